@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#include <QApplication>
+#include <QLabel>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VESK Voda"));
+    QLabel window(QStringLiteral("VESK Voda: the main window is not built yet."));
+    window.resize(833, 611);
+    window.setAlignment(Qt::AlignCenter);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#include "GameType.h"
+
+namespace {
+
+struct GameTypeInfo
+{
+    const char *caption;
+    const char *folder;
+};
+
+constexpr GameTypeInfo Types[GameTypeCount] = {
+    {"Pictures", "/exams/pictures/tests"},
+    {"One Word", "/exams/one"},
+    {"Five Words", "/exams/five"},
+    {"Synonyms", "/exams/synonym"},
+    {"Emotive Word", "/exams/emotive"},
+    {"Phrase Style", "/exams/style"},
+};
+
+} // namespace
+
+QString GameTypeCaption(GameType type)
+{
+    return QString::fromLatin1(Types[int(type)].caption);
+}
+
+QString GameTypeFolder(GameType type)
+{
+    return QString::fromLatin1(Types[int(type)].folder);
+}
+
+QString SampleGameFilePath(const QString &programFolder)
+{
+    return programFolder + QStringLiteral("/exams/pictures/tests/pic animals 1.vesk");
+}

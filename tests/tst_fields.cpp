@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#include "Fields.h"
+
+#include <QTest>
+
+class TestFields : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void splitFields_data();
+    void splitFields();
+    void splitFieldsStopsAfterField400();
+    void trimToLetters_data();
+    void trimToLetters();
+};
+
+void TestFields::splitFields_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("blanks around separators") << "a | b|c" << QStringList{"a", "b", "c"} << 3;
+    QTest::newRow("empty line") << "" << QStringList{""} << 1;
+    QTest::newRow("separator at the end") << "a|" << QStringList{"a", ""} << 2;
+    QTest::newRow("two separators in a row") << "a||b" << QStringList{"a", "", "b"} << 3;
+    QTest::newRow("inner blanks kept") << " big  dog |cat " << QStringList{"big  dog", "cat"} << 2;
+    QTest::newRow("controls trimmed") << QStringLiteral("\tcat\x01|\x1f dog\r")
+                                      << QStringList{"cat", "dog"} << 2;
+    QTest::newRow("non-ASCII kept") << QStringLiteral("caf\u00e9|\u00e9lan")
+                                    << QStringList{QStringLiteral("caf\u00e9"), QStringLiteral("\u00e9lan")}
+                                    << 2;
+    QTest::newRow("only separators") << "||" << QStringList{"", "", ""} << 3;
+}
+
+void TestFields::splitFields()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, fields);
+    QFETCH(int, count);
+
+    const TFields result = SplitFields(line);
+    QCOMPARE(result.count, count);
+    for (int i = 0; i < MaxFields; ++i)
+        QCOMPARE(result[i], fields.value(i));
+}
+
+void TestFields::splitFieldsStopsAfterField400()
+{
+    // 500 fields "f0|f1|...": reading stops before the character that follows
+    // the 401st separator, so field 400 is the last one filled.
+    QStringList parts;
+    for (int i = 0; i < 500; ++i)
+        parts << QStringLiteral("f%1").arg(i);
+    const TFields result = SplitFields(parts.join(u'|'));
+    QCOMPARE(result.count, 402);
+    QCOMPARE(result[0], QStringLiteral("f0"));
+    QCOMPARE(result[400], QStringLiteral("f400"));
+}
+
+void TestFields::trimToLetters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("trimmed");
+
+    QTest::newRow("trailing comma") << "dog," << "dog";
+    QTest::newRow("quoted exclamation") << "\"Wow!\"" << "Wow";
+    QTest::newRow("inner apostrophe") << "don't" << "don't";
+    QTest::newRow("digits shrink to the first") << "1984" << "1";
+    QTest::newRow("underscores") << "_____" << "_";
+    QTest::newRow("single letter") << "a" << "a";
+    QTest::newRow("single non-letter") << "!" << "!";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("accents are non-letters") << QStringLiteral("\u00e9lan caf\u00e9") << "lan caf";
+    QTest::newRow("both ends") << "(mat.)" << "mat";
+    QTest::newRow("blank is a non-letter") << " cat " << "cat";
+}
+
+void TestFields::trimToLetters()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, trimmed);
+    QCOMPARE(TrimToLetters(text), trimmed);
+}
+
+QTEST_GUILESS_MAIN(TestFields)
+#include "tst_fields.moc"
