@@ -29,6 +29,11 @@ bool IsAsciiLetter(QChar c)
     return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
 }
 
+QString TrimBlanksAndControls(const QString &text)
+{
+    return trimmedPart(text, 0, int(text.size()));
+}
+
 TFields SplitFields(const QString &line)
 {
     TFields result;

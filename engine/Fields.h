@@ -36,3 +36,6 @@ TFields SplitFields(const QString &line);
 QString TrimToLetters(QString text);
 
 bool IsAsciiLetter(QChar c);
+
+// Removes blanks and control characters (codes 0..32) from both ends.
+QString TrimBlanksAndControls(const QString &text);
