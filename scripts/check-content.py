@@ -101,9 +101,9 @@ def read_lines(path, faults):
         return None
     if text.startswith("\ufeff"):
         faults.add(path, 0, "starts with a byte order mark")
-    for number, char in ((n + 1, c) for n, c in enumerate(text) if ord(c) > 126):
-        faults.add(path, 0, f"character {char!r} at offset {number} is not plain ASCII")
-        break
+    wide = next((i for i, c in enumerate(text) if ord(c) > 126), None)
+    if wide is not None:
+        faults.add(path, 0, f"character {text[wide]!r} at offset {wide} is not plain ASCII")
     if not text.endswith("\r\n"):
         faults.add(path, 0, "does not end with CR LF")
     if re.search(r"\r(?!\n)|(?<!\r)\n", text):
