@@ -426,7 +426,7 @@ def crab(pen):
         pen.line([(100 + side * 40, 112), (100 + side * 60, 92), (100 + side * 62, 76)], 6)
         cx = 100 + side * 64
         pen.circle(cx, 60, 22, shell)
-        pen.pie(cx, 60, 24, 24, 250 if side < 0 else 250, 290, CREAM, outline=None)
+        pen.pie(cx, 60, 24, 24, 250, 290, CREAM, outline=None)  # the open pincer
     pen.ellipse(100, 126, 54, 36, shell)
     for x in (86, 114):
         pen.line([(x, 102), (x, 80)], 4)
