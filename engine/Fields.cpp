@@ -50,6 +50,11 @@ TFields SplitFields(const QString &line)
     return result;
 }
 
+QString TrimBlanksAndControls(const QString &text)
+{
+    return trimmedPart(text, 0, int(text.size()));
+}
+
 QString TrimToLetters(QString text)
 {
     while (text.size() >= 2 && !IsAsciiLetter(text.back()))

@@ -36,3 +36,7 @@ TFields SplitFields(const QString &line);
 QString TrimToLetters(QString text);
 
 bool IsAsciiLetter(QChar c);
+
+// The text without characters of codes 0..32 (blanks and controls) at either
+// end, the trimming used for player names.
+QString TrimBlanksAndControls(const QString &text);
