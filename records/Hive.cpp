@@ -527,7 +527,7 @@ Connection &Connections::forWriting(const QString &fileName)
 {
     struct stat status;
     if (exists(fileName, status)) {
-        if (::access(QFile::encodeName(fileName).constData(), W_OK) != 0)
+        if (!mayWrite(fileName))
             failUnwritable(fileName, systemReason(errno));
         return *connect(fileName, Mode::Write, status, true);
     }
