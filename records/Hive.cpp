@@ -94,6 +94,11 @@ QString systemReason(int error)
     throw HiveWriteError(QStringLiteral("The registry file %1 cannot be written: %2.").arg(quoted(fileName), reason));
 }
 
+[[noreturn]] void failDamaged(const QString &fileName, const QString &reason)
+{
+    throw VeskError(QStringLiteral("The registry file %1 is damaged: %2.").arg(quoted(fileName), reason));
+}
+
 [[noreturn]] void failNotAHive(const QString &fileName)
 {
     throw VeskError(QStringLiteral("The file %1 is not a registry file of this program.").arg(quoted(fileName)));
@@ -316,7 +321,7 @@ void Connection::fail(int rc) const
     switch (rc & 0xff) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        throw VeskError(QStringLiteral("The registry file %1 is damaged: %2.").arg(quoted(m_fileName), reason));
+        failDamaged(m_fileName, reason);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         throw VeskError(QStringLiteral("The registry file %1 stayed locked by another program.").arg(quoted(m_fileName)));
@@ -381,7 +386,7 @@ void Connection::checkIntact()
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         fail(rc);
     if (!intact)
-        fail(SQLITE_CORRUPT);
+        failDamaged(m_fileName, QStringLiteral("its pages do not fit together"));
 }
 
 // Turns an empty database into a hive. Another process may be doing the
