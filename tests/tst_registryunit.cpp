@@ -339,9 +339,9 @@ void TestRegistryUnit::writeToReadOnlyHiveFailsWholly()
     store().WriteResult("Anna", "pic.vesk", "01:00", 5, 4, 1);
     QVERIFY(QFile::setPermissions(m_hives.user, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
-    QVERIFY_THROWS_EXCEPTION(VeskError, store().WriteResult("Anna", "pic.vesk", "00:30", 9, 9, 0));
     try {
         store().WriteResult("Anna", "pic.vesk", "00:30", 9, 9, 0);
+        QFAIL("a result was written to a read-only hive");
     } catch (const VeskError &error) {
         QCOMPARE(error.message(), "Failed to set data for 'time'");
     }
@@ -351,6 +351,16 @@ void TestRegistryUnit::writeToReadOnlyHiveFailsWholly()
     } catch (const VeskError &error) {
         QCOMPARE(error.message(), "Failed to set data for 'Bob'");
     }
+    // A deletion the hive refuses is an error, not a player who was not there.
+    m_dialogs.confirmAnswers = {true};
+    try {
+        store().DeletePlayer("Anna");
+        QFAIL("a player was deleted from a read-only hive");
+    } catch (const VeskError &error) {
+        QVERIFY2(error.message().contains(m_hives.user), qPrintable(error.message()));
+    }
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+
     QCOMPARE(readResult("Anna", "pic.vesk"), (Result{"01:00", today(), 5, 4, 1}));
     QStringList players;
     QCOMPARE(store().GetPlayers(players), 1);
