@@ -37,5 +37,6 @@ QString TrimToLetters(QString text);
 
 bool IsAsciiLetter(QChar c);
 
-// Removes blanks and control characters (codes 0..32) from both ends.
+// The text without characters of codes 0..32 (blanks and controls) at either
+// end, the trimming used for player names.
 QString TrimBlanksAndControls(const QString &text);

@@ -14,6 +14,8 @@ private Q_SLOTS:
     void splitFieldsStopsAfterField400();
     void trimToLetters_data();
     void trimToLetters();
+    void trimBlanksAndControls_data();
+    void trimBlanksAndControls();
 };
 
 void TestFields::splitFields_data()
@@ -83,6 +85,25 @@ void TestFields::trimToLetters()
     QFETCH(QString, text);
     QFETCH(QString, trimmed);
     QCOMPARE(TrimToLetters(text), trimmed);
+}
+
+void TestFields::trimBlanksAndControls_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("trimmed");
+
+    QTest::newRow("blanks") << "  Anna  " << "Anna";
+    QTest::newRow("controls") << QStringLiteral("\t\x01" "Anna\r\n") << "Anna";
+    QTest::newRow("inner blanks kept") << " Anna Lee " << "Anna Lee";
+    QTest::newRow("only blanks") << " \t " << "";
+    QTest::newRow("no-break space kept") << QStringLiteral("\u00a0Anna") << QStringLiteral("\u00a0Anna");
+}
+
+void TestFields::trimBlanksAndControls()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, trimmed);
+    QCOMPARE(TrimBlanksAndControls(text), trimmed);
 }
 
 QTEST_GUILESS_MAIN(TestFields)

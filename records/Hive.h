@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#pragma once
+
+#include "VeskError.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <variant>
+
+// The data of a registry value: a string (REG_SZ) or a 32-bit integer
+// (REG_DWORD).
+using HiveData = std::variant<QString, qint32>;
+
+struct HiveValue
+{
+    QString name;
+    HiveData data;
+
+    bool operator==(const HiveValue &other) const { return name == other.name && data == other.data; }
+};
+
+// Raised when a hive file or its folder cannot be written (read-only file or
+// folder, no room on the disk). The message names the file.
+class HiveWriteError : public VeskError
+{
+public:
+    using VeskError::VeskError;
+};
+
+// Longest key name, in UTF-16 code units.
+constexpr int MaxKeyNameLength = 255;
+
+// The names of a "\"-separated key path such as "Software\vezezude\players",
+// from the root down. A trailing "\" is allowed; the empty path is the root.
+QStringList SplitKeyPath(const QString &path);
+
+// Why name cannot be a key name (empty, too long, contains "\"), or an empty
+// string when it can.
+QString KeyNameFault(const QString &name);
+
+// A registry hive kept in one SQLite database file: a tree of keys, each with
+// typed values. Names of keys and values match without regard to case
+// (Unicode case folding) and keep the case they were created with. Values
+// enumerate in creation order, subkeys ascending by name without regard to
+// case.
+//
+// Every call is one transaction and sees the file as it is now: connections
+// are shared by all hive objects of the process and stay open, but no data is
+// kept between calls. Hive files are used from the GUI thread only.
+//
+// Reading never creates anything: a missing hive file or key reads as
+// absent. Writing creates the hive file, its folder and missing keys. A file
+// that is not a hive (damaged, truncated, unreadable, a database of another
+// program) gives a VeskError naming it and is never written to.
+class Hive
+{
+public:
+    // ReadOnly opens the file for reading only, even where the process may
+    // write it, and refuses every write.
+    enum class Access { ReadOnly, ReadWrite };
+
+    explicit Hive(const QString &fileName, Access access = Access::ReadWrite);
+
+    const QString &fileName() const { return m_fileName; }
+
+    // The values of key in creation order, or nothing if the key does not
+    // exist.
+    std::optional<QList<HiveValue>> values(const QStringList &key) const;
+    // The names of key's subkeys, ascending without regard to case, or
+    // nothing if the key does not exist.
+    std::optional<QStringList> subkeys(const QStringList &key) const;
+
+    // Create key and its missing parents. A key name that is empty, longer
+    // than MaxKeyNameLength or holds a "\" is refused with a VeskError.
+    void createKey(const QStringList &key);
+    // Create key as createKey does and write the values into it, all of them
+    // or none. A value keeps its place in the enumeration and the case of its
+    // name when it is overwritten.
+    void setValues(const QStringList &key, const QList<HiveValue> &values);
+    // Whether the value existed and was deleted.
+    bool deleteValue(const QStringList &key, const QString &name);
+    // Delete key and everything below it; whether the key existed. The root
+    // cannot be deleted.
+    bool deleteKey(const QStringList &key);
+
+private:
+    void requireWriteAccess() const;
+
+    QString m_fileName;
+    Access m_access;
+};

@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#include "RegistryUnit.h"
+
+#include "Dialogs.h"
+#include "Fields.h"
+#include "Hive.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QLocale>
+#include <QStandardPaths>
+
+namespace {
+
+const QString TimeValue = QStringLiteral("time");
+const QString DateValue = QStringLiteral("date");
+const QString LinesValue = QStringLiteral("lines");
+const QString RightValue = QStringLiteral("right");
+const QString WrongValue = QStringLiteral("wrong");
+const QString LocationValue = QStringLiteral("location");
+
+// The game file's name with its extension: the text after the last "\" or
+// ":" of a Windows path, or "/" of ours.
+QString gameKeyName(const QString &gameFile)
+{
+    qsizetype cut = -1;
+    for (const QChar separator : {u'\\', u':', u'/'})
+        cut = std::max(cut, gameFile.lastIndexOf(separator));
+    return gameFile.mid(cut + 1);
+}
+
+const HiveValue *findValue(const QList<HiveValue> &values, const QString &name)
+{
+    for (const HiveValue &value : values) {
+        if (value.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &value;
+    }
+    return nullptr;
+}
+
+[[noreturn]] void failDataType(const QString &name)
+{
+    throw VeskError(QStringLiteral("Invalid data type for '%1'").arg(name));
+}
+
+// A missing string value reads as "".
+QString readString(const QList<HiveValue> &values, const QString &name)
+{
+    const HiveValue *value = findValue(values, name);
+    if (!value)
+        return {};
+    const auto *text = std::get_if<QString>(&value->data);
+    if (!text)
+        failDataType(name);
+    return *text;
+}
+
+int readInteger(const QList<HiveValue> &values, const QString &name)
+{
+    const HiveValue *value = findValue(values, name);
+    if (!value)
+        throw VeskError(QStringLiteral("Failed to get data for '%1'").arg(name));
+    const auto *number = std::get_if<qint32>(&value->data);
+    if (!number)
+        failDataType(name);
+    return *number;
+}
+
+// Runs a write; a hive that cannot be written fails with the store's
+// message naming the first value the write was to set.
+template<typename Write>
+void writeOrFail(const QString &firstValue, Write write)
+{
+    try {
+        write();
+    } catch (const HiveWriteError &) {
+        throw VeskError(QStringLiteral("Failed to set data for '%1'").arg(firstValue));
+    }
+}
+
+} // namespace
+
+HivePaths HivePaths::defaults()
+{
+    return {QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/vezezude/registry.sqlite",
+            QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../etc/vezezude/machine.sqlite")};
+}
+
+TRegOptions::TRegOptions(const HivePaths &hives, Dialogs &dialogs)
+    : BaseKey(QStringLiteral("Software\\vezezude\\")), m_hives(hives), m_dialogs(dialogs)
+{
+}
+
+void TRegOptions::AddPlayer(const QString &Name)
+{
+    writeOrFail(Name, [&] { Hive(m_hives.user).setValues(SplitKeyPath(BaseKey + "players"), {{Name, Name}}); });
+}
+
+int TRegOptions::GetPlayers(QStringList &List)
+{
+    Hive hive(m_hives.user);
+    const QStringList key = SplitKeyPath(BaseKey + "players");
+    auto values = hive.values(key);
+    if (!values) {
+        try {
+            hive.createKey(key);
+        } catch (const HiveWriteError &) {
+            return 0;
+        }
+        values.emplace();
+    }
+    List.clear();
+    for (const HiveValue &value : std::as_const(*values))
+        List.append(value.name);
+    return int(List.size());
+}
+
+void TRegOptions::WriteResult(const QString &Player, const QString &GameFile, const QString &Time, int Lines,
+                              int Right, int Wrong)
+{
+    const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    const QStringList key = SplitKeyPath(BaseKey + "results") << Player << gameKeyName(GameFile);
+    writeOrFail(TimeValue, [&] {
+        Hive(m_hives.user).setValues(key, {{TimeValue, Time},
+                                           {DateValue, date},
+                                           {LinesValue, Lines},
+                                           {RightValue, Right},
+                                           {WrongValue, Wrong}});
+    });
+}
+
+bool TRegOptions::ReadResult(const QString &Player, const QString &GameFile, QString &Time, QString &Date,
+                             int &Lines, int &Right, int &Wrong)
+{
+    const QStringList key = SplitKeyPath(BaseKey + "results") << Player << gameKeyName(GameFile);
+    const auto values = Hive(m_hives.user).values(key);
+    if (!values)
+        return false;
+    const QString time = readString(*values, TimeValue);
+    const QString date = readString(*values, DateValue);
+    const int lines = readInteger(*values, LinesValue);
+    const int right = readInteger(*values, RightValue);
+    const int wrong = readInteger(*values, WrongValue);
+    Time = time;
+    Date = date;
+    Lines = lines;
+    Right = right;
+    Wrong = wrong;
+    return true;
+}
+
+int TRegOptions::GetResults(const QString &Player, QStringList &List)
+{
+    const auto games = Hive(m_hives.user).subkeys(SplitKeyPath(BaseKey + "results") << Player);
+    if (!games)
+        return 0;
+    List = *games;
+    return int(List.size());
+}
+
+bool TRegOptions::DeletePlayer(const QString &Name)
+{
+    const QString name = TrimBlanksAndControls(Name);
+    if (!m_dialogs.confirm("Do you realy want to delete " + name + "\n and lose all the records?"))
+        return false;
+    Hive hive(m_hives.user);
+    const bool nameDeleted = hive.deleteValue(SplitKeyPath(BaseKey + "players"), name);
+    const bool resultsDeleted = hive.deleteKey(SplitKeyPath(BaseKey + "results") << name);
+    if (!nameDeleted && !resultsDeleted)
+        return false;
+    m_dialogs.showInformation("VESK Dedoza " + name + "\n has been deleted.");
+    return true;
+}
+
+QString TRegOptions::GetLocation()
+{
+    try {
+        const auto values = Hive(m_hives.machine, Hive::Access::ReadOnly).values(SplitKeyPath(BaseKey));
+        const HiveValue *location = values ? findValue(*values, LocationValue) : nullptr;
+        if (const auto *text = location ? std::get_if<QString>(&location->data) : nullptr)
+            return *text;
+    } catch (const VeskError &) {
+        // An unreadable or damaged machine hive is a missing installation
+        // folder, which start-up reports.
+    }
+    return {};
+}

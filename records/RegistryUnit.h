@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Dialogs;
+
+// The two hive files: the user's (HKEY_CURRENT_USER: players and results)
+// and the machine's (HKEY_LOCAL_MACHINE: the installation folder).
+struct HivePaths
+{
+    QString user;
+    QString machine;
+
+    // The user hive "vezezude/registry.sqlite" in the user's data folder
+    // (~/.local/share); the machine hive "../etc/vezezude/machine.sqlite"
+    // beside the folder of the running executable, so that an installation
+    // into any prefix finds its own.
+    static HivePaths defaults();
+};
+
+// The store of players and results. A caller creates one, calls one
+// operation and drops it; every operation is one transaction on the hive
+// files and nothing is kept between operations. Errors are raised as
+// VeskError with the message for the user.
+class TRegOptions
+{
+public:
+    TRegOptions(const HivePaths &hives, Dialogs &dialogs);
+
+    const QString BaseKey;
+
+    // Adds the string value Name = Name to the players key; adding a name
+    // again (in any case) leaves one entry.
+    void AddPlayer(const QString &Name);
+    // Replaces List by the players in the order they were added and returns
+    // their count; creates the players key if it is missing. When the key
+    // cannot be created, returns 0 and leaves List as it was.
+    int GetPlayers(QStringList &List);
+    // Stores the result of Player for the file name of GameFile (the text
+    // after its last "\", ":" or "/") with today's date, replacing all five
+    // values of an earlier result, or none of them if it fails.
+    void WriteResult(const QString &Player, const QString &GameFile, const QString &Time, int Lines, int Right,
+                     int Wrong);
+    // Reads the result of Player for GameFile; false, with the out-arguments
+    // untouched, when there is none.
+    bool ReadResult(const QString &Player, const QString &GameFile, QString &Time, QString &Date, int &Lines,
+                    int &Right, int &Wrong);
+    // Replaces List by the names of the games Player has a result for,
+    // ascending without regard to case, and returns their count; returns 0
+    // and leaves List as it was when the player has no results key.
+    int GetResults(const QString &Player, QStringList &List);
+    // Asks whether to delete the player, then deletes the name and the
+    // results, and reports it. True if either was deleted.
+    bool DeletePlayer(const QString &Name);
+    // The installation folder from the machine hive, read without write
+    // access; "" when the hive or the value is missing or cannot be read.
+    QString GetLocation();
+
+private:
+    HivePaths m_hives;
+    Dialogs &m_dialogs;
+};

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#include "QtDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QAbstractButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Once the modal dialog of type T is on screen, hands it to handle, which
+// must close it.
+template<typename T>
+void whenShown(std::function<void(T *)> handle)
+{
+    QTimer::singleShot(0, [handle] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        QVERIFY2(dialog, "no modal dialog of the expected kind is shown");
+        handle(dialog);
+    });
+}
+
+} // namespace
+
+class TestQtDialogs : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void messageBoxes_data();
+    void messageBoxes();
+    void confirm_data();
+    void confirm();
+    void saveDialogChoosesWithoutOverwriteWarning();
+    void saveDialogCancelled();
+
+private:
+    QtDialogs m_dialogs;
+};
+
+void TestQtDialogs::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication::setApplicationName("VESK Voda");
+}
+
+void TestQtDialogs::messageBoxes_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("icon");
+
+    QTest::newRow("plain") << 0 << "VESK Voda" << int(QMessageBox::NoIcon);
+    QTest::newRow("information") << 1 << "Information" << int(QMessageBox::Information);
+    QTest::newRow("installation error") << 2 << "Installation Error" << int(QMessageBox::NoIcon);
+}
+
+void TestQtDialogs::messageBoxes()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, caption);
+    QFETCH(int, icon);
+
+    const QString text = "Please select a Player\nor Create a New One";
+    bool seen = false;
+    whenShown<QMessageBox>([&](QMessageBox *box) {
+        seen = true;
+        QAbstractButton *ok = box->button(QMessageBox::Ok);
+        if (ok)
+            ok->click();
+        else
+            box->reject();
+        QCOMPARE(box->windowTitle(), caption);
+        QCOMPARE(box->text(), text);
+        QCOMPARE(int(box->icon()), icon);
+        QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+    });
+    const std::function<void(const QString &)> show[] = {
+        [this](const QString &t) { m_dialogs.showMessage(t); },
+        [this](const QString &t) { m_dialogs.showInformation(t); },
+        [this](const QString &t) { m_dialogs.showInstallationError(t); },
+    };
+    show[kind](text);
+    QVERIFY(seen);
+}
+
+void TestQtDialogs::confirm_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("confirmed");
+
+    QTest::newRow("Yes") << "Yes" << true;
+    QTest::newRow("No") << "No" << false;
+    QTest::newRow("Escape") << "Escape" << false;
+}
+
+void TestQtDialogs::confirm()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, confirmed);
+
+    whenShown<QMessageBox>([&](QMessageBox *box) {
+        const QString caption = box->windowTitle();
+        const int icon = int(box->icon());
+        const QMessageBox::StandardButtons buttons = box->standardButtons();
+        if (answer == "Yes")
+            box->button(QMessageBox::Yes)->click();
+        else if (answer == "No")
+            box->button(QMessageBox::No)->click();
+        else
+            QTest::keyClick(box, Qt::Key_Escape);
+        QCOMPARE(caption, "Confirm");
+        QCOMPARE(icon, int(QMessageBox::Question));
+        QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No);
+    });
+    QCOMPARE(m_dialogs.confirm("The file already exists.\nDo you want to overwrite it?"), confirmed);
+}
+
+void TestQtDialogs::saveDialogChoosesWithoutOverwriteWarning()
+{
+    QTemporaryDir dir;
+    const QString existing = dir.filePath("VESK Results for Anna 6-12-2026.csv");
+    QFile file(existing);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    whenShown<QFileDialog>([&](QFileDialog *dialog) {
+        const QString title = dialog->windowTitle();
+        const QStringList filters = dialog->nameFilters();
+        const QString suffix = dialog->defaultSuffix();
+        const bool save = dialog->acceptMode() == QFileDialog::AcceptSave;
+        const bool quiet = dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        const QStringList proposed = dialog->selectedFiles();
+        dialog->selectFile(existing);
+        static_cast<QDialog *>(dialog)->accept();
+        QCOMPARE(title, "VESK Voda Export Results");
+        QCOMPARE(filters, QStringList{"CSV (Comma delimited)(*.csv)"});
+        QCOMPARE(suffix, "csv");
+        QVERIFY(save);
+        QVERIFY(quiet);
+        QCOMPARE(proposed.size(), 1);
+        QVERIFY2(proposed.first().endsWith("/VESK Results for Anna 6-12-2026.csv"), qPrintable(proposed.first()));
+    });
+    const auto chosen = m_dialogs.askSaveFileName({"VESK Voda Export Results", "CSV (Comma delimited)(*.csv)", "csv",
+                                                   "VESK Results for Anna 6-12-2026"});
+    QCOMPARE(chosen, std::optional<QString>(existing));
+}
+
+void TestQtDialogs::saveDialogCancelled()
+{
+    whenShown<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
+    QCOMPARE(m_dialogs.askSaveFileName({"VESK Voda Export Result Totals", "CSV (Comma delimited)(*.csv)", "csv",
+                                        "VESK Results Totals for Anna"}),
+             std::nullopt);
+}
+
+QTEST_MAIN(TestQtDialogs)
+#include "tst_qtdialogs.moc"

@@ -1,0 +1,228 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#include "Hive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Outcome
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+class TestVezezudeReg : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void commands_data();
+    void commands();
+    void setThenQueryAndDelete();
+    void setOnMachineHiveCreatesIt();
+    void damagedHiveIsAnError();
+    void defaultHivesBesideTheCommand();
+
+private:
+    Outcome run(const QStringList &arguments, const QString &program = QStringLiteral(VESK_REG_COMMAND),
+                const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+    Outcome runOnHives(const QStringList &arguments);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_user;
+    QString m_machine;
+};
+
+void TestVezezudeReg::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestVezezudeReg::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_user = m_dir->filePath("user.sqlite");
+    m_machine = m_dir->filePath("etc/vezezude/machine.sqlite");
+}
+
+Outcome TestVezezudeReg::run(const QStringList &arguments, const QString &program,
+                             const QProcessEnvironment &environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+Outcome TestVezezudeReg::runOnHives(const QStringList &arguments)
+{
+    return run(QStringList{"--user-hive", m_user, "--machine-hive", m_machine} + arguments);
+}
+
+void TestVezezudeReg::commands_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    const QString result = QStringLiteral("Software\\vezezude\\results\\Anna\\pic 1.vesk");
+    QTest::newRow("query a key") << QStringList{"query", "HKCU", result} << 0
+                                 << "time\tREG_SZ\t03:07\ndate\tREG_SZ\t6/12/2026\nlines\tREG_DWORD\t12\n"
+                                    "right\tREG_DWORD\t11\nwrong\tREG_DWORD\t-1\n"
+                                 << "";
+    QTest::newRow("query a value in another case")
+        << QStringList{"query", "hkcu", "SOFTWARE\\VEZEZUDE\\results\\anna\\PIC 1.vesk", "RIGHT"} << 0
+        << "right\tREG_DWORD\t11\n" << "";
+    QTest::newRow("query the machine hive") << QStringList{"query", "HKLM", "Software\\vezezude\\"} << 0
+                                            << "location\tREG_SZ\t/opt/vezezude\n" << "";
+    QTest::newRow("query a missing key") << QStringList{"query", "HKCU", "Software\\Other"} << 1 << ""
+                                         << "vezezude-reg: the key \"Software\\Other\" does not exist\n";
+    QTest::newRow("query a missing value") << QStringList{"query", "HKCU", result, "date2"} << 1 << ""
+                                           << "vezezude-reg: the value \"date2\" does not exist\n";
+    QTest::newRow("keys") << QStringList{"keys", "HKCU", "Software\\vezezude\\results\\Anna"} << 0
+                          << "emo 1.vesk\npic 1.vesk\nPic 2.vesk\n" << "";
+    QTest::newRow("keys of the root") << QStringList{"keys", "HKCU", ""} << 0 << "Software\n" << "";
+    QTest::newRow("keys of a missing key") << QStringList{"keys", "HKCU", "Software\\vezezude\\results\\Bob"} << 1
+                                           << "" << "vezezude-reg: the key";
+    QTest::newRow("delete a missing value") << QStringList{"delete", "HKCU", result, "nothing"} << 1 << ""
+                                            << "vezezude-reg: the value";
+    QTest::newRow("delete a missing key") << QStringList{"delete", "HKCU", "Software\\Nothing"} << 1 << ""
+                                          << "vezezude-reg: the key";
+    QTest::newRow("delete the root") << QStringList{"delete", "HKCU", ""} << 2 << ""
+                                     << "vezezude-reg: the root key cannot be deleted";
+    QTest::newRow("no command") << QStringList() << 2 << "" << "vezezude-reg: no command given";
+    QTest::newRow("unknown command") << QStringList{"list", "HKCU", "Software"} << 2 << ""
+                                     << "vezezude-reg: unknown command \"list\"";
+    QTest::newRow("unknown root") << QStringList{"query", "HKCR", "Software"} << 2 << ""
+                                  << "vezezude-reg: unknown root \"HKCR\"";
+    QTest::newRow("too many arguments") << QStringList{"keys", "HKCU", "Software", "extra"} << 2 << ""
+                                        << "vezezude-reg: wrong number of arguments for \"keys\"";
+    QTest::newRow("too few arguments") << QStringList{"set", "HKCU", "Software", "v", "sz"} << 2 << ""
+                                       << "vezezude-reg: wrong number of arguments for \"set\"";
+    QTest::newRow("unknown option") << QStringList{"--frobnicate", "keys", "HKCU", ""} << 2 << ""
+                                    << "vezezude-reg: Unknown option 'frobnicate'.";
+    QTest::newRow("integer with letters") << QStringList{"set", "HKCU", "Software", "v", "dword", "12a"} << 2 << ""
+                                          << "vezezude-reg: \"12a\" is not a 32-bit decimal integer";
+    QTest::newRow("integer too large") << QStringList{"set", "HKCU", "Software", "v", "dword", "2147483648"} << 2
+                                       << "" << "is not a 32-bit decimal integer";
+    QTest::newRow("unknown type") << QStringList{"set", "HKCU", "Software", "v", "binary", "00"} << 2 << ""
+                                  << "vezezude-reg: unknown value type \"binary\"";
+    QTest::newRow("key name too long") << QStringList{"set", "HKCU", "Software\\" + QString(256, u'k'), "v", "sz", ""}
+                                       << 2 << "" << "is longer than 255 characters";
+    QTest::newRow("empty key name") << QStringList{"keys", "HKCU", "Software\\\\vezezude"} << 2 << ""
+                                    << "A registry key name cannot be empty.";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: vezezude-reg [--user-hive FILE]" << "";
+}
+
+void TestVezezudeReg::commands()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    const QStringList anna{"Software", "vezezude", "results", "Anna"};
+    Hive(m_user).setValues(QStringList(anna) << "pic 1.vesk", {{"time", "03:07"},
+                                                               {"date", "6/12/2026"},
+                                                               {"lines", 12},
+                                                               {"right", 11},
+                                                               {"wrong", -1}});
+    Hive(m_user).createKey(QStringList(anna) << "Pic 2.vesk");
+    Hive(m_user).createKey(QStringList(anna) << "emo 1.vesk");
+    Hive(m_machine).setValues({"Software", "vezezude"}, {{"location", "/opt/vezezude"}});
+
+    const Outcome outcome = runOnHives(arguments);
+    QCOMPARE(outcome.exitCode, exitCode);
+    if (out.isEmpty())
+        QCOMPARE(outcome.out, QString());
+    else
+        QVERIFY2(outcome.out.startsWith(out), qPrintable(outcome.out));
+    if (err.isEmpty())
+        QCOMPARE(outcome.err, QString());
+    else
+        QVERIFY2(outcome.err.contains(err), qPrintable(outcome.err));
+    QCOMPARE(outcome.err.count(u'\n'), err.isEmpty() ? 0 : 1);
+}
+
+void TestVezezudeReg::setThenQueryAndDelete()
+{
+    const QString key = QStringLiteral("Software\\vezezude\\results\\Zo\u00eb\\pic 1.vesk");
+    QCOMPARE(runOnHives({"set", "HKCU", key, "time", "sz", "03:07"}).exitCode, 0);
+    QCOMPARE(runOnHives({"set", "HKCU", key, "wrong", "dword", "-5"}).exitCode, 0);
+    QCOMPARE(runOnHives({"set", "HKCU", key, "TIME", "sz", "it's 100% \"done\""}).exitCode, 0);
+    QCOMPARE(runOnHives({"query", "HKCU", key}).out,
+             QStringLiteral("time\tREG_SZ\tit's 100% \"done\"\nwrong\tREG_DWORD\t-5\n"));
+    QCOMPARE(*Hive(m_user).values(SplitKeyPath(key)), (QList<HiveValue>{{"time", "it's 100% \"done\""}, {"wrong", -5}}));
+
+    QCOMPARE(runOnHives({"delete", "HKCU", key, "Time"}).exitCode, 0);
+    QCOMPARE(runOnHives({"query", "HKCU", key, "time"}).exitCode, 1);
+    QCOMPARE(runOnHives({"delete", "HKCU", "software\\VEZEZUDE\\results\\ZO\u00cb"}).exitCode, 0);
+    const Outcome left = runOnHives({"keys", "HKCU", "Software\\vezezude\\results"});
+    QCOMPARE(left.exitCode, 0);
+    QCOMPARE(left.out, QString());
+}
+
+void TestVezezudeReg::setOnMachineHiveCreatesIt()
+{
+    QVERIFY(!QFile::exists(QFileInfo(m_machine).path()));
+    const Outcome outcome = runOnHives({"set", "HKLM", "Software\\vezezude", "location", "sz", "/opt/vezezude"});
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.err, QString());
+    QCOMPARE(*Hive(m_machine).values({"Software", "vezezude"}), (QList<HiveValue>{{"location", "/opt/vezezude"}}));
+    QVERIFY(!QFile::exists(m_user));
+}
+
+void TestVezezudeReg::damagedHiveIsAnError()
+{
+    QFile file(m_user);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(5000, '\x11'));
+    file.close();
+    for (const QStringList &arguments : {QStringList{"query", "HKCU", "Software"},
+                                         QStringList{"set", "HKCU", "Software", "v", "sz", "x"}}) {
+        const Outcome outcome = runOnHives(arguments);
+        QCOMPARE(outcome.exitCode, 2);
+        QVERIFY2(outcome.err.startsWith("vezezude-reg: The registry file \"" + m_user + "\" is damaged"),
+                 qPrintable(outcome.err));
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray(5000, '\x11'));
+}
+
+void TestVezezudeReg::defaultHivesBesideTheCommand()
+{
+    // An installation of our own: bin/vezezude-reg and the user's data folder.
+    QVERIFY(QDir(m_dir->path()).mkdir("bin"));
+    const QString command = m_dir->filePath("bin/vezezude-reg");
+    QVERIFY(QFile::copy(QStringLiteral(VESK_REG_COMMAND), command));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_HOME", m_dir->filePath("data"));
+
+    QCOMPARE(run({"set", "HKLM", "Software\\vezezude", "location", "sz", "/opt"}, command, environment).exitCode, 0);
+    QCOMPARE(run({"set", "HKCU", "Software\\vezezude\\players", "Anna", "sz", "Anna"}, command, environment).exitCode,
+             0);
+    QCOMPARE(*Hive(m_dir->filePath("etc/vezezude/machine.sqlite")).values({"Software", "vezezude"}),
+             (QList<HiveValue>{{"location", "/opt"}}));
+    QCOMPARE(*Hive(m_dir->filePath("data/vezezude/registry.sqlite")).values({"Software", "vezezude", "players"}),
+             (QList<HiveValue>{{"Anna", "Anna"}}));
+}
+
+QTEST_GUILESS_MAIN(TestVezezudeReg)
+#include "tst_vezezudereg.moc"
