@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#include "PlayerUnit.h"
+
+#include "ClickFlash.h"
+#include "Dialogs.h"
+#include "Fields.h"
+#include "FormStyle.h"
+#include "RegistryUnit.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+
+namespace {
+
+constexpr int MaxKeyNameLength = 255;
+
+bool isEnter(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// Raises a first letter a..z; any other first character stays as it is.
+QString withRaisedFirstLetter(QString name)
+{
+    if (!name.isEmpty() && name.front() >= u'a' && name.front() <= u'z')
+        name.front() = QChar(name.front().unicode() - u'a' + u'A');
+    return name;
+}
+
+} // namespace
+
+PlayerZone HitPlayerZone(QPoint p)
+{
+    const int x = p.x();
+    const int y = p.y();
+    if (8 < x && x < 190 && 44 < y && y < 71)
+        return PlayerZone::NewPlayer;
+    if (8 < x && x < 230 && 125 < y && y <= 158)
+        return PlayerZone::ExistingPlayer;
+    if (576 < x && x < 676 && 544 < y && y < 570)
+        return PlayerZone::Continue;
+    return PlayerZone::None;
+}
+
+QString PlayerNameProblem(const QString &name)
+{
+    if (name.contains(u'\\'))
+        return QStringLiteral("A player name cannot contain the character \"\\\".\nPlease type another name.");
+    if (name.size() > MaxKeyNameLength)
+        return QStringLiteral("A player name can be at most %1 characters long.\nPlease type a shorter name.")
+            .arg(MaxKeyNameLength);
+    return QString();
+}
+
+TPlayerForm::TPlayerForm(const AppServices &services, QWidget *parent)
+    : QWidget(parent), m_services(services)
+{
+    setObjectName(QStringLiteral("PlayerForm"));
+    buildLayout();
+}
+
+TPlayerForm::~TPlayerForm() = default;
+
+void TPlayerForm::buildLayout()
+{
+    setWindowTitle(QStringLiteral("Select Rezoriraru"));
+    MakeFixedDialogWindow(this, 711, 592, false);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint); // drawn entirely by the intro movie
+    setFont(TimesFont(16));
+
+    IntroClickFlash = new TClickFlash(this);
+    IntroClickFlash->setObjectName(QStringLiteral("IntroClickFlash"));
+    IntroClickFlash->setGeometry(0, 0, 711, 592);
+    IntroClickFlash->setFocusPolicy(Qt::NoFocus);
+    IntroClickFlash->setCaption(QStringLiteral("Select Rezoriraru"));
+    connect(IntroClickFlash, &TClickFlash::MouseDown, this, &TPlayerForm::IntroClickFlashMouseDown);
+
+    // Created after the movie, so both lie above it.
+    PlayerListBox = new QListWidget(this);
+    PlayerListBox->setObjectName(QStringLiteral("PlayerListBox"));
+    PlayerListBox->setGeometry(16, 152, 193, 135);
+    PlayerListBox->setAccessibleName(QStringLiteral("Existing players"));
+    PlayerListBox->setStyleSheet(QStringLiteral("QListWidget::item { height: 19px; }"));
+    PlayerListBox->hide();
+
+    NewPlayerEdit = new QLineEdit(this);
+    NewPlayerEdit->setObjectName(QStringLiteral("NewPlayerEdit"));
+    NewPlayerEdit->setGeometry(16, 68, 153, 27);
+    NewPlayerEdit->setAccessibleName(QStringLiteral("New player name"));
+    NewPlayerEdit->hide();
+
+    for (QWidget *control : std::initializer_list<QWidget *>{PlayerListBox, NewPlayerEdit}) {
+        control->setFont(TimesFont(16, true));
+        SetTextColour(control, VeskColours::Navy);
+        control->installEventFilter(this);
+    }
+    PlayerListBox->viewport()->installEventFilter(this);
+    setTabOrder(PlayerListBox, NewPlayerEdit);
+}
+
+void TPlayerForm::ShowModal()
+{
+    FormShow();
+    setWindowModality(Qt::ApplicationModal);
+    show();
+}
+
+void TPlayerForm::FormShow()
+{
+    SetBackground(this, VeskColours::Window);
+    IntroClickFlash->setMovie(ProgramFolder + QStringLiteral("/flash/intro.swf"));
+    SetBackground(NewPlayerEdit, VeskColours::PlayerControls);
+    SetBackground(PlayerListBox, VeskColours::PlayerControls);
+    QStringList players;
+    TRegOptions(m_services.hives, *m_services.dialogs).GetPlayers(players);
+    PlayerListBox->addItems(players);
+}
+
+void TPlayerForm::IntroClickFlashMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint position)
+{
+    switch (HitPlayerZone(position)) {
+    case PlayerZone::NewPlayer:
+        showNewPlayerEdit();
+        break;
+    case PlayerZone::ExistingPlayer:
+        showPlayerList();
+        break;
+    case PlayerZone::Continue:
+        Continue();
+        break;
+    case PlayerZone::None:
+        break;
+    }
+}
+
+void TPlayerForm::showNewPlayerEdit()
+{
+    NewPlayerEdit->show();
+    PlayerListBox->hide();
+    NewPlayerEdit->setFocus();
+}
+
+void TPlayerForm::showPlayerList()
+{
+    NewPlayerEdit->hide();
+    PlayerListBox->show();
+    PlayerListBox->setFocus();
+}
+
+bool TPlayerForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == NewPlayerEdit && isEnter(event)) {
+        if (!NewPlayerEdit->text().isEmpty())
+            Continue();
+        return true;
+    }
+    if (watched == PlayerListBox && isEnter(event)) {
+        Continue();
+        return true;
+    }
+    // A right press deletes the selected player; it must not select the
+    // item under the mouse first.
+    if (watched == PlayerListBox->viewport() && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+        PlayerListBoxRightClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TPlayerForm::PlayerListBoxRightClick()
+{
+    QListWidgetItem *selected = PlayerListBox->currentItem();
+    if (!selected || !selected->isSelected()) {
+        m_services.dialogs->showInformation(
+            QStringLiteral("To Delete a Player first click on the name\nand then right click on the selection."));
+        return;
+    }
+    if (TRegOptions(m_services.hives, *m_services.dialogs).DeletePlayer(selected->text()))
+        delete PlayerListBox->takeItem(PlayerListBox->row(selected));
+}
+
+void TPlayerForm::Continue()
+{
+    NewPlayerEdit->setText(TrimBlanksAndControls(NewPlayerEdit->text()));
+    if (!NewPlayerEdit->text().isEmpty()) {
+        const QString problem = PlayerNameProblem(NewPlayerEdit->text());
+        if (!problem.isEmpty()) {
+            m_services.dialogs->showInformation(problem);
+            return;
+        }
+        NewPlayerEdit->setText(withRaisedFirstLetter(NewPlayerEdit->text()));
+        TRegOptions(m_services.hives, *m_services.dialogs).AddPlayer(NewPlayerEdit->text());
+        PlayerName = NewPlayerEdit->text();
+        close();
+        return;
+    }
+    const QListWidgetItem *selected = PlayerListBox->currentItem();
+    if (selected && selected->isSelected()) {
+        PlayerName = selected->text();
+        close();
+        return;
+    }
+    m_services.dialogs->showInformation(QStringLiteral("Please select a Player\nor Create a New One"));
+}
+
+void TPlayerForm::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    Q_EMIT Closed();
+}

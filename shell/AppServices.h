@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#pragma once
+
+#include "RandomGenerator.h"
+#include "RegistryUnit.h"
+
+class Dialogs;
+
+// What the windows are given from outside: where the registry hives are,
+// how to ask and tell the user, and where random seeds come from. The program
+// passes the real ones; tests pass temporary hives, scripted dialogs and a
+// fixed seed.
+struct AppServices
+{
+    HivePaths hives;
+    Dialogs *dialogs = nullptr;
+    RandomGenerator::SeedSource seedSource;
+};

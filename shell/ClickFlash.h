@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#pragma once
+
+#include <QAbstractButton>
+#include <QPointer>
+
+class QMovie;
+
+// A command button drawn by a looping animation (the "movie"). Every mouse
+// press, whatever the button, is reported with its button, modifiers and
+// position; the movie goes on playing. Keyboard users press it with Space or
+// Enter and screen readers through its press action; those report a left
+// press at the centre. Without a usable movie it still shows a face with its
+// caption, so the command stays reachable.
+class TClickFlash : public QAbstractButton
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Movie READ Movie WRITE setMovie)
+
+public:
+    explicit TClickFlash(QWidget *parent = nullptr);
+
+    QString Movie() const { return m_movieFile; }
+    void setMovie(const QString &fileName);
+    // True when the movie file could be decoded.
+    bool moviePlaying() const;
+
+    // The caption names the button for assistive technology and on its
+    // fallback face.
+    void setCaption(const QString &caption);
+
+    QSize sizeHint() const override { return QSize(100, 100); }
+
+Q_SIGNALS:
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void reportKeyboardPress();
+    void paintFallbackFace(QPainter &painter);
+
+    QString m_movieFile;
+    QPointer<QMovie> m_movie;
+};
