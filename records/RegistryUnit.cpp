@@ -85,7 +85,7 @@ void writeOrFail(const QString &firstValue, Write write)
 HivePaths HivePaths::defaults()
 {
     return {QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/vezezude/registry.sqlite",
-            QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../etc/vezezude/machine.sqlite")};
+            QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" VESK_BIN_TO_SYSCONF "/vezezude/machine.sqlite"))};
 }
 
 TRegOptions::TRegOptions(const HivePaths &hives, Dialogs &dialogs)

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#pragma once
+
+#include "VeskApplication.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+// The main of a window test suite: runs the suite inside the program's own
+// application class, so errors escaping event handlers reach the general
+// error handler as they do in the program.
+#define VESK_GUI_TEST_MAIN(TestObject)                                                              \
+    int main(int argc, char *argv[])                                                                \
+    {                                                                                               \
+        QStandardPaths::setTestModeEnabled(true);                                                   \
+        VeskApplication app(argc, argv);                                                            \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                    \
+        TestObject test;                                                                            \
+        return QTest::qExec(&test, argc, argv);                                                     \
+    }
