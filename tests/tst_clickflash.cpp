@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#include "ClickFlash.h"
+#include "support/GuiTestMain.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QSignalSpy>
+
+class TestClickFlash : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyMouseButtonReportsAPress_data();
+    void everyMouseButtonReportsAPress();
+    void keyboardAndScreenReaderPress();
+    void movieFromContentWhateverTheExtension();
+    void missingOrBrokenMovieStillShowsAFace();
+};
+
+void TestClickFlash::everyMouseButtonReportsAPress_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("left") << Qt::LeftButton;
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+void TestClickFlash::everyMouseButtonReportsAPress()
+{
+    QFETCH(Qt::MouseButton, button);
+    TClickFlash flash;
+    flash.resize(100, 100);
+    flash.show();
+    QSignalSpy presses(&flash, &TClickFlash::MouseDown);
+    QTest::mouseClick(&flash, button, Qt::ShiftModifier, QPoint(30, 40));
+    QCOMPARE(presses.count(), 1); // the release adds nothing
+    QCOMPARE(presses.at(0).at(0).value<Qt::MouseButton>(), button);
+    QCOMPARE(presses.at(0).at(1).value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(Qt::ShiftModifier));
+    QCOMPARE(presses.at(0).at(2).toPoint(), QPoint(30, 40));
+}
+
+void TestClickFlash::keyboardAndScreenReaderPress()
+{
+    TClickFlash flash;
+    flash.setCaption(QStringLiteral("Start Game"));
+    flash.resize(100, 100);
+    flash.show();
+    QSignalSpy presses(&flash, &TClickFlash::MouseDown);
+
+    QTest::keyClick(&flash, Qt::Key_Space);
+    QTest::keyClick(&flash, Qt::Key_Return);
+    QCOMPARE(presses.count(), 2);
+
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&flash);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Start Game"));
+    QAccessibleActionInterface *actions = accessible->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    // A screen reader's press is animated: it lands when the button comes up.
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(presses.wait(2000));
+    QCOMPARE(presses.count(), 3);
+    QCOMPARE(presses.last().at(0).value<Qt::MouseButton>(), Qt::LeftButton);
+}
+
+void TestClickFlash::movieFromContentWhateverTheExtension()
+{
+    TClickFlash flash;
+    flash.setMovie(QStringLiteral(VESK_CONTENT_DIR "/flash/startgame.swf"));
+    QVERIFY(flash.moviePlaying());
+    QCOMPARE(flash.Movie(), QStringLiteral(VESK_CONTENT_DIR "/flash/startgame.swf"));
+}
+
+void TestClickFlash::missingOrBrokenMovieStillShowsAFace()
+{
+    QTemporaryDir dir;
+    const QString broken = dir.filePath(QStringLiteral("broken.swf"));
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("FWS\x0a not a picture");
+    file.close();
+
+    for (const QString &movie : {dir.filePath(QStringLiteral("missing.swf")), broken}) {
+        TClickFlash flash;
+        flash.setCaption(QStringLiteral("Exit Program"));
+        flash.setMovie(movie);
+        flash.resize(100, 100);
+        QVERIFY(!flash.moviePlaying());
+        // The face is drawn (not left blank) and still takes presses.
+        const QImage face = flash.grab().toImage();
+        QVERIFY(face.pixelColor(50, 10) != face.pixelColor(50, 50) || face.pixelColor(3, 50) != face.pixelColor(50, 50));
+        flash.show();
+        QSignalSpy presses(&flash, &TClickFlash::MouseDown);
+        QTest::mousePress(&flash, Qt::LeftButton, {}, QPoint(50, 50));
+        QCOMPARE(presses.count(), 1);
+    }
+}
+
+VESK_GUI_TEST_MAIN(TestClickFlash)
+#include "tst_clickflash.moc"
