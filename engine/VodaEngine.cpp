@@ -79,6 +79,8 @@ void VodaEngine::NewGame(const QString &gameFilePath)
 {
     GameRunning = true;
     AnswerCount = 0;
+    // Emptied first, so a file that fails to load leaves no lines of the
+    // previous game behind.
     m_gameText = GameText();
     GameFileName = gameFilePath;
     try {
