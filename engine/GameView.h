@@ -47,6 +47,7 @@ public:
     // A plain message box with the application title; returns when closed.
     virtual void showMessage(const QString &text) = 0;
 
-    // The last line has been answered: end the game and record its result.
+    // The last line has been answered: tell the pupil and record the result.
+    // The engine has already stopped the clock and cleared GameRunning.
     virtual void GameOver() = 0;
 };

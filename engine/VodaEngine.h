@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#pragma once
+
+#include "Fields.h"
+#include "GameData.h"
+#include "GameText.h"
+#include "GameType.h"
+#include "GameView.h"
+#include "RandomGenerator.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// Plays a game: builds the question of each line, judges the answers, counts
+// the steps and the time, and decides when the game ends. It owns the game
+// state and shows everything through a GameView; the main window owns the
+// engine and forwards its clicks, ticks and tab changes to it.
+class VodaEngine
+{
+public:
+    explicit VodaEngine(GameView &view, RandomGenerator::SeedSource seedSource = {});
+
+    // Fields the main window shares with the engine.
+    QString ProgramFolder; // no trailing "/"
+    QStringList WordList;
+    bool GameRunning = false;
+    QString GameFileName; // full path of the loaded game file
+    int32_t AnswerCount = 0;
+    uint8_t RotateSlot = 1; // runs on over all games of a program run
+    int32_t BlankPos = 0;
+
+    TGameData &data() { return m_data; }
+    const TGameData &data() const { return m_data; }
+    RandomGenerator &random() { return m_random; }
+    const GameText &gameText() const { return m_gameText; }
+
+    // Starts a game with a game file (the window has checked that one is
+    // selected): loads it and builds the first question. A file that cannot
+    // be read, has no line, or holds a line whose question cannot be built
+    // is reported through the view and leaves no game running.
+    void NewGame(const QString &gameFilePath);
+    // Builds the question of a line; a line index at or past the last line
+    // ends the game and hands over to GameView::GameOver.
+    void BuildStep(int lineIndex);
+    // An answer box was clicked (1..9); counts only while a game runs.
+    void AnswerClicked(int box);
+    // One clock tick: one more second; gives the clock text to show.
+    QString GameTimerTimer();
+    // The pupil left the game (a tab change): nothing is recorded.
+    void AbandonGame();
+
+private:
+    void buildPictures(const TFields &fields);
+    void buildOneWord(TFields &fields);
+    void buildFiveWords(TFields &fields);
+    void buildSynonyms(const TFields &fields);
+    void buildEmotiveWord(const TFields &fields);
+    void buildPhraseStyle(const TFields &fields);
+
+    void setTagsToSlotNumbers();
+    void clearTags();
+    void drawWrongChoices(int firstSlot, int lastSlot);
+    bool isPlaced(const QString &choice, int slotsFilled) const;
+    void showChoices(int count);
+    bool showPictureOf(const QString &pictureName);
+    void showStyleChoicePoint(int choicePoint, TextMarks marks);
+
+    bool isRightAnswer(GameType type, int box) const;
+    QString stepText(GameType type) const;
+    void moveOn(GameType type);
+    void endGame();
+    void endWithFileFault(const QString &problem);
+
+    GameView &m_view;
+    TGameData m_data;
+    RandomGenerator m_random;
+    GameText m_gameText;
+    // The text of the current question, as shown; Five Words and Phrase Style
+    // marks are found in it.
+    QString m_questionText;
+};
+
+// The clock text of a number of seconds: minutes, ":", seconds, each with
+// at least two digits ("03:07"; "100:05" after 100 minutes).
+QString ClockText(int seconds);
