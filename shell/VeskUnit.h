@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#pragma once
+
+#include "AppServices.h"
+#include "GameView.h"
+#include "VodaEngine.h"
+
+#include <QWidget>
+#include <array>
+
+class AnswerBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QStackedWidget;
+class QTabBar;
+class QTextEdit;
+class QTimer;
+class TAboutForm;
+class TClickFlash;
+class TPlayerForm;
+
+// The main window: the command buttons, the six game-type tabs with their
+// questions, the game list, the answer boxes, the counters and the status
+// bar. It shows what the exam engine decides and runs the game flow around
+// it: start-up, Start Game, the clock, the end of a game and Exit.
+class TVESKForm : public QWidget, public GameView
+{
+    Q_OBJECT
+
+public:
+    // Reads the program folder and the word list (the window's creation step).
+    explicit TVESKForm(const AppServices &services, QWidget *parent = nullptr);
+    ~TVESKForm() override;
+
+    // The other windows, created after this one. The results window is shown
+    // through ViewScores.
+    void setWindows(TAboutForm *about, TPlayerForm *player, QWidget *results);
+
+    // Start-up when first shown: movies, installation checks, then the player
+    // window. Runs once, from the first show event.
+    void FormShow();
+
+    // Commands.
+    void NewGame();
+    void GameTimerTimer();
+    void ShowHelp();
+    void VeskPageControlChange(int index);
+    void AnswerClicked(int box);
+
+    // Resetting parts of the window.
+    void ShowStartHint() override;
+    void ClearChoices() override;
+    void ClearCounters() override;
+    void ShowDefaultAnswerLayout();
+    void ShowEightAnswers();
+    void ShowStyleAnswerLayout();
+
+    VodaEngine &engine() { return m_engine; }
+    const QString &ProgramFolder() const { return m_engine.ProgramFolder; }
+    QString PlayerName;
+    bool InstallFailed = false;
+
+    // Components, named as the rest of the program refers to them.
+    TClickFlash *NewClickFlash = nullptr;
+    TClickFlash *ScoresClickFlash = nullptr;
+    TClickFlash *HelpClickFlash = nullptr;
+    TClickFlash *AboutClickFlash = nullptr;
+    TClickFlash *ExitClickFlash = nullptr;
+    QListWidget *GameFileListBox = nullptr;
+    QTabBar *VeskPageControl = nullptr;
+    std::array<QLabel *, GameTypeCount> InstructionLabels{};
+    QWidget *ShowPanel = nullptr;
+    QLabel *ImageY31 = nullptr;
+    QPlainTextEdit *LastWordMemo = nullptr;
+    QTextEdit *FillInRichEdit = nullptr;
+    QTextEdit *SynonymRichEdit = nullptr;
+    QTextEdit *EmotiveRichEdit = nullptr;
+    QTextEdit *StyleRichEdit = nullptr;
+    std::array<AnswerBox *, 10> ans{}; // ans[1]..ans[9]
+    QLabel *SCL = nullptr;
+    QLabel *RCL = nullptr;
+    QLabel *WCL = nullptr;
+    QLabel *TCL = nullptr;
+    std::array<QLabel *, 7> VeskStatusBar{};
+    QTimer *GameTimer = nullptr;
+
+    // The folder the game list shows.
+    const QString &gameListFolder() const { return m_gameListFolder; }
+
+    // GameView
+    GameType activeGameType() const override;
+    void setInstruction(GameType type, const QString &text) override;
+    void setQuestionText(GameType type, const QString &text) override;
+    void applyMarks(GameType type, const TextMarks &marks) override;
+    void setChoiceCaption(int box, const QString &text) override;
+    void showPicture(const QImage &picture) override;
+    void hidePicture() override;
+    void showCounters(const QString &step, const QString &right, const QString &wrong) override;
+    void startClock() override;
+    void stopClock() override;
+    void showMessage(const QString &text) override;
+    void GameOver() override;
+
+Q_SIGNALS:
+    // View Scores: show the results of player without blocking.
+    void ViewScores(const QString &player);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void buildLayout();
+    void buildButtonPanel();
+    void buildPages();
+    void buildAnswersPanel();
+    void buildStatusBar();
+    void LoadMovies(const QString &programFolder);
+    void CloseForInstallProblem();
+    void TakeChosenPlayer();
+    void pointGameList(const QString &folder);
+    void selectTabQuietly(int index);
+    QTextEdit *richTextBox(GameType type) const;
+
+    void NewClickFlashMouseDown();
+    void ScoresClickFlashMouseDown();
+    void AboutClickFlashMouseDown();
+    void ExitClickFlashMouseDown();
+
+    AppServices m_services;
+    VodaEngine m_engine;
+    QString m_gameListFolder;
+    bool m_shownOnce = false;
+    TAboutForm *AboutForm = nullptr;
+    TPlayerForm *PlayerForm = nullptr;
+    QWidget *ResultsForm = nullptr;
+};
