@@ -1,0 +1,405 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+
+// Games played through the real main window: start, answers, clock, exit and
+// the recording of results at the end.
+#include "AboutUnit.h"
+#include "AnswerBox.h"
+#include "ClickFlash.h"
+#include "PlayerUnit.h"
+#include "VeskUnit.h"
+#include "support/GuiTestMain.h"
+#include "support/ProgramFixture.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QTabBar>
+#include <QTimer>
+
+namespace {
+
+using Kind = ScriptedDialogs::Kind;
+
+const QString Congratulations = QStringLiteral("Congratulations!\nThe Game is Over\nPlay another game!");
+const QString StartHint =
+    QStringLiteral("Click on the game title on the right\nThen click on the Start Game button to play the game.");
+
+// A two-line One Word game; each line has one word that can be blanked.
+const QByteArray TwoLineGame = "The|cat.\r\nA|dog.\r\n";
+const QString TwoLineGameName = QStringLiteral("one two lines.vesk");
+
+struct Stored
+{
+    QString time;
+    QString date;
+    int lines = -1;
+    int right = -1;
+    int wrong = -1;
+};
+
+} // namespace
+
+class TestGameFlow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void playEveryGameTypeToTheEnd_data();
+    void playEveryGameTypeToTheEnd();
+    void gameOverOutcomes_data();
+    void gameOverOutcomes();
+    void clockTexts_data();
+    void clockTexts();
+    void exitDuringAGame_data();
+    void exitDuringAGame();
+    void exitWithoutAGameAsksNothing();
+    void startWithoutSelectionDuringAGame();
+    void clicksAfterTheEndCountNothing();
+    void contentFaultEndsTheGameWithoutRecording();
+    void unreadableGameFileLeavesTheProgramIdle();
+
+private:
+    void startProgram(const QString &player = QStringLiteral("Anna"));
+    void selectGame(int tab, const QString &fileName);
+    void pressStart();
+    // Clicks the right box of the current step (or a wrong one).
+    void answer(bool right);
+    Stored stored(const QString &game);
+
+    std::unique_ptr<ProgramFixture> m_fixture;
+    std::unique_ptr<TVESKForm> m_form;
+    std::unique_ptr<TAboutForm> m_about;
+    std::unique_ptr<TPlayerForm> m_player;
+};
+
+void TestGameFlow::init()
+{
+    m_fixture = std::make_unique<ProgramFixture>();
+    m_fixture->writeFile(QStringLiteral("exams/one/") + TwoLineGameName, TwoLineGame);
+}
+
+void TestGameFlow::cleanup()
+{
+    m_player.reset();
+    m_about.reset();
+    m_form.reset();
+    m_fixture.reset();
+}
+
+void TestGameFlow::startProgram(const QString &player)
+{
+    m_form = std::make_unique<TVESKForm>(m_fixture->services);
+    m_about = std::make_unique<TAboutForm>();
+    m_player = std::make_unique<TPlayerForm>(m_fixture->services);
+    m_form->setWindows(m_about.get(), m_player.get(), nullptr);
+    m_form->show();
+    QCoreApplication::processEvents();
+    QTest::mousePress(m_player->IntroClickFlash, Qt::LeftButton, {}, QPoint(20, 50));
+    m_player->NewPlayerEdit->insert(player);
+    QTest::keyClick(m_player->NewPlayerEdit, Qt::Key_Return);
+    QCOMPARE(m_form->PlayerName, player);
+}
+
+void TestGameFlow::selectGame(int tab, const QString &fileName)
+{
+    m_form->VeskPageControl->setCurrentIndex(tab);
+    const QList<QListWidgetItem *> found = m_form->GameFileListBox->findItems(fileName, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    m_form->GameFileListBox->setCurrentItem(found[0]);
+}
+
+void TestGameFlow::pressStart()
+{
+    QTest::mousePress(m_form->NewClickFlash, Qt::LeftButton, {}, QPoint(50, 50));
+}
+
+void TestGameFlow::answer(bool right)
+{
+    const int rightBox = m_form->engine().data().RightBox;
+    int box = rightBox;
+    if (m_form->activeGameType() == GameType::PhraseStyle) {
+        const int boxes[] = {1, 5, 9};
+        box = boxes[(right ? rightBox : rightBox % 3 + 1) - 1];
+    } else if (!right) {
+        box = rightBox % 4 + 1; // 1..4 are shown for every type
+    }
+    QTest::mouseClick(m_form->ans[size_t(box)], Qt::LeftButton);
+}
+
+Stored TestGameFlow::stored(const QString &game)
+{
+    Stored result;
+    TRegOptions(m_fixture->services.hives, m_fixture->dialogs)
+        .ReadResult(m_form->PlayerName, game, result.time, result.date, result.lines, result.right, result.wrong);
+    return result;
+}
+
+void TestGameFlow::playEveryGameTypeToTheEnd_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("stepsPerLine");
+
+    QTest::newRow("Pictures") << 0 << 1;
+    QTest::newRow("One Word") << 1 << 1;
+    QTest::newRow("Five Words") << 2 << 5;
+    QTest::newRow("Synonyms") << 3 << 1;
+    QTest::newRow("Emotive Word") << 4 << 1;
+    QTest::newRow("Phrase Style") << 5 << 3;
+}
+
+void TestGameFlow::playEveryGameTypeToTheEnd()
+{
+    QFETCH(int, tab);
+    QFETCH(int, stepsPerLine);
+
+    startProgram();
+    m_form->VeskPageControl->setCurrentIndex(tab);
+    QVERIFY(m_form->GameFileListBox->count() > 0);
+    const QString game = m_form->GameFileListBox->item(0)->text();
+    m_form->GameFileListBox->setCurrentRow(0);
+    pressStart();
+    QVERIFY(m_form->engine().GameRunning);
+    QCOMPARE(m_form->VeskStatusBar[1]->text(), game);
+    QVERIFY(m_form->InstructionLabels[size_t(tab)]->text() != StartHint);
+
+    const int steps = m_form->engine().data().LineCount * stepsPerLine;
+    for (int step = 1; step <= steps; ++step) {
+        QVERIFY2(m_form->engine().GameRunning, qPrintable(QStringLiteral("ended before step %1").arg(step)));
+        if (step == 2)
+            m_form->GameTimerTimer();
+        answer(step != 2); // one wrong answer
+        QCOMPARE(m_form->SCL->text(), QStringLiteral("%1/%2").arg(step).arg(steps));
+    }
+    QVERIFY(!m_form->engine().GameRunning);
+    QVERIFY(!m_form->GameTimer->isActive());
+    QCOMPARE(m_fixture->dialogs.boxes.size(), 1);
+    QCOMPARE(m_fixture->dialogs.boxes[0].text, Congratulations);
+    QCOMPARE(m_fixture->dialogs.boxes[0].kind, Kind::Information);
+
+    const Stored result = stored(game);
+    QCOMPARE(result.lines, steps);
+    QCOMPARE(result.right, steps - 1);
+    QCOMPARE(result.wrong, 1);
+    QCOMPARE(result.time, QStringLiteral("00:01"));
+    QCOMPARE(result.date, QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+
+    // The end leaves the boxes empty, the counters at their final values and
+    // the start hint in the labels.
+    for (int box = 1; box <= 9; ++box)
+        QVERIFY(m_form->ans[size_t(box)]->text().isEmpty());
+    QCOMPARE(m_form->RCL->text(), QString::number(steps - 1));
+    QCOMPARE(m_form->WCL->text(), QStringLiteral("1"));
+    QCOMPARE(m_form->VeskStatusBar[4]->text(), QStringLiteral("Wrong: 1"));
+    QCOMPARE(m_form->InstructionLabels[size_t(tab)]->text(), StartHint);
+}
+
+void TestGameFlow::gameOverOutcomes_data()
+{
+    QTest::addColumn<bool>("storedBefore");
+    QTest::addColumn<int>("storedRight");
+    QTest::addColumn<QString>("storedTime");
+    QTest::addColumn<int>("right");   // of the two answers
+    QTest::addColumn<int>("seconds"); // clock ticks before the last answer
+    QTest::addColumn<QList<bool>>("confirmAnswers");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("first play") << false << 0 << "" << 1 << 3 << QList<bool>{} << true;
+    QTest::newRow("more right") << true << 1 << "00:01" << 2 << 50 << QList<bool>{} << true;
+    QTest::newRow("as many, faster") << true << 1 << "00:10" << 1 << 9 << QList<bool>{} << true;
+    QTest::newRow("as many, same time") << true << 1 << "00:10" << 1 << 10 << QList<bool>{} << false;
+    QTest::newRow("as many, slower") << true << 1 << "00:10" << 1 << 11 << QList<bool>{} << false;
+    QTest::newRow("fewer, Yes") << true << 2 << "00:10" << 1 << 5 << QList<bool>{true} << true;
+    QTest::newRow("fewer, No") << true << 2 << "00:10" << 1 << 5 << QList<bool>{false} << false;
+    QTest::newRow("stored time unreadable") << true << 1 << "" << 1 << 500 << QList<bool>{} << true;
+    QTest::newRow("stored over 100 minutes") << true << 1 << "101:00" << 1 << 6000 << QList<bool>{} << true;
+}
+
+void TestGameFlow::gameOverOutcomes()
+{
+    QFETCH(bool, storedBefore);
+    QFETCH(int, storedRight);
+    QFETCH(QString, storedTime);
+    QFETCH(int, right);
+    QFETCH(int, seconds);
+    QFETCH(QList<bool>, confirmAnswers);
+    QFETCH(bool, written);
+
+    startProgram();
+    TRegOptions store(m_fixture->services.hives, m_fixture->dialogs);
+    if (storedBefore)
+        store.WriteResult(QStringLiteral("Anna"), TwoLineGameName, storedTime, 7, storedRight, 5);
+    const Stored before = stored(TwoLineGameName);
+
+    m_fixture->dialogs.confirmAnswers = confirmAnswers;
+    selectGame(1, TwoLineGameName);
+    pressStart();
+    answer(right >= 1);
+    for (int tick = 0; tick < seconds; ++tick)
+        m_form->GameTimerTimer();
+    answer(right >= 2);
+    QVERIFY(!m_form->engine().GameRunning);
+
+    const Stored after = stored(TwoLineGameName);
+    if (written) {
+        QCOMPARE(after.right, right);
+        QCOMPARE(after.wrong, 2 - right);
+        QCOMPARE(after.lines, 2);
+        QCOMPARE(after.time, m_form->TCL->text());
+    } else {
+        QCOMPARE(after.right, before.right);
+        QCOMPARE(after.time, before.time);
+        QCOMPARE(after.lines, before.lines);
+        QCOMPARE(after.date, before.date);
+    }
+    QCOMPARE(m_fixture->dialogs.boxes[0].text, Congratulations);
+    if (!confirmAnswers.isEmpty()) {
+        QCOMPARE(m_fixture->dialogs.boxes.size(), 2);
+        QCOMPARE(m_fixture->dialogs.boxes[1].kind, Kind::Confirm);
+        QCOMPARE(m_fixture->dialogs.boxes[1].text,
+                 QStringLiteral("You have played this game before\nand this result is worse than the previous one\n"
+                                "Currently you have: %1 right answers\nPreviously you had: %2 right answers\n"
+                                "Do you want to replace the old result with the new one?")
+                     .arg(right)
+                     .arg(storedRight));
+    } else {
+        QCOMPARE(m_fixture->dialogs.boxes.size(), 1);
+    }
+    // Only a first result brings the start hint back.
+    QCOMPARE(m_form->InstructionLabels[1]->text() == StartHint, !storedBefore);
+}
+
+void TestGameFlow::clockTexts_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<QString>("clock");
+
+    QTest::newRow("59") << 59 << "00:59";
+    QTest::newRow("60") << 60 << "01:00";
+    QTest::newRow("3599") << 3599 << "59:59";
+    QTest::newRow("6000") << 6000 << "100:00";
+    QTest::newRow("15365") << 15365 << "256:05"; // never taken modulo 256
+}
+
+void TestGameFlow::clockTexts()
+{
+    QFETCH(int, ticks);
+    QFETCH(QString, clock);
+    startProgram();
+    selectGame(1, TwoLineGameName);
+    pressStart();
+    QVERIFY(m_form->GameTimer->isActive());
+    QVERIFY(m_form->TCL->text().isEmpty());
+    for (int tick = 0; tick < ticks; ++tick)
+        m_form->GameTimerTimer();
+    QCOMPARE(m_form->TCL->text(), clock);
+    QCOMPARE(m_form->VeskStatusBar[5]->text(), QStringLiteral("Time: ") + clock);
+}
+
+void TestGameFlow::exitDuringAGame_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes closes") << true;
+    QTest::newRow("No plays on") << false;
+}
+
+void TestGameFlow::exitDuringAGame()
+{
+    QFETCH(bool, yes);
+    startProgram();
+    selectGame(1, TwoLineGameName);
+    pressStart();
+    m_fixture->dialogs.confirmAnswers = {yes};
+    QTest::mousePress(m_form->ExitClickFlash, Qt::RightButton, {}, QPoint(50, 50));
+
+    QCOMPARE(m_fixture->dialogs.boxes.size(), 1);
+    QCOMPARE(m_fixture->dialogs.boxes[0].text,
+             QStringLiteral("The game is in progress, \nDo you really want to close the program?"));
+    QCOMPARE(m_form->isVisible(), !yes);
+    if (!yes) {
+        QVERIFY(m_form->engine().GameRunning);
+        QVERIFY(m_form->GameTimer->isActive());
+    }
+    QStringList results;
+    QCOMPARE(TRegOptions(m_fixture->services.hives, m_fixture->dialogs).GetResults(QStringLiteral("Anna"), results), 0);
+}
+
+void TestGameFlow::exitWithoutAGameAsksNothing()
+{
+    startProgram();
+    QTest::mousePress(m_form->ExitClickFlash, Qt::LeftButton, {}, QPoint(50, 50));
+    QVERIFY(!m_form->isVisible());
+    QVERIFY(m_fixture->dialogs.boxes.isEmpty());
+}
+
+void TestGameFlow::startWithoutSelectionDuringAGame()
+{
+    startProgram();
+    selectGame(1, TwoLineGameName);
+    pressStart();
+    answer(true);
+    m_form->GameFileListBox->clearSelection();
+    pressStart();
+    QCOMPARE(m_fixture->dialogs.boxes.size(), 1);
+    QCOMPARE(m_fixture->dialogs.boxes[0].kind, Kind::Information);
+    QCOMPARE(m_fixture->dialogs.boxes[0].text,
+             QStringLiteral("Select a game from the list on the right\nand then click on the Start Game button"));
+    QVERIFY(m_form->engine().GameRunning);
+    QCOMPARE(m_form->SCL->text(), QStringLiteral("1/2"));
+}
+
+void TestGameFlow::clicksAfterTheEndCountNothing()
+{
+    startProgram();
+    selectGame(1, TwoLineGameName);
+    pressStart();
+    answer(true);
+    answer(true);
+    QVERIFY(!m_form->engine().GameRunning);
+    const int answers = m_form->engine().AnswerCount;
+    for (int box = 1; box <= 8; ++box)
+        QTest::mouseClick(m_form->ans[size_t(box)], Qt::LeftButton);
+    QCOMPARE(m_form->engine().AnswerCount, answers);
+    QCOMPARE(m_form->SCL->text(), QStringLiteral("2/2"));
+    QCOMPARE(stored(TwoLineGameName).lines, 2);
+}
+
+void TestGameFlow::contentFaultEndsTheGameWithoutRecording()
+{
+    m_fixture->writeFile(QStringLiteral("exams/five/five short.vesk"), "Once|upon|a|time|there|lived|a|king.\r\nToo|few|words.\r\n");
+    startProgram();
+    selectGame(2, QStringLiteral("five short.vesk"));
+    pressStart();
+    for (int step = 0; step < 5; ++step)
+        answer(true);
+    QVERIFY(!m_form->engine().GameRunning);
+    QVERIFY(!m_form->GameTimer->isActive());
+    QCOMPARE(m_fixture->dialogs.boxes.size(), 1);
+    QCOMPARE(m_fixture->dialogs.boxes[0].kind, Kind::Message);
+    QCOMPARE(m_fixture->dialogs.boxes[0].text,
+             QStringLiteral("There is an error in file: \n") + m_fixture->path(QStringLiteral("exams/five/five short.vesk"))
+                 + QStringLiteral("\nPlease reinstall the game\nLine 2: fewer than five different words to blank"));
+    QCOMPARE(m_form->InstructionLabels[2]->text(), StartHint);
+    QStringList results;
+    QCOMPARE(TRegOptions(m_fixture->services.hives, m_fixture->dialogs).GetResults(QStringLiteral("Anna"), results), 0);
+}
+
+void TestGameFlow::unreadableGameFileLeavesTheProgramIdle()
+{
+    m_fixture->writeFile(QStringLiteral("exams/one/one broken.vesk"), QByteArray("The|cat\0", 8));
+    startProgram();
+    selectGame(1, QStringLiteral("one broken.vesk"));
+    pressStart();
+    QVERIFY(!m_form->engine().GameRunning);
+    QVERIFY(!m_form->GameTimer->isActive());
+    QCOMPARE(m_fixture->dialogs.boxes.size(), 1);
+    QVERIFY(m_fixture->dialogs.boxes[0].text.contains(m_fixture->path(QStringLiteral("exams/one/one broken.vesk"))));
+    QVERIFY(m_fixture->dialogs.boxes[0].text.contains(QStringLiteral("NUL")));
+}
+
+VESK_GUI_TEST_MAIN(TestGameFlow)
+#include "tst_gameflow.moc"
