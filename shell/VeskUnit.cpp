@@ -689,12 +689,15 @@ void TVESKForm::applyMarks(GameType type, const TextMarks &marks)
     QTextEdit *box = richTextBox(type);
     if (!box)
         return;
+    // One edit block, so the text is laid out once for all the marks.
     QTextCursor cursor(box->document());
+    cursor.beginEditBlock();
     for (const TextMark &mark : marks) {
         cursor.setPosition(mark.start);
         cursor.setPosition(mark.start + mark.length, QTextCursor::KeepAnchor);
         cursor.setCharFormat(markFormat(mark.style));
     }
+    cursor.endEditBlock();
 }
 
 void TVESKForm::setChoiceCaption(int box, const QString &text)

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+
+// Plays a generated 1,000-line game of each type through the real main window
+// (offscreen) and prints how long an answer click takes until the next
+// question is shown, widget updates and painting included (99th percentile).
+// Then times Start Game on a 100,000-line game file to its first question.
+#include "AnswerBox.h"
+#include "GeneratedGames.h"
+#include "Hive.h"
+#include "VeskApplication.h"
+#include "VeskUnit.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QTabBar>
+#include <cstdio>
+
+namespace {
+
+// The box a pupil would click for the right answer of the current step.
+int rightBox(TVESKForm &form)
+{
+    const int box = form.engine().data().RightBox;
+    if (form.activeGameType() == GameType::PhraseStyle) {
+        const int wide[] = {1, 5, 9};
+        return wide[box - 1];
+    }
+    return box;
+}
+
+void selectGame(TVESKForm &form, GameType type, const QString &fileName)
+{
+    form.VeskPageControl->setCurrentIndex(int(type));
+    form.GameFileListBox->setCurrentItem(form.GameFileListBox->findItems(fileName, Qt::MatchExactly).value(0));
+}
+
+QString gameName(int type)
+{
+    return QStringLiteral("bench %1.vesk").arg(type);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    VeskApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("program"));
+    bench::writePicture(folder);
+    bench::writeGameFile(folder + GameTypeFolder(GameType::Pictures), QStringLiteral("pic animals 1.vesk"),
+                         GameType::Pictures, 1);
+    QFile words(folder + QStringLiteral("/exams/words.txt"));
+    if (!words.open(QIODevice::WriteOnly))
+        qFatal("cannot write the word list");
+    words.write(bench::wordList().join(QStringLiteral("\r\n")).toUtf8());
+    words.close();
+
+    for (int type = 0; type < GameTypeCount; ++type)
+        bench::writeGameFile(folder + GameTypeFolder(GameType(type)), gameName(type), GameType(type), 1000);
+    const QString big = QStringLiteral("big.vesk");
+    bench::writeGameFile(folder + GameTypeFolder(GameType::FiveWords), big, GameType::FiveWords, 100000);
+
+    ScriptedDialogs dialogs;
+    app.setDialogs(&dialogs);
+    const HivePaths hives{dir.filePath(QStringLiteral("user.sqlite")), dir.filePath(QStringLiteral("machine.sqlite"))};
+    Hive(hives.machine).setValues(SplitKeyPath(QStringLiteral("Software\\vezezude")), {{QStringLiteral("location"), folder}});
+    TVESKForm form(AppServices{hives, &dialogs, {}});
+    form.PlayerName = QStringLiteral("Bench");
+    form.show();
+    QCoreApplication::processEvents();
+
+    std::printf("answer click to the next question shown, 1,000-line games, window offscreen (target < 4 ms):\n");
+    for (int type = 0; type < GameTypeCount; ++type) {
+        // Through another tab, so the list is read afresh.
+        form.VeskPageControl->setCurrentIndex((type + 1) % GameTypeCount);
+        selectGame(form, GameType(type), gameName(type));
+        form.NewGame();
+        QCoreApplication::processEvents();
+        if (!form.engine().GameRunning)
+            qFatal("the game did not start: %s", qPrintable(dialogs.boxes.value(0).text));
+        std::vector<double> clicks;
+        QElapsedTimer timer;
+        while (form.engine().GameRunning) {
+            const int line = form.engine().data().LineIndex;
+            timer.start();
+            form.AnswerClicked(rightBox(form));
+            QCoreApplication::processEvents(); // layout and painting of the new question
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            if (form.engine().data().LineIndex != line || !form.engine().GameRunning)
+                clicks.push_back(ms);
+        }
+        std::printf("  %-13s p99 %.3f ms, median %.3f ms, max %.3f ms\n",
+                    qPrintable(GameTypeCaption(GameType(type)) + u':'), bench::percentile(clicks, 0.99),
+                    bench::percentile(clicks, 0.5), bench::percentile(clicks, 1.0));
+    }
+
+    form.VeskPageControl->setCurrentIndex(0);
+    selectGame(form, GameType::FiveWords, big);
+    std::vector<double> starts;
+    for (int run = 0; run < 7; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        form.NewGame();
+        QCoreApplication::processEvents();
+        starts.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::printf("Start Game on a 100,000-line file to the first question shown: median %.1f ms (target < 150 ms)\n",
+                bench::percentile(starts, 0.5));
+    return 0;
+}
