@@ -7,38 +7,40 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-
-[[noreturn]] void refuse(const QString &path, const QString &reason)
+QByteArray ReadLimitedFile(const QString &path, qint64 maxSize, const QString &failure)
 {
-    throw VeskError(QStringLiteral("Cannot read file \"%1\": %2").arg(path, reason));
-}
-
-} // namespace
-
-QByteArray ReadContentBytes(const QString &path)
-{
+    auto refuse = [&](const QString &reason) {
+        throw VeskError(QStringLiteral("%1 \"%2\": %3").arg(failure, path, reason));
+    };
+    const QString tooLarge = QStringLiteral("the file is larger than %1 MiB.").arg(maxSize / (1024 * 1024));
     const QFileInfo info(path);
     if (!info.exists())
-        refuse(path, QStringLiteral("the file does not exist."));
+        refuse(QStringLiteral("the file does not exist."));
     if (info.isDir())
-        refuse(path, QStringLiteral("it is a folder, not a file."));
+        refuse(QStringLiteral("it is a folder, not a file."));
     if (!info.isFile())
-        refuse(path, QStringLiteral("it is not a regular file."));
-    if (info.size() > MaxContentFileSize)
-        refuse(path, QStringLiteral("the file is larger than 64 MiB."));
+        refuse(QStringLiteral("it is not a regular file."));
+    if (info.size() > maxSize)
+        refuse(tooLarge);
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        refuse(path, file.errorString() + u'.');
+        refuse(file.errorString() + u'.');
     // Read one byte past the limit in case the file grew after the size check.
-    const QByteArray bytes = file.read(MaxContentFileSize + 1);
+    const QByteArray bytes = file.read(maxSize + 1);
     if (file.error() != QFileDevice::NoError)
-        refuse(path, file.errorString() + u'.');
-    if (bytes.size() > MaxContentFileSize)
-        refuse(path, QStringLiteral("the file is larger than 64 MiB."));
+        refuse(file.errorString() + u'.');
+    if (bytes.size() > maxSize)
+        refuse(tooLarge);
+    return bytes;
+}
+
+QByteArray ReadContentBytes(const QString &path)
+{
+    const QString failure = QStringLiteral("Cannot read file");
+    QByteArray bytes = ReadLimitedFile(path, MaxContentFileSize, failure);
     if (bytes.contains('\0'))
-        refuse(path, QStringLiteral("it is not a text file (it holds NUL bytes)."));
+        throw VeskError(QStringLiteral("%1 \"%2\": it is not a text file (it holds NUL bytes).").arg(failure, path));
     return bytes;
 }
 

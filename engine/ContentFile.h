@@ -9,6 +9,11 @@
 // Content files larger than this are refused rather than read.
 constexpr qint64 MaxContentFileSize = 64 * 1024 * 1024;
 
+// The bytes of a regular file of at most maxSize bytes (a multiple of 1 MiB).
+// Throws VeskError "<failure> "<path>": <reason>" when the file is missing, a
+// folder or another non-regular file, unreadable or too large.
+QByteArray ReadLimitedFile(const QString &path, qint64 maxSize, const QString &failure);
+
 // The bytes of a content file (game file or word list). Throws VeskError with
 // a message naming the file when it is missing, a folder or another
 // non-regular file, unreadable, larger than MaxContentFileSize or not text

@@ -2,10 +2,9 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "JpegImage.h"
 
+#include "ContentFile.h"
 #include "VeskError.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE and size_t declared first
@@ -174,24 +173,5 @@ QImage DecodeJpeg(const QByteArray &bytes, const QString &name)
 
 QImage LoadJpegFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        refuse(path, QStringLiteral("the file does not exist."));
-    if (info.isDir())
-        refuse(path, QStringLiteral("it is a folder, not a file."));
-    if (!info.isFile())
-        refuse(path, QStringLiteral("it is not a regular file."));
-    if (info.size() > MaxJpegFileSize)
-        refuse(path, QStringLiteral("the file is larger than 64 MiB."));
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        refuse(path, file.errorString() + u'.');
-    // Read one byte past the limit in case the file grew after the size check.
-    const QByteArray bytes = file.read(MaxJpegFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        refuse(path, file.errorString() + u'.');
-    if (bytes.size() > MaxJpegFileSize)
-        refuse(path, QStringLiteral("the file is larger than 64 MiB."));
-    return DecodeJpeg(bytes, path);
+    return DecodeJpeg(ReadLimitedFile(path, MaxJpegFileSize, QStringLiteral("Cannot load picture")), path);
 }

@@ -3,20 +3,11 @@
 #include "AboutUnit.h"
 #include "ClickFlash.h"
 #include "support/GuiTestMain.h"
+#include "support/UrlRecorder.h"
 
 #include <QDesktopServices>
 #include <QPlainTextEdit>
 #include <QUrl>
-
-// Records the addresses the program asks the desktop to open.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 using Strings = QMap<QString, QString>;
 Q_DECLARE_METATYPE(Strings)
@@ -83,13 +74,11 @@ void TestAboutUnit::showingTwiceDoesNotRepeatLines()
 
 void TestAboutUnit::visitWebsiteAndClose()
 {
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+    UrlRecorder recorder(QStringLiteral("https"));
     TAboutForm about;
     about.show();
     QTest::mousePress(about.WebsiteClickFlash, Qt::RightButton, {}, QPoint(50, 50));
     QCOMPARE(recorder.opened, QList<QUrl>{QUrl(VeskWebsite)});
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 
     QTest::mousePress(about.CloseClickFlash, Qt::LeftButton, {}, QPoint(50, 50));
     QVERIFY(!about.isVisible());

@@ -9,7 +9,7 @@
 #include "PlayerUnit.h"
 #include "VeskUnit.h"
 #include "support/GuiTestMain.h"
-#include "support/ProgramFixture.h"
+#include "support/ProgramWindows.h"
 
 #include <QDate>
 #include <QLabel>
@@ -72,9 +72,10 @@ private:
     Stored stored(const QString &game);
 
     std::unique_ptr<ProgramFixture> m_fixture;
-    std::unique_ptr<TVESKForm> m_form;
-    std::unique_ptr<TAboutForm> m_about;
-    std::unique_ptr<TPlayerForm> m_player;
+    std::unique_ptr<ProgramWindows> m_windows;
+    TVESKForm *m_form = nullptr;
+    TAboutForm *m_about = nullptr;
+    TPlayerForm *m_player = nullptr;
 };
 
 void TestGameFlow::init()
@@ -85,23 +86,18 @@ void TestGameFlow::init()
 
 void TestGameFlow::cleanup()
 {
-    m_player.reset();
-    m_about.reset();
-    m_form.reset();
+    m_windows.reset();
     m_fixture.reset();
 }
 
 void TestGameFlow::startProgram(const QString &player)
 {
-    m_form = std::make_unique<TVESKForm>(m_fixture->services);
-    m_about = std::make_unique<TAboutForm>();
-    m_player = std::make_unique<TPlayerForm>(m_fixture->services);
-    m_form->setWindows(m_about.get(), m_player.get(), nullptr);
-    m_form->show();
-    QCoreApplication::processEvents();
-    QTest::mousePress(m_player->IntroClickFlash, Qt::LeftButton, {}, QPoint(20, 50));
-    m_player->NewPlayerEdit->insert(player);
-    QTest::keyClick(m_player->NewPlayerEdit, Qt::Key_Return);
+    m_windows = std::make_unique<ProgramWindows>(*m_fixture);
+    m_windows->start();
+    m_form = m_windows->form.get();
+    m_about = m_windows->about.get();
+    m_player = m_windows->player.get();
+    m_windows->choosePlayer(player);
     QCOMPARE(m_form->PlayerName, player);
 }
 

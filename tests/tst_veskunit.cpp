@@ -6,7 +6,8 @@
 #include "PlayerUnit.h"
 #include "VeskUnit.h"
 #include "support/GuiTestMain.h"
-#include "support/ProgramFixture.h"
+#include "support/UrlRecorder.h"
+#include "support/ProgramWindows.h"
 
 #include <QDate>
 #include <QDesktopServices>
@@ -40,15 +41,6 @@ QStringList shownAnswerBoxes(const TVESKForm &form)
 
 } // namespace
 
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
-};
-
 class TestVeskUnit : public QObject
 {
     Q_OBJECT
@@ -78,9 +70,10 @@ private:
     void choosePlayer(const QString &name);
 
     std::unique_ptr<ProgramFixture> m_fixture;
-    std::unique_ptr<TVESKForm> m_form;
-    std::unique_ptr<TAboutForm> m_about;
-    std::unique_ptr<TPlayerForm> m_player;
+    std::unique_ptr<ProgramWindows> m_windows;
+    TVESKForm *m_form = nullptr;
+    TAboutForm *m_about = nullptr;
+    TPlayerForm *m_player = nullptr;
 };
 
 void TestVeskUnit::init()
@@ -90,29 +83,22 @@ void TestVeskUnit::init()
 
 void TestVeskUnit::cleanup()
 {
-    m_player.reset();
-    m_about.reset();
-    m_form.reset();
+    m_windows.reset();
     m_fixture.reset();
 }
 
 void TestVeskUnit::startProgram()
 {
-    m_form = std::make_unique<TVESKForm>(m_fixture->services);
-    m_about = std::make_unique<TAboutForm>();
-    m_player = std::make_unique<TPlayerForm>(m_fixture->services);
-    m_form->setWindows(m_about.get(), m_player.get(), nullptr);
-    m_form->show();
-    QCoreApplication::processEvents(); // start-up runs once the window is shown
+    m_windows = std::make_unique<ProgramWindows>(*m_fixture);
+    m_windows->start();
+    m_form = m_windows->form.get();
+    m_about = m_windows->about.get();
+    m_player = m_windows->player.get();
 }
 
 void TestVeskUnit::choosePlayer(const QString &name)
 {
-    QVERIFY(m_player->isVisible());
-    QTest::mousePress(m_player->IntroClickFlash, Qt::LeftButton, {}, QPoint(20, 50));
-    m_player->NewPlayerEdit->insert(name);
-    QTest::keyClick(m_player->NewPlayerEdit, Qt::Key_Return);
-    QVERIFY(!m_player->isVisible());
+    m_windows->choosePlayer(name);
 }
 
 void TestVeskUnit::startUpAsksForThePlayer()
@@ -310,12 +296,10 @@ void TestVeskUnit::missingGameFolderListsNothing()
 
 void TestVeskUnit::showHelpAndAbout()
 {
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    UrlRecorder recorder(QStringLiteral("file"));
     startProgram();
     choosePlayer(QStringLiteral("Anna"));
     QTest::mousePress(m_form->HelpClickFlash, Qt::RightButton, {}, QPoint(50, 50));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(recorder.opened, QList<QUrl>{QUrl::fromLocalFile(m_fixture->path(QStringLiteral("help/index.htm")))});
 
     QTest::mousePress(m_form->AboutClickFlash, Qt::LeftButton, {}, QPoint(50, 50));
