@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The comma-separated files the results window saves.
+
+// The proposed name of an export: the leading words, the player, a blank and
+// the date, as in "VESK Results for Anna 6-12-2026". Every "/" becomes "-":
+// the date's separators would otherwise make folders of it, and a player
+// named "a/b" must not point the name into another folder.
+QString ExportFileName(const QString &leadingWords, const QString &player, const QString &date);
+
+// One line of an export: the cells joined by commas, ending in CR LF. A cell
+// holding a comma, a double quote or a line break is wrapped in double quotes
+// with each quote inside doubled, so that it stays one field; every other cell
+// is written exactly as it is.
+QString CsvLine(const QStringList &cells);
+
+// Writes text to fileName as UTF-8. The file is replaced as a whole or not at
+// all: a failed write leaves an older file of that name as it was. Raises
+// VeskError "Cannot create file "<fileName>". <reason>" when it fails.
+void WriteExportFile(const QString &fileName, const QString &text);
