@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The VEZEZude developers
-#include <QApplication>
-#include <QLabel>
+#include "QtDialogs.h"
+#include "VeskApplication.h"
+#include "VeskProgram.h"
+#include "VeskUnit.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VESK Voda"));
-    QLabel window(QStringLiteral("VESK Voda: the main window is not built yet."));
-    window.resize(833, 611);
-    window.setAlignment(Qt::AlignCenter);
-    window.show();
+    VeskApplication app(argc, argv);
+    QtDialogs dialogs;
+    app.setDialogs(&dialogs);
+
+    VeskProgram program;
+    if (!program.create(AppServices{HivePaths::defaults(), &dialogs, {}}))
+        return 1;
+    program.mainWindow()->show();
     return app.exec();
 }

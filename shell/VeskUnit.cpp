@@ -292,20 +292,20 @@ void TVESKForm::buildAnswersPanel()
     ans[9]->hide();
 
     auto counter = [panel](const char *caption, const char *name, int x, int y, const QColor &colour) {
-        PlaceLabel(panel, QLatin1String(caption), x, y)->setFont(TimesFont(16, true));
+        QLabel *captionLabel = PlaceLabel(panel, QLatin1String(caption), x, y);
+        captionLabel->setFont(TimesFont(16, true));
+        captionLabel->adjustSize();
         auto *value = new QLabel(panel);
         value->setObjectName(QLatin1String(name));
-        value->setGeometry(x + 52, y, 60, 20);
+        value->setGeometry(x + captionLabel->width(), y, 60, 20);
         value->setFont(TimesFont(16, true));
         SetTextColour(value, colour);
         return value;
     };
     SCL = counter("Step: ", "SCL", 596, 10, Qt::blue);
     RCL = counter("Right: ", "RCL", 596, 45, Qt::blue);
-    WCL = counter("Wrong: ", "WCL", 716, 45, Qt::red);
+    WCL = counter("Wrong: ", "WCL", 706, 45, Qt::red);
     TCL = counter("Time: ", "TCL", 596, 75, Qt::black);
-    for (QLabel *caption : panel->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
-        caption->adjustSize();
 }
 
 void TVESKForm::buildStatusBar()

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#include "VeskProgram.h"
+
+#include "AboutUnit.h"
+#include "Dialogs.h"
+#include "PlayerUnit.h"
+#include "ResultsUnit.h"
+#include "VeskUnit.h"
+
+QString WindowCreationFailureText()
+{
+    // The movies are plain animated pictures that need no plug-in of their
+    // own, so the line that would name a plug-in's download site names none.
+    return QStringLiteral(
+        "You need to have Flash ActiveX 10 or later\n"
+        "Installed on your computer for the program to work\n"
+        "\n"
+        "Flash ActiveX plug-in is available from: \n"
+        "or many other internet sites. For example search Google for: \n"
+        "\"Flash ActiveX plug-in download\" to get it\n"
+        "\n"
+        "Flash ActiveX plug-in is free.");
+}
+
+VeskProgram::VeskProgram() = default;
+
+VeskProgram::~VeskProgram() = default;
+
+bool VeskProgram::create(const AppServices &services)
+{
+    try {
+        m_main = std::make_unique<TVESKForm>(services);
+        m_about = std::make_unique<TAboutForm>();
+        m_player = std::make_unique<TPlayerForm>(services);
+        m_results = std::make_unique<TResultsForm>(services);
+    } catch (const std::exception &) {
+        services.dialogs->showInstallationError(WindowCreationFailureText());
+        return false;
+    }
+    // Only the main window's closing ends the program.
+    for (QWidget *window : std::initializer_list<QWidget *>{m_about.get(), m_player.get(), m_results.get()})
+        window->setAttribute(Qt::WA_QuitOnClose, false);
+    m_main->setWindows(m_about.get(), m_player.get(), m_results.get());
+    QObject::connect(m_main.get(), &TVESKForm::ViewScores, m_results.get(), &TResultsForm::ShowFor);
+    return true;
+}

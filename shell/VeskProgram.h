@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#pragma once
+
+#include "AppServices.h"
+
+#include <memory>
+
+class TAboutForm;
+class TPlayerForm;
+class TResultsForm;
+class TVESKForm;
+
+// The program's four windows, created once in a fixed order (main window,
+// About, player, results) and kept for the whole run.
+class VeskProgram
+{
+public:
+    VeskProgram();
+    ~VeskProgram();
+
+    // Creates the windows. When a window cannot be created, shows the
+    // "Installation Error" box and returns false; the program should end then.
+    bool create(const AppServices &services);
+
+    TVESKForm *mainWindow() const { return m_main.get(); }
+    TAboutForm *aboutWindow() const { return m_about.get(); }
+    TPlayerForm *playerWindow() const { return m_player.get(); }
+    TResultsForm *resultsWindow() const { return m_results.get(); }
+
+private:
+    std::unique_ptr<TVESKForm> m_main;
+    std::unique_ptr<TAboutForm> m_about;
+    std::unique_ptr<TPlayerForm> m_player;
+    std::unique_ptr<TResultsForm> m_results;
+};
+
+// The text of the "Installation Error" box shown when a window cannot be
+// created.
+QString WindowCreationFailureText();
