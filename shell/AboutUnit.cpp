@@ -99,6 +99,7 @@ void TAboutForm::buildLayout()
 
     LogoClickFlash = placeMovieButton(this, QStringLiteral("LogoClickFlash"), 24, 24);
     LogoClickFlash->setFocusPolicy(Qt::NoFocus);
+    LogoClickFlash->setCaption(QStringLiteral("VESK Voda"));
     WebsiteClickFlash = placeMovieButton(this, QStringLiteral("WebsiteClickFlash"), 40, 440);
     WebsiteClickFlash->setCaption(QStringLiteral("Visit Website"));
     PlaceLabel(this, QStringLiteral("Visit Website"), 40, 540);

@@ -11,7 +11,10 @@
 #include "support/GuiTestMain.h"
 #include "support/ProgramWindows.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QDate>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -60,6 +63,7 @@ private Q_SLOTS:
     void exitWithoutAGameAsksNothing();
     void startWithoutSelectionDuringAGame();
     void clicksAfterTheEndCountNothing();
+    void answerBoxesServeScreenReaders();
     void contentFaultEndsTheGameWithoutRecording();
     void unreadableGameFileLeavesTheProgramIdle();
 
@@ -362,6 +366,23 @@ void TestGameFlow::clicksAfterTheEndCountNothing()
     QCOMPARE(m_form->engine().AnswerCount, answers);
     QCOMPARE(m_form->SCL->text(), QStringLiteral("2/2"));
     QCOMPARE(stored(TwoLineGameName).lines, 2);
+}
+
+void TestGameFlow::answerBoxesServeScreenReaders()
+{
+    startProgram();
+    selectGame(1, TwoLineGameName);
+    pressStart();
+    AnswerBox *box = m_form->ans[size_t(m_form->engine().data().RightBox)];
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("cat"));
+    QCOMPARE(accessible->role(), QAccessible::Button);
+    QSignalSpy clicked(box, &AnswerBox::clicked);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(clicked.wait(2000)); // a screen reader's press lands when the button comes up
+    QCOMPARE(m_form->SCL->text(), QStringLiteral("1/2"));
+    QCOMPARE(m_form->RCL->text(), QStringLiteral("1"));
 }
 
 void TestGameFlow::contentFaultEndsTheGameWithoutRecording()
