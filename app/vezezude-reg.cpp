@@ -55,13 +55,14 @@ struct Missing
     QString message;
 };
 
-QString hiveFile(const QString &root, const HivePaths &hives)
+// The machine hive is written by the administrator and read by every account.
+Hive hiveOf(const QString &root, const HivePaths &hives)
 {
     const QString upper = root.toUpper();
     if (upper == u"HKCU" || upper == u"HKEY_CURRENT_USER")
-        return hives.user;
+        return Hive(hives.user);
     if (upper == u"HKLM" || upper == u"HKEY_LOCAL_MACHINE")
-        return hives.machine;
+        return Hive(hives.machine, Hive::Access::ReadWrite, Hive::Readers::AllAccounts);
     throw UsageError{QStringLiteral("unknown root \"%1\" (HKCU or HKLM)").arg(root)};
 }
 
@@ -174,7 +175,7 @@ void run(const QStringList &arguments, const HivePaths &hives, QTextStream &out)
     const QString &command = arguments.first();
     if (arguments.size() < 2)
         throw UsageError{QStringLiteral("wrong number of arguments for \"%1\"").arg(command)};
-    Hive hive(hiveFile(arguments[1], hives));
+    Hive hive = hiveOf(arguments[1], hives);
     if (command == u"query")
         query(hive, arguments, out);
     else if (command == u"keys")

@@ -43,6 +43,8 @@ bool enoughWrongChoices(const QStringList &wordList, const QSet<QString> &answer
     return false;
 }
 
+const QString StyleJoiner = QStringLiteral("...");
+
 const QString TooFewWordListWords =
     QStringLiteral("the word list has too few different words to offer as wrong choices");
 
@@ -76,6 +78,25 @@ QString emotiveWordFault(const TFields &fields)
 }
 
 } // namespace
+
+QString StyleText(const TFields &fields, const StylePhrases &phrases, std::array<int, StylePhraseCount> *starts)
+{
+    QString text;
+    for (int point = 1; point <= ChoicePointsPerText; ++point) {
+        // The text before a choice point is the field before its first phrase.
+        if (point > 1)
+            text += StyleJoiner;
+        text += fields[StylePhraseField(point, 0) - 1];
+        for (int phrase = 0; phrase < PhrasesPerChoicePoint; ++phrase) {
+            const size_t shown = size_t(PhrasesPerChoicePoint * (point - 1) + phrase);
+            text += StyleJoiner;
+            if (starts)
+                (*starts)[shown] = int(text.size());
+            text += phrases[shown];
+        }
+    }
+    return text + StyleJoiner + fields[StyleFieldCount - 1];
+}
 
 QString LineFault(GameType type, const TFields &fields, const QStringList &wordList)
 {

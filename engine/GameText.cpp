@@ -10,7 +10,11 @@
 
 GameText GameText::fromFile(const QString &path)
 {
-    const QByteArray bytes = ReadContentBytes(path);
+    return fromBytes(ReadContentBytes(path));
+}
+
+GameText GameText::fromBytes(const QByteArray &bytes)
+{
     if (LooksLikeRtf(bytes)) {
         if (const std::optional<QString> plain = RtfPlainText(bytes))
             return fromText(*plain);
@@ -23,7 +27,7 @@ GameText GameText::fromText(const QString &text)
     GameText result;
     result.m_text = text;
     ForEachTextLine(text, [&result](int start, int length) {
-        result.m_lines.append({start, std::min(length, MaxLineLength)});
+        result.m_lines.append({start, std::min(length, MaxLineLength), length});
     });
     return result;
 }
@@ -34,6 +38,11 @@ QString GameText::line(int index) const
         return QString();
     const Span span = m_lines.at(index);
     return m_text.mid(span.start, span.length);
+}
+
+int GameText::writtenLength(int index) const
+{
+    return index >= 0 && index < m_lines.size() ? m_lines.at(index).writtenLength : 0;
 }
 
 QString FileErrorMessage(const QString &gameFileName)

@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The VEZEZude developers
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVector>
 
@@ -19,17 +20,22 @@ public:
     // plain text otherwise. Throws VeskError naming the file when it cannot
     // be read (see ReadContentBytes).
     static GameText fromFile(const QString &path);
+    // The same reading of a game file's bytes.
+    static GameText fromBytes(const QByteArray &bytes);
     static GameText fromText(const QString &text);
 
     int lineCount() const { return int(m_lines.size()); }
-    // Line index, or an empty string past the end.
+    // Line index as read (cut to MaxLineLength), or an empty string past the end.
     QString line(int index) const;
+    // The length of line index as written, before the cut; 0 past the end.
+    int writtenLength(int index) const;
 
 private:
     struct Span
     {
         int start;
         int length;
+        int writtenLength;
     };
     // The text is kept whole with the place of each line, so a large file
     // costs little more than its characters.

@@ -2,6 +2,8 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "GameType.h"
 
+#include <QDir>
+
 namespace {
 
 struct GameTypeInfo
@@ -34,4 +36,14 @@ QString GameTypeFolder(GameType type)
 QString SampleGameFilePath(const QString &programFolder)
 {
     return programFolder + QStringLiteral("/exams/pictures/tests/pic animals 1.vesk");
+}
+
+QString PictureFilePath(const QString &programFolder, const QString &pictureName)
+{
+    return programFolder + QStringLiteral("/exams/pictures/images/") + pictureName;
+}
+
+QStringList GameFileNames(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.vesk")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
 }

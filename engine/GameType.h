@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The six game types, numbered by their tab in the main window.
 enum class GameType {
@@ -24,3 +25,12 @@ QString GameTypeFolder(GameType type);
 
 // The sample game file whose presence shows that the program is installed.
 QString SampleGameFilePath(const QString &programFolder);
+
+// The file of a Pictures picture: the name below "/exams/pictures/images"
+// of the program folder.
+QString PictureFilePath(const QString &programFolder, const QString &pictureName);
+
+// The game files of a folder as the game list offers them: the names that
+// match "*.vesk" (in any case), sorted by name without regard to case. A
+// missing folder has none.
+QStringList GameFileNames(const QString &folder);

@@ -23,6 +23,24 @@ QString decodeWindows1252(const QByteArray &bytes)
     return text;
 }
 
+bool isUtf8(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // The decoder runs only when its result is taken as a string.
+    const QString decoded = utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
+bool isPrintableWindows1252(unsigned char byte)
+{
+    if (byte < 0x20)
+        return byte == '\t' || byte == '\n' || byte == '\r';
+    if (byte == 0x7F)
+        return false;
+    // The unassigned bytes are the ones the table maps to themselves.
+    return !(byte >= 0x80 && byte <= 0x9F && Windows1252Char(byte).unicode() == byte);
+}
+
 } // namespace
 
 QChar Windows1252Char(unsigned char byte)
@@ -41,4 +59,15 @@ QString DecodeContentText(const QByteArray &bytes)
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return text;
+}
+
+qsizetype FirstNonTextByte(const QByteArray &bytes)
+{
+    if (isUtf8(bytes))
+        return -1;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (!isPrintableWindows1252(static_cast<unsigned char>(bytes.at(i))))
+            return i;
+    }
+    return -1;
 }

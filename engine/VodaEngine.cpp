@@ -35,20 +35,8 @@ const QString PhraseStyleInstruction = QStringLiteral(
 // Answer boxes shown by the game types with eight and with four choices.
 constexpr int EightChoices = 8;
 constexpr int FourChoices = 4;
-// A Pictures line whose field 10 is not empty is faulty.
-constexpr int PicturesCheckField = 10;
-// Synonyms: field 0 is the underlined word, fields 1..4 the choices.
-constexpr int SynonymsSentenceField = 5;
-// Phrase Style: three choice points of three phrases each, shown in the
-// boxes 1, 5 and 9; fields 0, 4, 8 and 12 hold the text around them.
-constexpr int ChoicePointsPerText = 3;
-constexpr int PhrasesPerChoicePoint = 3;
+// Phrase Style shows the phrases of a choice point in the boxes 1, 5 and 9.
 constexpr std::array<int, PhrasesPerChoicePoint> StyleBoxes = {1, 5, 9};
-constexpr int StyleFieldsPerChoicePoint = 4;
-constexpr int StyleClosingField = 12;
-const QString StyleJoiner = QStringLiteral("...");
-
-const QString PictureFolder = QStringLiteral("/exams/pictures/images/");
 
 // Fields first..last, each after one blank, and one blank at the end.
 QString SpacedText(const TFields &fields, int first, int last)
@@ -273,10 +261,8 @@ void VodaEngine::buildPhraseStyle(const TFields &fields)
     // Slots 1-3, 4-6 and 7-9 take the phrases of fields 1-3, 5-7 and 9-11;
     // the right phrase of each choice point carries tag 1, 4 or 7.
     for (int point = 1; point <= ChoicePointsPerText; ++point) {
-        for (int phrase = 0; phrase < PhrasesPerChoicePoint; ++phrase) {
-            const int field = StyleFieldsPerChoicePoint * (point - 1) + 1 + phrase;
-            m_data.Choices[FirstSlotOf(point) + phrase] = fields[field];
-        }
+        for (int phrase = 0; phrase < PhrasesPerChoicePoint; ++phrase)
+            m_data.Choices[FirstSlotOf(point) + phrase] = fields[StylePhraseField(point, phrase)];
     }
     ShuffleStyleGroups(m_data, m_random);
     // The tags of slots 1..3 now take the position (1..3) of the right
@@ -286,15 +272,10 @@ void VodaEngine::buildPhraseStyle(const TFields &fields)
         m_data.ChoiceTags[point] = FindTag(m_data, firstSlot) - (firstSlot - 1);
     }
 
-    QString text = fields[0];
-    for (int point = 1; point <= ChoicePointsPerText; ++point) {
-        if (point > 1)
-            text += StyleJoiner + fields[StyleFieldsPerChoicePoint * (point - 1)];
-        for (int phrase = 0; phrase < PhrasesPerChoicePoint; ++phrase)
-            text += StyleJoiner + m_data.Choices[FirstSlotOf(point) + phrase];
-    }
-    text += StyleJoiner + fields[StyleClosingField];
-    m_questionText = text;
+    StylePhrases shown;
+    for (int slot = 1; slot <= StylePhraseCount; ++slot)
+        shown[size_t(slot - 1)] = m_data.Choices[slot];
+    m_questionText = StyleText(fields, shown);
     m_view.setQuestionText(GameType::PhraseStyle, m_questionText);
     m_data.RightBox = m_data.ChoiceTags[1];
     m_data.SubStep = 1;
@@ -349,7 +330,7 @@ bool VodaEngine::showPictureOf(const QString &pictureName)
 {
     QImage picture;
     try {
-        picture = LoadJpegFile(ProgramFolder + PictureFolder + pictureName);
+        picture = LoadJpegFile(PictureFilePath(ProgramFolder, pictureName));
     } catch (const VeskError &error) {
         m_view.showMessage(error.message());
         return false;

@@ -7,5 +7,15 @@
 
 QStringList ReadWordList(const QString &path)
 {
-    return SplitTextLines(DecodeContentText(ReadContentBytes(path)));
+    return WordListFromBytes(ReadContentBytes(path));
+}
+
+QStringList WordListFromBytes(const QByteArray &bytes)
+{
+    return SplitTextLines(DecodeContentText(bytes));
+}
+
+QString WordListFilePath(const QString &programFolder)
+{
+    return programFolder + QStringLiteral("/exams/words.txt");
 }

@@ -3,6 +3,7 @@
 #include "Hive.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -29,6 +30,7 @@ constexpr int HiveSchemaVersion = 1;
 constexpr int StringType = 1; // REG_SZ
 constexpr int DWordType = 4;  // REG_DWORD
 constexpr int BusyTimeoutMs = 10000;
+constexpr int JournalRetryPauseMs = 5;
 
 const char *const Schema =
     "CREATE TABLE keys(id INTEGER PRIMARY KEY, parent INTEGER, name TEXT NOT NULL,"
@@ -164,7 +166,7 @@ class Connection
 public:
     // Opens fileName, which exists unless create is set. Returns nothing when
     // a reading connection finds an empty database (a hive not yet written).
-    static std::unique_ptr<Connection> open(const QString &fileName, Mode mode, bool create);
+    static std::unique_ptr<Connection> open(const QString &fileName, Mode mode, bool create, Hive::Readers readers);
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
@@ -198,9 +200,14 @@ private:
     Connection(const QString &fileName, Mode mode) : m_fileName(fileName), m_mode(mode) {}
     void exec(const char *sql);
     int pragma(const char *sql);
+    void setJournalMode(const QByteArray &mode);
     // Undoes an open transaction; quiet, since it runs while an error leaves.
     void rollback();
+    // What the file holds, read in one transaction of its own, so that a
+    // hive another process is setting up is seen whole or not at all.
     Content content();
+    // The same, read within the caller's transaction.
+    Content contentInTransaction();
     void checkIntact();
     void initialize();
 
@@ -258,7 +265,7 @@ QString Query::text(int column) const
     return QString::fromUtf8(utf8, sqlite3_column_bytes(m_statement, column));
 }
 
-std::unique_ptr<Connection> Connection::open(const QString &fileName, Mode mode, bool create)
+std::unique_ptr<Connection> Connection::open(const QString &fileName, Mode mode, bool create, Hive::Readers readers)
 {
     std::unique_ptr<Connection> connection(new Connection(fileName, mode));
     const int flags = mode == Mode::Read ? SQLITE_OPEN_READONLY
@@ -290,8 +297,8 @@ std::unique_ptr<Connection> Connection::open(const QString &fileName, Mode mode,
     }
     if (mode == Mode::Write) {
         // A written result must survive a power cut; WAL lets readers of
-        // other processes go on while one of them writes.
-        connection->exec("PRAGMA journal_mode=WAL");
+        // other processes go on while one of them writes, where they may.
+        connection->setJournalMode(readers == Hive::Readers::SameAccount ? "WAL" : "DELETE");
         connection->exec("PRAGMA synchronous=FULL");
     }
     return connection;
@@ -345,6 +352,22 @@ void Connection::exec(const char *sql)
         fail(rc);
 }
 
+// The journal mode is kept in the file. Changing it needs the file to
+// itself, and SQLite reports a busy file at once instead of waiting, so the
+// change is tried again for as long as other locks are waited for.
+void Connection::setJournalMode(const QByteArray &mode)
+{
+    const QByteArray sql = "PRAGMA journal_mode=" + mode;
+    QElapsedTimer waited;
+    waited.start();
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr)) == SQLITE_BUSY
+           && waited.elapsed() < BusyTimeoutMs)
+        sqlite3_sleep(JournalRetryPauseMs);
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
 // The first column of the first row of a one-off statement, as a number.
 int Connection::pragma(const char *sql)
 {
@@ -363,6 +386,19 @@ int Connection::pragma(const char *sql)
 }
 
 Connection::Content Connection::content()
+{
+    exec("BEGIN");
+    try {
+        const Content found = contentInTransaction();
+        exec("COMMIT");
+        return found;
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+Connection::Content Connection::contentInTransaction()
 {
     const int applicationId = pragma("PRAGMA application_id");
     if (applicationId == HiveApplicationId && pragma("PRAGMA user_version") == HiveSchemaVersion)
@@ -395,7 +431,7 @@ void Connection::initialize()
 {
     exec("BEGIN IMMEDIATE");
     try {
-        switch (content()) {
+        switch (contentInTransaction()) {
         case Content::Other:
             failNotAHive(m_fileName);
         case Content::Empty:
@@ -460,12 +496,12 @@ public:
     // The connection to read with, or nullptr if no hive has been written
     // there. readOnly keeps to a reading connection even where the process
     // may write.
-    Connection *forReading(const QString &fileName, bool readOnly);
+    Connection *forReading(const QString &fileName, bool readOnly, Hive::Readers readers);
     // The connection to write with; creates the hive file and its folder.
-    Connection &forWriting(const QString &fileName);
+    Connection &forWriting(const QString &fileName, Hive::Readers readers);
     // The connection to change an existing hive with, or nullptr if there is
     // none.
-    Connection *forChanging(const QString &fileName);
+    Connection *forChanging(const QString &fileName, Hive::Readers readers);
 
 private:
     // Whether fileName exists (with its status); throws when it exists but
@@ -474,7 +510,8 @@ private:
     static bool mayWrite(const QString &fileName);
     // The cached connection of mode to the file with status, opened anew if
     // there is none or it belongs to a file that has been replaced.
-    Connection *connect(const QString &fileName, Mode mode, const struct stat &status, bool toWrite);
+    Connection *connect(const QString &fileName, Mode mode, const struct stat &status, bool toWrite,
+                        Hive::Readers readers);
     void drop(const QString &fileName);
 
     std::map<std::pair<QString, Mode>, std::unique_ptr<Connection>> m_open;
@@ -503,11 +540,12 @@ bool Connections::mayWrite(const QString &fileName)
            && ::access(QFile::encodeName(QFileInfo(fileName).absolutePath()).constData(), W_OK) == 0;
 }
 
-Connection *Connections::connect(const QString &fileName, Mode mode, const struct stat &status, bool toWrite)
+Connection *Connections::connect(const QString &fileName, Mode mode, const struct stat &status, bool toWrite,
+                                 Hive::Readers readers)
 {
     std::unique_ptr<Connection> &slot = m_open[{fileName, mode}];
     if (!slot || !slot->isFile(status))
-        slot = Connection::open(fileName, mode, toWrite);
+        slot = Connection::open(fileName, mode, toWrite, readers);
     return slot.get();
 }
 
@@ -517,7 +555,7 @@ void Connections::drop(const QString &fileName)
     m_open.erase({fileName, Mode::Write});
 }
 
-Connection *Connections::forReading(const QString &fileName, bool readOnly)
+Connection *Connections::forReading(const QString &fileName, bool readOnly, Hive::Readers readers)
 {
     struct stat status;
     if (!exists(fileName, status)) {
@@ -525,29 +563,29 @@ Connection *Connections::forReading(const QString &fileName, bool readOnly)
         return nullptr;
     }
     const Mode mode = !readOnly && mayWrite(fileName) ? Mode::Write : Mode::Read;
-    return connect(fileName, mode, status, false);
+    return connect(fileName, mode, status, false, readers);
 }
 
-Connection &Connections::forWriting(const QString &fileName)
+Connection &Connections::forWriting(const QString &fileName, Hive::Readers readers)
 {
     struct stat status;
     if (exists(fileName, status)) {
         if (!mayWrite(fileName))
             failUnwritable(fileName, systemReason(errno));
-        return *connect(fileName, Mode::Write, status, true);
+        return *connect(fileName, Mode::Write, status, true, readers);
     }
     drop(fileName);
     if (!QDir().mkpath(QFileInfo(fileName).absolutePath()))
         failUnwritable(fileName, QStringLiteral("its folder cannot be created"));
     std::unique_ptr<Connection> &slot = m_open[{fileName, Mode::Write}];
-    slot = Connection::open(fileName, Mode::Write, true);
+    slot = Connection::open(fileName, Mode::Write, true, readers);
     return *slot;
 }
 
-Connection *Connections::forChanging(const QString &fileName)
+Connection *Connections::forChanging(const QString &fileName, Hive::Readers readers)
 {
     struct stat status;
-    return exists(fileName, status) ? &forWriting(fileName) : nullptr;
+    return exists(fileName, status) ? &forWriting(fileName, readers) : nullptr;
 }
 
 Connections &connections()
@@ -581,8 +619,8 @@ QString KeyNameFault(const QString &name)
     return {};
 }
 
-Hive::Hive(const QString &fileName, Access access)
-    : m_fileName(QFileInfo(fileName).absoluteFilePath()), m_access(access)
+Hive::Hive(const QString &fileName, Access access, Readers readers)
+    : m_fileName(QFileInfo(fileName).absoluteFilePath()), m_access(access), m_readers(readers)
 {
 }
 
@@ -594,7 +632,7 @@ void Hive::requireWriteAccess() const
 
 std::optional<QList<HiveValue>> Hive::values(const QStringList &key) const
 {
-    Connection *connection = allKeyNamesValid(key) ? connections().forReading(m_fileName, m_access == Access::ReadOnly) : nullptr;
+    Connection *connection = allKeyNamesValid(key) ? connections().forReading(m_fileName, m_access == Access::ReadOnly, m_readers) : nullptr;
     if (!connection)
         return std::nullopt;
     Query query(*connection, ReadValues);
@@ -615,7 +653,7 @@ std::optional<QList<HiveValue>> Hive::values(const QStringList &key) const
 
 std::optional<QStringList> Hive::subkeys(const QStringList &key) const
 {
-    Connection *connection = allKeyNamesValid(key) ? connections().forReading(m_fileName, m_access == Access::ReadOnly) : nullptr;
+    Connection *connection = allKeyNamesValid(key) ? connections().forReading(m_fileName, m_access == Access::ReadOnly, m_readers) : nullptr;
     if (!connection)
         return std::nullopt;
     Query query(*connection, ReadSubkeys);
@@ -635,7 +673,7 @@ void Hive::createKey(const QStringList &key)
 {
     requireKeyNamesValid(key);
     requireWriteAccess();
-    Connection &connection = connections().forWriting(m_fileName);
+    Connection &connection = connections().forWriting(m_fileName, m_readers);
     connection.inWriteTransaction([&] { connection.createKey(key); });
 }
 
@@ -643,7 +681,7 @@ void Hive::setValues(const QStringList &key, const QList<HiveValue> &values)
 {
     requireKeyNamesValid(key);
     requireWriteAccess();
-    Connection &connection = connections().forWriting(m_fileName);
+    Connection &connection = connections().forWriting(m_fileName, m_readers);
     connection.inWriteTransaction([&] {
         const qint64 id = connection.createKey(key);
         for (const HiveValue &value : values) {
@@ -661,7 +699,7 @@ void Hive::setValues(const QStringList &key, const QList<HiveValue> &values)
 bool Hive::deleteValue(const QStringList &key, const QString &name)
 {
     requireWriteAccess();
-    Connection *connection = allKeyNamesValid(key) ? connections().forChanging(m_fileName) : nullptr;
+    Connection *connection = allKeyNamesValid(key) ? connections().forChanging(m_fileName, m_readers) : nullptr;
     if (!connection)
         return false;
     bool deleted = false;
@@ -676,7 +714,7 @@ bool Hive::deleteKey(const QStringList &key)
 {
     requireWriteAccess();
     Connection *connection =
-        !key.isEmpty() && allKeyNamesValid(key) ? connections().forChanging(m_fileName) : nullptr;
+        !key.isEmpty() && allKeyNamesValid(key) ? connections().forChanging(m_fileName, m_readers) : nullptr;
     if (!connection)
         return false;
     bool deleted = false;

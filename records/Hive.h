@@ -61,8 +61,14 @@ public:
     // ReadOnly opens the file for reading only, even where the process may
     // write it, and refuses every write.
     enum class Access { ReadOnly, ReadWrite };
+    // Who reads the file. Readers of a hive kept in WAL mode must be able to
+    // create files beside it, which the accounts that only read the
+    // administrator's machine hive cannot; a hive that all accounts read is
+    // therefore kept with a rollback journal whenever it is written.
+    enum class Readers { SameAccount, AllAccounts };
 
-    explicit Hive(const QString &fileName, Access access = Access::ReadWrite);
+    explicit Hive(const QString &fileName, Access access = Access::ReadWrite,
+                  Readers readers = Readers::SameAccount);
 
     const QString &fileName() const { return m_fileName; }
 
@@ -91,4 +97,5 @@ private:
 
     QString m_fileName;
     Access m_access;
+    Readers m_readers;
 };

@@ -9,6 +9,8 @@ VeskApplication::VeskApplication(int &argc, char **argv) : QApplication(argc, ar
 {
     // The application title: task bar and the caption of plain message boxes.
     setApplicationName(QStringLiteral("VESK Voda"));
+    // Lets the desktop show the windows with the menu entry's name and icon.
+    setDesktopFileName(QStringLiteral("org.example.vezezude"));
 }
 
 bool VeskApplication::notify(QObject *receiver, QEvent *event)

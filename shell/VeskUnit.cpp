@@ -348,7 +348,7 @@ void TVESKForm::FormCreate()
     SetBackground(ShowPanel, VeskColours::PicturePanel);
 
     m_engine.WordList.clear();
-    const QString wordListFile = ProgramFolder() + QStringLiteral("/exams/words.txt");
+    const QString wordListFile = WordListFilePath(ProgramFolder());
     if (!QFileInfo::exists(wordListFile)) {
         m_services.dialogs->showMessage(PrivilegesMessage);
         InstallFailed = true;
@@ -491,9 +491,7 @@ void TVESKForm::pointGameList(const QString &folder)
     m_gameListFolder = folder;
     GameFileListBox->clear();
     // A missing folder simply lists nothing.
-    const QStringList files = QDir(folder).entryList({QStringLiteral("*.vesk")}, QDir::Files,
-                                                     QDir::Name | QDir::IgnoreCase);
-    GameFileListBox->addItems(files);
+    GameFileListBox->addItems(GameFileNames(folder));
     GameFileListBox->setCurrentRow(-1);
 }
 

@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "ContentFile.h"
 #include "GameText.h"
+#include "TextDecoding.h"
 #include "VeskError.h"
 #include "WordList.h"
 
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void longLineIsCut();
     void fileEncodings_data();
     void fileEncodings();
+    void nonTextByte_data();
+    void nonTextByte();
     void unreadableFiles_data();
     void unreadableFiles();
     void wordList_data();
@@ -88,6 +91,9 @@ void TestGameText::longLineIsCut()
     const GameText text = GameText::fromText(exact + QStringLiteral("\r\n") + longer);
     QCOMPARE(text.line(0), exact);
     QCOMPARE(text.line(1), exact);
+    QCOMPARE(text.writtenLength(0), MaxLineLength);
+    QCOMPARE(text.writtenLength(1), MaxLineLength + 2);
+    QCOMPARE(text.writtenLength(2), 0);
 }
 
 void TestGameText::fileEncodings_data()
@@ -121,6 +127,28 @@ void TestGameText::fileEncodings()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
     QCOMPARE(linesOf(GameText::fromFile(writeFile(bytes))), lines);
+}
+
+void TestGameText::nonTextByte_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("offset");
+
+    QTest::newRow("empty") << QByteArray() << -1;
+    QTest::newRow("UTF-8") << QByteArray("caf\xC3\xA9|tea\r\n") << -1;
+    QTest::newRow("UTF-8 with a control character") << QByteArray("caf\xC3\xA9\x07\r\n") << -1;
+    QTest::newRow("Windows-1252 with tab and line breaks") << QByteArray("caf\xE9\t|\x93tea\x94\r\n\n\r") << -1;
+    QTest::newRow("broken UTF-8 that is Windows-1252 text") << QByteArray("\xC3\x28") << -1;
+    QTest::newRow("unassigned Windows-1252 byte") << QByteArray("caf\xE9\r\nx\x8Fy\x81") << 7;
+    QTest::newRow("control character") << QByteArray("caf\xE9\x0C") << 4;
+    QTest::newRow("delete character") << QByteArray("\x7F\xE9") << 0;
+}
+
+void TestGameText::nonTextByte()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, offset);
+    QCOMPARE(FirstNonTextByte(bytes), qsizetype(offset));
 }
 
 void TestGameText::unreadableFiles_data()

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <array>
 
 using Kind = ScriptedDialogs::Kind;
 using Box = ScriptedDialogs::Box;
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void getLocation();
     void getLocationFromUnreadableHive();
     void twoWritersAtOnce();
+    void writersCreatingTheHiveAtOnce();
     void killedWriterKeepsEveryReturnedWrite();
     void defaultHivePaths();
 
@@ -497,6 +499,25 @@ void TestRegistryUnit::twoWritersAtOnce()
                               i - i / 2};
         QCOMPARE(readResult("Anna", QStringLiteral("one %1.vesk").arg(i)), expected);
         QCOMPARE(readResult("Anna", QStringLiteral("two %1.vesk").arg(i)), expected);
+    }
+}
+
+// Copies of the program started together on a new account all set up the
+// same hive file; none may take the half-made file for a foreign one or give
+// up on it as locked.
+void TestRegistryUnit::writersCreatingTheHiveAtOnce()
+{
+    constexpr int Rounds = 15;
+    constexpr int Writers = 3;
+    for (int round = 0; round < Rounds; ++round) {
+        const QString hive = m_dir->filePath(QStringLiteral("round%1/registry.sqlite").arg(round));
+        std::array<QProcess, Writers> writers;
+        for (int i = 0; i < Writers; ++i)
+            StartResultWriter(writers[size_t(i)], hive, "Anna", 2, QStringLiteral("w%1 ").arg(i));
+        for (QProcess &writer : writers) {
+            QVERIFY(writer.waitForFinished(-1));
+            QVERIFY2(writer.exitCode() == 0, writer.readAllStandardError().constData());
+        }
     }
 }
 

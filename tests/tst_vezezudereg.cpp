@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The VEZEZude developers
 #include "Hive.h"
+#include "RegistryUnit.h"
+#include "support/ScriptedDialogs.h"
+#include "support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +37,7 @@ private Q_SLOTS:
     void setOnMachineHiveCreatesIt();
     void damagedHiveIsAnError();
     void defaultHivesBesideTheCommand();
+    void machineHiveReadableWithoutWriteAccess();
 
 private:
     Outcome run(const QStringList &arguments, const QString &program = QStringLiteral(VESK_REG_COMMAND),
@@ -146,7 +150,8 @@ void TestVezezudeReg::commands()
                                                                {"wrong", -1}});
     Hive(m_user).createKey(QStringList(anna) << "Pic 2.vesk");
     Hive(m_user).createKey(QStringList(anna) << "emo 1.vesk");
-    Hive(m_machine).setValues({"Software", "vezezude"}, {{"location", "/opt/vezezude"}});
+    Hive(m_machine, Hive::Access::ReadWrite, Hive::Readers::AllAccounts)
+        .setValues({"Software", "vezezude"}, {{"location", "/opt/vezezude"}});
 
     const Outcome outcome = runOnHives(arguments);
     QCOMPARE(outcome.exitCode, exitCode);
@@ -222,6 +227,23 @@ void TestVezezudeReg::defaultHivesBesideTheCommand()
              (QList<HiveValue>{{"location", "/opt"}}));
     QCOMPARE(*Hive(m_dir->filePath("data/vezezude/registry.sqlite")).values({"Software", "vezezude", "players"}),
              (QList<HiveValue>{{"Anna", "Anna"}}));
+}
+
+// The administrator writes the machine hive; the pupils' accounts read it
+// but may not create files beside it.
+void TestVezezudeReg::machineHiveReadableWithoutWriteAccess()
+{
+    VESK_RUN_WITHOUT_ROOT();
+    for (const QString &folder : {QStringLiteral("/opt/first"), QStringLiteral("/opt/second")}) {
+        QCOMPARE(runOnHives({"set", "HKLM", "Software\\vezezude", "location", "sz", folder}).exitCode, 0);
+        const QString hiveFolder = QFileInfo(m_machine).path();
+        QVERIFY(QFile::setPermissions(hiveFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        ScriptedDialogs dialogs;
+        const QString location = TRegOptions({m_user, m_machine}, dialogs).GetLocation();
+        QVERIFY(QFile::setPermissions(hiveFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ExeOwner));
+        QCOMPARE(location, folder);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestVezezudeReg)

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+
+// vezezude-check: checks the game files and the word list of a program
+// folder, for teachers who write games by hand, so that a faulty line is
+// found before a pupil meets it in the middle of a game.
+#include "ContentChecker.h"
+#include "Dialogs.h"
+#include "RegistryUnit.h"
+#include "VeskError.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+enum ExitCode { Clean = 0, ProblemsFound = 1, Failure = 2 };
+
+const char *const Usage =
+    "Usage: vezezude-check [--machine-hive FILE] [PROGRAM_FOLDER]\n"
+    "\n"
+    "Checks the game files (*.vesk in the six game type folders below exams)\n"
+    "and the word list (exams/words.txt) of a VESK Voda program folder, reading\n"
+    "them as the program does, and reports every problem that a pupil would\n"
+    "otherwise meet in the middle of a game: lines that cannot be turned into a\n"
+    "question, pictures that are missing or not JPEG data, fields missing or\n"
+    "empty, words and phrases missing from their text or that would be\n"
+    "underlined in the wrong place, choices shown twice, lines too long or with\n"
+    "too many fields, text in an unknown encoding, files that cannot be read or\n"
+    "hold no questions, and a missing word list or sample game file\n"
+    "(\"pic animals 1.vesk\").\n"
+    "\n"
+    "Each problem is one line:\n"
+    "  FILE:LINE: PROBLEM   a problem of question line LINE, counted from 1\n"
+    "  FILE: PROBLEM        a problem of the file as a whole\n"
+    "FILE is relative to the program folder, such as exams/one/one animals 1.vesk.\n"
+    "Fields are counted from 0, as in the help page. In a game file saved as\n"
+    "rich text (RTF), LINE counts its paragraphs. A closing line counts the files\n"
+    "checked (game files and the word list), their question lines and the\n"
+    "problems.\n"
+    "\n"
+    "PROGRAM_FOLDER defaults to the installed program folder, the value\n"
+    "\"location\" of the machine hive (see vezezude-reg).\n"
+    "\n"
+    "Options:\n"
+    "  --machine-hive FILE  read the installed program folder from this hive file\n"
+    "  --help               show this text\n"
+    "\n"
+    "Exit status: 0 no problems, 1 problems found, 2 the program folder cannot be\n"
+    "read (missing, not a folder, or none given and none installed) or bad usage.\n";
+
+// Reading "location" never asks anything; were a box ever shown, its text
+// goes to the error stream and every question is answered No.
+class ConsoleDialogs : public Dialogs
+{
+public:
+    void showMessage(const QString &text) override { print(text); }
+    void showInformation(const QString &text) override { print(text); }
+    bool confirm(const QString &text) override
+    {
+        print(text);
+        return false;
+    }
+    void showInstallationError(const QString &text) override { print(text); }
+    std::optional<QString> askSaveFileName(const SaveFileRequest &) override { return std::nullopt; }
+
+private:
+    static void print(const QString &text) { QTextStream(stderr) << "vezezude-check: " << text << '\n'; }
+};
+
+int fail(const QString &message)
+{
+    QTextStream(stderr) << "vezezude-check: " << message << '\n';
+    return Failure;
+}
+
+int report(const ContentReport &report)
+{
+    QTextStream out(stdout);
+    for (const ContentProblem &problem : report.problems)
+        out << problem.toString() << '\n';
+    out << report.summary() << '\n';
+    return report.problems.isEmpty() ? Clean : ProblemsFound;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption machineHive(QStringLiteral("machine-hive"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption help(QStringLiteral("help"));
+    parser.addOptions({machineHive, help});
+    if (!parser.parse(QCoreApplication::arguments()))
+        return fail(parser.errorText() + " (see vezezude-check --help)");
+    if (parser.isSet(help)) {
+        std::fputs(Usage, stdout);
+        return Clean;
+    }
+    const QStringList arguments = parser.positionalArguments();
+    if (arguments.size() > 1)
+        return fail(QStringLiteral("give one program folder at most (see vezezude-check --help)"));
+
+    QString folder = arguments.value(0);
+    if (arguments.isEmpty()) {
+        HivePaths hives = HivePaths::defaults();
+        if (parser.isSet(machineHive))
+            hives.machine = parser.value(machineHive);
+        ConsoleDialogs dialogs;
+        folder = TRegOptions(hives, dialogs).GetLocation();
+        if (folder.isEmpty())
+            return fail(QStringLiteral("no program folder given, and the machine hive \"%1\" records none; "
+                                       "give one: vezezude-check PROGRAM_FOLDER")
+                            .arg(hives.machine));
+    }
+    try {
+        return report(ContentChecker(folder).check());
+    } catch (const VeskError &error) {
+        return fail(error.message());
+    }
+}

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#pragma once
+
+#include "GameType.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+class GameText;
+struct TFields;
+
+// One problem found in a program folder.
+struct ContentProblem
+{
+    QString file; // relative to the program folder, with "/" between folders
+    int line = 0; // the question line, counted from 1; 0 for the file as a whole
+    QString text;
+
+    // "FILE:LINE: TEXT", or "FILE: TEXT" for the file as a whole.
+    QString toString() const;
+};
+
+struct ContentReport
+{
+    int files = 0; // game files and the word list that were found
+    int lines = 0; // question lines of the game files
+    QVector<ContentProblem> problems;
+
+    // "Checked 21 files, 187 lines: 3 problems."
+    QString summary() const;
+};
+
+// Checks the content of a program folder the way the program reads it, so
+// that the fault of a hand-written game file is found by its teacher and not
+// by a pupil in the middle of a game: lines the question builder cannot
+// build, pictures that cannot be shown, words and phrases that would be
+// marked in the wrong place or offered twice, text that would be cut or
+// misread, and missing files without which the program does not run.
+class ContentChecker
+{
+public:
+    // Reads the word list, which the checks of One Word and Five Words lines
+    // use. Throws VeskError when programFolder is missing, not a folder or
+    // cannot be read.
+    explicit ContentChecker(const QString &programFolder);
+
+    // Checks the word list, the sample game file and every game file of the
+    // six game type folders, in that order; the problems of a file come in
+    // the order of its lines, those of the whole file first.
+    ContentReport check() const;
+
+    // The problems of line index of a game file of the given type.
+    QStringList lineProblems(GameType type, const GameText &text, int index) const;
+
+private:
+    void checkGameFile(GameType type, const QString &relativePath, ContentReport &report) const;
+    QStringList picturesProblems(const TFields &fields) const;
+    // The bytes of a text file, or nothing when it cannot be read; adds the
+    // reason it cannot be read, or the first sign that it is not text.
+    std::optional<QByteArray> readText(const QString &relativePath, QVector<ContentProblem> &problems) const;
+    QString path(const QString &relativePath) const;
+    // The engine's messages name files by their full path; the report names
+    // them relative to the program folder.
+    QString withRelativePaths(const QString &message) const;
+
+    QString m_folder;
+    QStringList m_wordList;
+    QVector<ContentProblem> m_wordListProblems;
+    bool m_wordListFound = false;
+};
