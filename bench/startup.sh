@@ -15,20 +15,25 @@ bare="$build/bench/bare_window"
 command -v xdotool >/dev/null && command -v Xvfb >/dev/null || { echo "needs: apt-get install xvfb xdotool"; exit 2; }
 
 home=$(mktemp -d)
-Xvfb :97 -screen 0 1280x1024x24 >/dev/null 2>&1 &
+display=$((100 + $$ % 100)) # a display of its own, free of earlier runs
+Xvfb ":$display" -noreset -screen 0 1280x1024x24 >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$home"' EXIT
-export DISPLAY=:97 XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home"
-sleep 1
+export DISPLAY=":$display" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home"
+until xdotool getdisplaygeometry >/dev/null 2>&1; do sleep 0.05; done
 
 # measure TITLE COMMAND: prints "milliseconds pss_kib" for one start.
 measure() {
   local title=$1; shift
   local start end pid pss
   start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 &
+  "$@" >"$home/last.log" 2>&1 &
   pid=$!
-  xdotool search --sync --onlyvisible --name "^$title\$" >/dev/null
+  # Poll often: xdotool's own --sync waits half a second between looks.
+  until xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; do
+    kill -0 "$pid" 2>/dev/null || { echo "$1 ended early:" >&2; cat "$home/last.log" >&2; exit 1; }
+    sleep 0.005
+  done
   end=$(date +%s%N)
   pss=$(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup")
   kill "$pid"; wait "$pid" 2>/dev/null || true

@@ -3,10 +3,33 @@
 #include "ClickFlash.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPainter>
+
+namespace {
+
+// The format of a movie file, taken from its content whatever its extension.
+// Knowing it up front spares loading and asking every image format plugin;
+// an unknown start is left for Qt to probe.
+QByteArray movieFormat(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = file.read(12);
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
+        return "gif";
+    if (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP")
+        return "webp";
+    if (head.startsWith("\x89PNG"))
+        return "png";
+    return {};
+}
+
+} // namespace
 
 TClickFlash::TClickFlash(QWidget *parent) : QAbstractButton(parent)
 {
@@ -21,15 +44,41 @@ void TClickFlash::setMovie(const QString &fileName)
 {
     m_movieFile = fileName;
     delete m_movie;
-    // The format is taken from the file's content, whatever its extension.
-    m_movie = new QMovie(fileName, QByteArray(), this);
-    m_movie->setCacheMode(QMovie::CacheAll);
+    m_movie = new QMovie(fileName, movieFormat(fileName), this);
+    // Frames are decoded as they are shown rather than all kept: a large
+    // movie would otherwise hold every frame in memory.
+    m_movie->setCacheMode(QMovie::CacheNone);
     connect(m_movie, &QMovie::frameChanged, this, qOverload<>(&QWidget::update));
-    // Loop for ever, whatever loop count the file asks for.
-    connect(m_movie, &QMovie::finished, m_movie, &QMovie::start);
-    if (m_movie->isValid())
-        m_movie->start();
+    // Loop for ever, whatever loop count the file asks for; a file that
+    // decodes no frame at all is not retried.
+    connect(m_movie, &QMovie::finished, this, [this] {
+        if (!m_movie->currentPixmap().isNull())
+            playWhileVisible();
+    });
+    playWhileVisible();
     update();
+}
+
+void TClickFlash::playWhileVisible()
+{
+    if (!moviePlaying())
+        return;
+    if (isVisible() && m_movie->state() != QMovie::Running)
+        m_movie->start();
+    else if (!isVisible() && m_movie->state() == QMovie::Running)
+        m_movie->stop();
+}
+
+void TClickFlash::showEvent(QShowEvent *event)
+{
+    QAbstractButton::showEvent(event);
+    playWhileVisible();
+}
+
+void TClickFlash::hideEvent(QHideEvent *event)
+{
+    QAbstractButton::hideEvent(event);
+    playWhileVisible();
 }
 
 bool TClickFlash::moviePlaying() const

@@ -40,8 +40,12 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // The movie plays only while the button is on screen.
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void playWhileVisible();
     void reportKeyboardPress();
     void paintFallbackFace(QPainter &painter);
 

@@ -368,9 +368,7 @@ void TVESKForm::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    // Start-up asks for the player in a window of its own; run it once this
-    // window is on screen.
-    QMetaObject::invokeMethod(this, &TVESKForm::FormShow, Qt::QueuedConnection);
+    FormShow();
 }
 
 void TVESKForm::FormShow()
