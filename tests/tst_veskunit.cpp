@@ -4,6 +4,8 @@
 #include "AnswerBox.h"
 #include "ClickFlash.h"
 #include "PlayerUnit.h"
+#include "ResultsUnit.h"
+#include "VeskProgram.h"
 #include "VeskUnit.h"
 #include "support/GuiTestMain.h"
 #include "support/UrlRecorder.h"
@@ -62,6 +64,7 @@ private Q_SLOTS:
     void missingGameFolderListsNothing();
     void showHelpAndAbout();
     void layoutOfTheMainWindow();
+    void programCreatesItsWindowsAndViewScoresShowsResults();
 
 private:
     // Creates the windows as the program does and runs start-up up to the
@@ -324,6 +327,27 @@ void TestVeskUnit::layoutOfTheMainWindow()
         QCOMPARE(m_form->VeskStatusBar[size_t(i)]->width(), widths[i]);
     QCOMPARE(m_form->palette().color(QPalette::Window), QColor(204, 186, 178));
     QCOMPARE(m_form->GameFileListBox->palette().color(QPalette::Base), QColor(234, 251, 255));
+}
+
+void TestVeskUnit::programCreatesItsWindowsAndViewScoresShowsResults()
+{
+    VeskProgram program;
+    QVERIFY(program.create(m_fixture->services));
+    program.mainWindow()->show();
+    QCoreApplication::processEvents();
+    TPlayerForm *player = program.playerWindow();
+    QTest::mousePress(player->IntroClickFlash, Qt::LeftButton, {}, QPoint(20, 50));
+    player->NewPlayerEdit->insert(QStringLiteral("anna"));
+    QTest::keyClick(player->NewPlayerEdit, Qt::Key_Return);
+
+    // Start-up gave the results window's buttons their movies.
+    QVERIFY(program.resultsWindow()->findChild<TClickFlash *>(QStringLiteral("TotalsClickFlash"))->moviePlaying());
+    QVERIFY(!program.resultsWindow()->isVisible());
+    QTest::mousePress(program.mainWindow()->ScoresClickFlash, Qt::RightButton, {}, QPoint(50, 50));
+    QVERIFY(program.resultsWindow()->isVisible());
+    QCOMPARE(program.resultsWindow()->windowTitle(), QStringLiteral("VESK Dedoza Results for Anna"));
+    QVERIFY(program.mainWindow()->isVisible()); // not blocked
+    QVERIFY(m_fixture->dialogs.boxes.isEmpty());
 }
 
 VESK_GUI_TEST_MAIN(TestVeskUnit)
