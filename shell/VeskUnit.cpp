@@ -174,12 +174,12 @@ void TVESKForm::buildButtonPanel()
     panel->setGeometry(0, 0, ClientWidth, ButtonPanelHeight);
     std::array<TClickFlash *, 5> buttons{};
     for (size_t i = 0; i < buttons.size(); ++i) {
-        const CommandButton &spec = CommandButtons[i];
+        const CommandButton &place = CommandButtons[i];
         auto *button = new TClickFlash(panel);
-        button->setObjectName(QLatin1String(spec.name));
-        button->setGeometry(spec.left, 5, 100, 100);
-        button->setCaption(QLatin1String(spec.caption));
-        QLabel *caption = PlaceLabel(panel, QLatin1String(spec.caption), spec.left, 105);
+        button->setObjectName(QLatin1String(place.name));
+        button->setGeometry(place.left, 5, 100, 100);
+        button->setCaption(QLatin1String(place.caption));
+        QLabel *caption = PlaceLabel(panel, QLatin1String(place.caption), place.left, 105);
         caption->setFixedWidth(100);
         caption->setAlignment(Qt::AlignHCenter);
         buttons[i] = button;
