@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QUrl>
@@ -86,7 +87,7 @@ void TAboutForm::buildLayout()
     VersionMemo->setReadOnly(true);
     VersionMemo->setFont(TimesFont(16, true));
 
-    Memo1 = new QPlainTextEdit(this);
+    Memo1 = new QTextEdit(this); // a plain text box cannot centre its lines
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(18, 168, 511, 249);
     Memo1->setReadOnly(true);

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QPlainTextEdit;
+class QTextEdit;
 class TClickFlash;
 
 // The web site that Visit Website opens.
@@ -24,7 +25,7 @@ public:
     ~TAboutForm() override;
 
     QPlainTextEdit *VersionMemo = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;
+    QTextEdit *Memo1 = nullptr;
     TClickFlash *LogoClickFlash = nullptr;
     TClickFlash *WebsiteClickFlash = nullptr;
     TClickFlash *CloseClickFlash = nullptr;
