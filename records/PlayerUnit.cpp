@@ -156,20 +156,23 @@ void TPlayerForm::showPlayerList()
 
 bool TPlayerForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // The commands run once the key or mouse event has been delivered, as
+    // the movie buttons' do, so that a store error reaches the error handler
+    // from the event loop.
     if (watched == NewPlayerEdit && isEnter(event)) {
         if (!NewPlayerEdit->text().isEmpty())
-            Continue();
+            QMetaObject::invokeMethod(this, &TPlayerForm::Continue, Qt::QueuedConnection);
         return true;
     }
     if (watched == PlayerListBox && isEnter(event)) {
-        Continue();
+        QMetaObject::invokeMethod(this, &TPlayerForm::Continue, Qt::QueuedConnection);
         return true;
     }
     // A right press deletes the selected player; it must not select the
     // item under the mouse first.
     if (watched == PlayerListBox->viewport() && event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
-        PlayerListBoxRightClick();
+        QMetaObject::invokeMethod(this, &TPlayerForm::PlayerListBoxRightClick, Qt::QueuedConnection);
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -149,12 +149,8 @@ void TResultsForm::buildLayout()
     CloseClickFlash = placeMovieButton(this, QStringLiteral("CloseClickFlash"), QStringLiteral("Close"), 472, 600);
     PlaceLabel(this, QStringLiteral("Close"), 504, 704)->setObjectName(QStringLiteral("Label3"));
 
-    // An export runs after the press has been delivered: a failed export
-    // raises its error to the general error handler, and that error must not
-    // unwind through the toolkit's mouse event delivery, which is not built
-    // to be unwound and would leak.
-    connect(ResultsClickFlash, &TClickFlash::MouseDown, this, &TResultsForm::ExportResults, Qt::QueuedConnection);
-    connect(TotalsClickFlash, &TClickFlash::MouseDown, this, &TResultsForm::ExportTotals, Qt::QueuedConnection);
+    connect(ResultsClickFlash, &TClickFlash::MouseDown, this, &TResultsForm::ExportResults);
+    connect(TotalsClickFlash, &TClickFlash::MouseDown, this, &TResultsForm::ExportTotals);
     connect(CloseClickFlash, &TClickFlash::MouseDown, this, &QWidget::close);
 }
 

@@ -124,7 +124,7 @@ void TClickFlash::paintFallbackFace(QPainter &painter)
 void TClickFlash::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
-    Q_EMIT MouseDown(event->button(), event->modifiers(), event->position().toPoint());
+    reportPress(event->button(), event->modifiers(), event->position().toPoint());
 }
 
 void TClickFlash::mouseReleaseEvent(QMouseEvent *event)
@@ -143,5 +143,15 @@ void TClickFlash::keyPressEvent(QKeyEvent *event)
 
 void TClickFlash::reportKeyboardPress()
 {
-    Q_EMIT MouseDown(Qt::LeftButton, QApplication::keyboardModifiers(), rect().center());
+    reportPress(Qt::LeftButton, QApplication::keyboardModifiers(), rect().center());
+}
+
+void TClickFlash::reportPress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position)
+{
+    // The command runs once the input event has been delivered: an error it
+    // raises then reaches the application's error handler straight from the
+    // event loop, not through the toolkit's input handling.
+    QMetaObject::invokeMethod(
+        this, [this, button, modifiers, position] { Q_EMIT MouseDown(button, modifiers, position); },
+        Qt::QueuedConnection);
 }

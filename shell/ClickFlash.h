@@ -9,7 +9,8 @@ class QMovie;
 
 // A command button drawn by a looping animation (the "movie"). Every mouse
 // press, whatever the button, is reported with its button, modifiers and
-// position; the movie goes on playing. Keyboard users press it with Space or
+// position, as soon as the press itself has been handled; the movie goes on
+// playing. Keyboard users press it with Space or
 // Enter and screen readers through its press action; those report a left
 // press at the centre. Without a usable movie it still shows a face with its
 // caption, so the command stays reachable.
@@ -47,6 +48,7 @@ protected:
 private:
     void playWhileVisible();
     void reportKeyboardPress();
+    void reportPress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
     void paintFallbackFace(QPainter &painter);
 
     QString m_movieFile;

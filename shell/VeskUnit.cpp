@@ -286,7 +286,9 @@ void TVESKForm::buildAnswersPanel()
             answer->setGeometry(AnswerLefts[(box - 1) % 4], AnswerTops[(box - 1) / 4], AnswerBoxWidth, 23);
         else
             answer->setGeometry(15, 80, WideAnswerBoxWidth, 23);
-        connect(answer, &AnswerBox::clicked, this, [this, box] { AnswerClicked(box); });
+        // Queued like the movie buttons' commands: the answer (and the end of
+        // the game it may bring) runs once the click has been delivered.
+        connect(answer, &AnswerBox::clicked, this, [this, box] { AnswerClicked(box); }, Qt::QueuedConnection);
         ans[size_t(box)] = answer;
     }
     ans[9]->hide();

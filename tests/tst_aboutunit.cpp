@@ -78,9 +78,11 @@ void TestAboutUnit::visitWebsiteAndClose()
     TAboutForm about;
     about.show();
     QTest::mousePress(about.WebsiteClickFlash, Qt::RightButton, {}, QPoint(50, 50));
+    QCoreApplication::processEvents();
     QCOMPARE(recorder.opened, QList<QUrl>{QUrl(VeskWebsite)});
 
     QTest::mousePress(about.CloseClickFlash, Qt::LeftButton, {}, QPoint(50, 50));
+    QCoreApplication::processEvents();
     QVERIFY(!about.isVisible());
     about.show(); // it can be shown again
     QVERIFY(about.isVisible());
@@ -91,6 +93,7 @@ void TestAboutUnit::logoDoesNothing()
     TAboutForm about;
     about.show();
     QTest::mousePress(about.LogoClickFlash, Qt::LeftButton, {}, QPoint(50, 50));
+    QCoreApplication::processEvents();
     QVERIFY(about.isVisible());
 }
 

@@ -35,6 +35,7 @@ void TestClickFlash::everyMouseButtonReportsAPress()
     flash.show();
     QSignalSpy presses(&flash, &TClickFlash::MouseDown);
     QTest::mouseClick(&flash, button, Qt::ShiftModifier, QPoint(30, 40));
+    QCoreApplication::processEvents();
     QCOMPARE(presses.count(), 1); // the release adds nothing
     QCOMPARE(presses.at(0).at(0).value<Qt::MouseButton>(), button);
     QCOMPARE(presses.at(0).at(1).value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(Qt::ShiftModifier));
@@ -50,7 +51,9 @@ void TestClickFlash::keyboardAndScreenReaderPress()
     QSignalSpy presses(&flash, &TClickFlash::MouseDown);
 
     QTest::keyClick(&flash, Qt::Key_Space);
+    QCoreApplication::processEvents();
     QTest::keyClick(&flash, Qt::Key_Return);
+    QCoreApplication::processEvents();
     QCOMPARE(presses.count(), 2);
 
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&flash);
@@ -95,6 +98,7 @@ void TestClickFlash::missingOrBrokenMovieStillShowsAFace()
         flash.show();
         QSignalSpy presses(&flash, &TClickFlash::MouseDown);
         QTest::mousePress(&flash, Qt::LeftButton, {}, QPoint(50, 50));
+        QCoreApplication::processEvents();
         QCOMPARE(presses.count(), 1);
     }
 }

@@ -116,6 +116,7 @@ void TestGameFlow::selectGame(int tab, const QString &fileName)
 void TestGameFlow::pressStart()
 {
     QTest::mousePress(m_form->NewClickFlash, Qt::LeftButton, {}, QPoint(50, 50));
+    QCoreApplication::processEvents();
 }
 
 void TestGameFlow::answer(bool right)
@@ -129,6 +130,7 @@ void TestGameFlow::answer(bool right)
         box = rightBox % 4 + 1; // 1..4 are shown for every type
     }
     QTest::mouseClick(m_form->ans[size_t(box)], Qt::LeftButton);
+    QCoreApplication::processEvents();
 }
 
 Stored TestGameFlow::stored(const QString &game)
@@ -315,6 +317,7 @@ void TestGameFlow::exitDuringAGame()
     pressStart();
     m_fixture->dialogs.confirmAnswers = {yes};
     QTest::mousePress(m_form->ExitClickFlash, Qt::RightButton, {}, QPoint(50, 50));
+    QCoreApplication::processEvents();
 
     QCOMPARE(m_fixture->dialogs.boxes.size(), 1);
     QCOMPARE(m_fixture->dialogs.boxes[0].text,
@@ -332,6 +335,7 @@ void TestGameFlow::exitWithoutAGameAsksNothing()
 {
     startProgram();
     QTest::mousePress(m_form->ExitClickFlash, Qt::LeftButton, {}, QPoint(50, 50));
+    QCoreApplication::processEvents();
     QVERIFY(!m_form->isVisible());
     QVERIFY(m_fixture->dialogs.boxes.isEmpty());
 }
@@ -361,8 +365,10 @@ void TestGameFlow::clicksAfterTheEndCountNothing()
     answer(true);
     QVERIFY(!m_form->engine().GameRunning);
     const int answers = m_form->engine().AnswerCount;
-    for (int box = 1; box <= 8; ++box)
+    for (int box = 1; box <= 8; ++box) {
         QTest::mouseClick(m_form->ans[size_t(box)], Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
     QCOMPARE(m_form->engine().AnswerCount, answers);
     QCOMPARE(m_form->SCL->text(), QStringLiteral("2/2"));
     QCOMPARE(stored(TwoLineGameName).lines, 2);
@@ -381,6 +387,7 @@ void TestGameFlow::answerBoxesServeScreenReaders()
     QSignalSpy clicked(box, &AnswerBox::clicked);
     accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QVERIFY(clicked.wait(2000)); // a screen reader's press lands when the button comes up
+    QCoreApplication::processEvents();
     QCOMPARE(m_form->SCL->text(), QStringLiteral("1/2"));
     QCOMPARE(m_form->RCL->text(), QStringLiteral("1"));
 }

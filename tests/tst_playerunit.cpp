@@ -87,6 +87,7 @@ void TestPlayerUnit::openWith(const QStringList &players)
 void TestPlayerUnit::pressMovie(QPoint at, Qt::MouseButton button)
 {
     QTest::mousePress(m_form->IntroClickFlash, button, {}, at);
+    QCoreApplication::processEvents();
 }
 
 void TestPlayerUnit::rightClickItem(int row)
@@ -94,6 +95,7 @@ void TestPlayerUnit::rightClickItem(int row)
     QListWidget *list = m_form->PlayerListBox;
     const QRect item = list->visualItemRect(list->item(row));
     QTest::mousePress(list->viewport(), Qt::RightButton, {}, item.center());
+    QCoreApplication::processEvents();
 }
 
 void TestPlayerUnit::zoneEdges_data()
@@ -170,6 +172,7 @@ void TestPlayerUnit::typedNameIsStored()
     pressMovie(QPoint(20, 50));
     m_form->NewPlayerEdit->insert(typed);
     QTest::keyClick(m_form->NewPlayerEdit, Qt::Key_Return);
+    QCoreApplication::processEvents();
 
     QCOMPARE(m_form->PlayerName, name);
     QCOMPARE(m_form->NewPlayerEdit->text(), name);
@@ -184,6 +187,7 @@ void TestPlayerUnit::blanksOnlyAsksForAChoice()
     pressMovie(QPoint(20, 50));
     QTest::keyClicks(m_form->NewPlayerEdit, QStringLiteral("   "));
     QTest::keyClick(m_form->NewPlayerEdit, Qt::Key_Return);
+    QCoreApplication::processEvents();
 
     QCOMPARE(m_form->NewPlayerEdit->text(), QString());
     QCOMPARE(m_fixture->dialogs.boxes.size(), 1);
@@ -194,6 +198,7 @@ void TestPlayerUnit::blanksOnlyAsksForAChoice()
 
     // An empty edit does not even try.
     QTest::keyClick(m_form->NewPlayerEdit, Qt::Key_Return);
+    QCoreApplication::processEvents();
     QCOMPARE(m_fixture->dialogs.boxes.size(), 1);
 }
 
@@ -205,6 +210,7 @@ void TestPlayerUnit::typedNameWinsOverListSelection()
     pressMovie(QPoint(20, 130)); // to the list; the typed name stays
     m_form->PlayerListBox->setCurrentRow(1);
     QTest::keyClick(m_form->PlayerListBox, Qt::Key_Return);
+    QCoreApplication::processEvents();
 
     QCOMPARE(m_form->PlayerName, QStringLiteral("Carla"));
     QCOMPARE(storedPlayers(), (QStringList{"Anna", "Ben", "Carla"}));
@@ -216,6 +222,7 @@ void TestPlayerUnit::existingNameIsNotAddedTwice()
     pressMovie(QPoint(20, 50));
     QTest::keyClicks(m_form->NewPlayerEdit, QStringLiteral("anna"));
     QTest::keyClick(m_form->NewPlayerEdit, Qt::Key_Enter);
+    QCoreApplication::processEvents();
     QCOMPARE(m_form->PlayerName, QStringLiteral("Anna"));
     QCOMPARE(storedPlayers(), QStringList{"Anna"});
 }
@@ -227,6 +234,7 @@ void TestPlayerUnit::listSelectionWithEnter()
     pressMovie(QPoint(20, 130));
     m_form->PlayerListBox->setCurrentRow(1);
     QTest::keyClick(m_form->PlayerListBox, Qt::Key_Return);
+    QCoreApplication::processEvents();
     QCOMPARE(m_form->PlayerName, QStringLiteral("Ben"));
     QVERIFY(!m_form->isVisible());
 }
@@ -265,6 +273,7 @@ void TestPlayerUnit::unusableNamesAreRefused()
     m_form->NewPlayerEdit->setMaxLength(1000);
     m_form->NewPlayerEdit->setText(typed);
     QTest::keyClick(m_form->NewPlayerEdit, Qt::Key_Return);
+    QCoreApplication::processEvents();
 
     QCOMPARE(m_fixture->dialogs.boxes.size(), 1);
     QCOMPARE(m_fixture->dialogs.boxes[0].kind, Kind::Information);
@@ -276,6 +285,7 @@ void TestPlayerUnit::unusableNamesAreRefused()
     // 255 characters are fine.
     m_form->NewPlayerEdit->setText(QString(255, u'b'));
     QTest::keyClick(m_form->NewPlayerEdit, Qt::Key_Return);
+    QCoreApplication::processEvents();
     QCOMPARE(m_form->PlayerName.size(), 255);
 }
 

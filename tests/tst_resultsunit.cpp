@@ -173,6 +173,7 @@ void TestResultsUnit::press(const QString &button, Qt::MouseButton mouseButton)
     auto *flash = m_form->findChild<TClickFlash *>(button);
     QVERIFY2(flash, qPrintable(button));
     QTest::mousePress(flash, mouseButton, Qt::NoModifier, QPoint(50, 50));
+    QCoreApplication::processEvents();
     QTest::mouseRelease(flash, mouseButton, Qt::NoModifier, QPoint(50, 50));
     QCoreApplication::sendPostedEvents();
 }

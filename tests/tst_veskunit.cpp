@@ -251,9 +251,11 @@ void TestVeskUnit::tabChangeAbandonsAGame()
     m_form->VeskPageControl->setCurrentIndex(1);
     m_form->GameFileListBox->setCurrentRow(0);
     QTest::mousePress(m_form->NewClickFlash, Qt::LeftButton, {}, QPoint(50, 50));
+    QCoreApplication::processEvents();
     QVERIFY(m_form->engine().GameRunning);
     QVERIFY(m_form->GameTimer->isActive());
     QTest::mouseClick(m_form->ans[1], Qt::LeftButton);
+    QCoreApplication::processEvents();
     QVERIFY(!m_form->SCL->text().isEmpty());
 
     // The same tab again changes nothing.
@@ -303,9 +305,11 @@ void TestVeskUnit::showHelpAndAbout()
     startProgram();
     choosePlayer(QStringLiteral("Anna"));
     QTest::mousePress(m_form->HelpClickFlash, Qt::RightButton, {}, QPoint(50, 50));
+    QCoreApplication::processEvents();
     QCOMPARE(recorder.opened, QList<QUrl>{QUrl::fromLocalFile(m_fixture->path(QStringLiteral("help/index.htm")))});
 
     QTest::mousePress(m_form->AboutClickFlash, Qt::LeftButton, {}, QPoint(50, 50));
+    QCoreApplication::processEvents();
     QVERIFY(m_about->isVisible());
     QVERIFY(m_form->isVisible());
 }
@@ -337,13 +341,16 @@ void TestVeskUnit::programCreatesItsWindowsAndViewScoresShowsResults()
     QCoreApplication::processEvents();
     TPlayerForm *player = program.playerWindow();
     QTest::mousePress(player->IntroClickFlash, Qt::LeftButton, {}, QPoint(20, 50));
+    QCoreApplication::processEvents();
     player->NewPlayerEdit->insert(QStringLiteral("anna"));
     QTest::keyClick(player->NewPlayerEdit, Qt::Key_Return);
+    QCoreApplication::processEvents();
 
     // Start-up gave the results window's buttons their movies.
     QVERIFY(program.resultsWindow()->findChild<TClickFlash *>(QStringLiteral("TotalsClickFlash"))->moviePlaying());
     QVERIFY(!program.resultsWindow()->isVisible());
     QTest::mousePress(program.mainWindow()->ScoresClickFlash, Qt::RightButton, {}, QPoint(50, 50));
+    QCoreApplication::processEvents();
     QVERIFY(program.resultsWindow()->isVisible());
     QCOMPARE(program.resultsWindow()->windowTitle(), QStringLiteral("VESK Dedoza Results for Anna"));
     QVERIFY(program.mainWindow()->isVisible()); // not blocked

@@ -7,6 +7,10 @@
 #include <QStandardPaths>
 #include <QTest>
 
+// The program runs a command once the mouse press, click or key that asked
+// for it has been delivered, so window tests turn the event loop
+// (QCoreApplication::processEvents) after each simulated input.
+//
 // The main of a window test suite: runs the suite inside the program's own
 // application class, so errors escaping event handlers reach the general
 // error handler as they do in the program.

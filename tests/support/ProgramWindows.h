@@ -38,8 +38,10 @@ public:
     {
         QVERIFY(player->isVisible());
         QTest::mousePress(player->IntroClickFlash, Qt::LeftButton, {}, QPoint(20, 50));
+        QCoreApplication::processEvents();
         player->NewPlayerEdit->insert(name);
         QTest::keyClick(player->NewPlayerEdit, Qt::Key_Return);
+        QCoreApplication::processEvents();
         QVERIFY(!player->isVisible());
     }
 
