@@ -82,6 +82,11 @@ void writeOrFail(const QString &firstValue, Write write)
 
 } // namespace
 
+QString TodayShortDate()
+{
+    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+}
+
 HivePaths HivePaths::defaults()
 {
     return {QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/vezezude/registry.sqlite",
@@ -120,7 +125,7 @@ int TRegOptions::GetPlayers(QStringList &List)
 void TRegOptions::WriteResult(const QString &Player, const QString &GameFile, const QString &Time, int Lines,
                               int Right, int Wrong)
 {
-    const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    const QString date = TodayShortDate();
     const QStringList key = SplitKeyPath(BaseKey + "results") << Player << gameKeyName(GameFile);
     writeOrFail(TimeValue, [&] {
         Hive(m_hives.user).setValues(key, {{TimeValue, Time},

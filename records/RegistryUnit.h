@@ -7,6 +7,10 @@
 
 class Dialogs;
 
+// Today's date in the user's short date format: the date stored with a
+// result and shown by the windows.
+QString TodayShortDate();
+
 // The two hive files: the user's (HKEY_CURRENT_USER: players and results)
 // and the machine's (HKEY_LOCAL_MACHINE: the installation folder).
 struct HivePaths

@@ -9,12 +9,10 @@
 #include "ResultSummary.h"
 #include "ResultsExport.h"
 
-#include <QDate>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QTableWidget>
 
 namespace {
@@ -94,11 +92,6 @@ QString csvText(const QTableWidget &grid)
         text += CsvLine(cells);
     }
     return text;
-}
-
-QString todayShortDate()
-{
-    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
 }
 
 } // namespace
@@ -245,7 +238,7 @@ void TResultsForm::exportTable(const QTableWidget &table, const QString &leading
 {
     Dialogs &dialogs = *m_services.dialogs;
     const std::optional<QString> fileName = dialogs.askSaveFileName(
-        {title, CsvFilter, QStringLiteral("csv"), ExportFileName(leadingWords, ShownPlayer, todayShortDate())});
+        {title, CsvFilter, QStringLiteral("csv"), ExportFileName(leadingWords, ShownPlayer, TodayShortDate())});
     if (!fileName)
         return;
     if (QFileInfo::exists(*fileName)

@@ -14,13 +14,11 @@
 #include "WordList.h"
 
 #include <QCloseEvent>
-#include <QDate>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -123,11 +121,6 @@ void placeTextBox(QWidget *box, const char *name)
     box->setObjectName(QLatin1String(name));
     box->setGeometry(5, 125, 581, 216);
     box->setFont(TimesFont(17));
-}
-
-QString todayText()
-{
-    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
 }
 
 } // namespace
@@ -417,7 +410,7 @@ void TVESKForm::TakeChosenPlayer()
     }
     selectTabQuietly(int(GameType::Pictures));
     VeskStatusBar[0]->setText(QStringLiteral("VESK Dedoza: ") + PlayerName);
-    VeskStatusBar[6]->setText(QStringLiteral("Today is: ") + todayText());
+    VeskStatusBar[6]->setText(QStringLiteral("Today is: ") + TodayShortDate());
 }
 
 void TVESKForm::LoadMovies(const QString &programFolder)
