@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "Fields.h"
 #include "FormStyle.h"
+#include "Hive.h"
 #include "RegistryUnit.h"
 
 #include <QCloseEvent>
@@ -15,8 +16,6 @@
 #include <QMouseEvent>
 
 namespace {
-
-constexpr int MaxKeyNameLength = 255;
 
 bool isEnter(const QEvent *event)
 {
