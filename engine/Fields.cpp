@@ -21,6 +21,18 @@ QString trimmedPart(const QString &line, int begin, int end)
     return begin == end ? QString() : line.mid(begin, end - begin);
 }
 
+// The UTF-16 units of the first and the last character of a non-empty text.
+int firstCharacterUnits(const QString &text)
+{
+    return text.size() >= 2 && text.at(0).isHighSurrogate() && text.at(1).isLowSurrogate() ? 2 : 1;
+}
+
+int lastCharacterUnits(const QString &text)
+{
+    const qsizetype n = text.size();
+    return n >= 2 && text.at(n - 2).isHighSurrogate() && text.at(n - 1).isLowSurrogate() ? 2 : 1;
+}
+
 } // namespace
 
 bool IsAsciiLetter(QChar c)
@@ -57,9 +69,11 @@ TFields SplitFields(const QString &line)
 
 QString TrimToLetters(QString text)
 {
-    while (text.size() >= 2 && !IsAsciiLetter(text.back()))
-        text.chop(1);
-    while (text.size() >= 2 && !IsAsciiLetter(text.front()))
-        text.remove(0, 1);
+    // Characters outside the BMP take two UTF-16 units and go as a whole, so
+    // no half of an emoji is ever left behind.
+    while (text.size() > firstCharacterUnits(text) && !IsAsciiLetter(text.back()))
+        text.chop(lastCharacterUnits(text));
+    while (text.size() > firstCharacterUnits(text) && !IsAsciiLetter(text.front()))
+        text.remove(0, firstCharacterUnits(text));
     return text;
 }

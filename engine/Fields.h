@@ -31,7 +31,8 @@ struct TFields
 TFields SplitFields(const QString &line);
 
 // Strips non-letters (anything but ASCII A-Z, a-z) from the end, then from the
-// start, while at least two characters remain. Never returns an empty string
+// start, while at least two characters remain; a character outside the BMP
+// (a surrogate pair) counts and goes as one. Never returns an empty string
 // for a non-empty argument; inner characters are kept.
 QString TrimToLetters(QString text);
 

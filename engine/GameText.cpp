@@ -6,7 +6,6 @@
 #include "RtfReader.h"
 #include "TextDecoding.h"
 
-#include <algorithm>
 
 GameText GameText::fromFile(const QString &path)
 {
@@ -22,12 +21,47 @@ GameText GameText::fromBytes(const QByteArray &bytes)
     return fromText(DecodeContentText(bytes));
 }
 
+namespace {
+
+struct LineMeasure
+{
+    int readUnits;  // UTF-16 units of the first MaxLineLength characters
+    int characters; // characters of the whole line
+};
+
+bool isPair(const char16_t *units, int low)
+{
+    return ((units[low] & 0xFC00) == 0xDC00) & ((units[low - 1] & 0xFC00) == 0xD800);
+}
+
+// Lengths count whole characters: a surrogate pair is one character and is
+// never cut in two. The count runs branch-free, as it sees every character of
+// a game file; only a line too long to read whole is walked for its cut.
+LineMeasure measureLine(const char16_t *units, int length)
+{
+    int pairs = 0;
+    for (int i = 1; i < length; ++i)
+        pairs += int(isPair(units, i));
+    LineMeasure measure{length, length - pairs};
+    if (measure.characters > MaxLineLength) {
+        int cut = 0;
+        for (int characters = 0; characters < MaxLineLength; ++characters)
+            cut += cut + 1 < length && isPair(units, cut + 1) ? 2 : 1;
+        measure.readUnits = cut;
+    }
+    return measure;
+}
+
+} // namespace
+
 GameText GameText::fromText(const QString &text)
 {
     GameText result;
     result.m_text = text;
-    ForEachTextLine(text, [&result](int start, int length) {
-        result.m_lines.append({start, std::min(length, MaxLineLength), length});
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    ForEachTextLine(text, [&result, units](int start, int length) {
+        const LineMeasure measure = measureLine(units + start, length);
+        result.m_lines.append({start, measure.readUnits, measure.characters});
     });
     return result;
 }

@@ -27,7 +27,8 @@ public:
     int lineCount() const { return int(m_lines.size()); }
     // Line index as read (cut to MaxLineLength), or an empty string past the end.
     QString line(int index) const;
-    // The length of line index as written, before the cut; 0 past the end.
+    // The length of line index as written, in characters (a surrogate pair is
+    // one), before the cut; 0 past the end.
     int writtenLength(int index) const;
 
 private:

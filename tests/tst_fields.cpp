@@ -78,6 +78,13 @@ void TestFields::trimToLetters_data()
     QTest::newRow("accents are non-letters") << QStringLiteral("\u00e9lan caf\u00e9") << "lan caf";
     QTest::newRow("both ends") << "(mat.)" << "mat";
     QTest::newRow("blank is a non-letter") << " cat " << "cat";
+    // U+1F600 takes two UTF-16 units but is one character.
+    QTest::newRow("emoji after a word") << QStringLiteral("dog\U0001F600") << "dog";
+    QTest::newRow("emoji before a word") << QStringLiteral("\U0001F600dog") << "dog";
+    QTest::newRow("lone emoji stays whole") << QStringLiteral("\U0001F600") << QStringLiteral("\U0001F600");
+    QTest::newRow("emojis shrink to the first")
+        << QStringLiteral("\U0001F600\U0001F601") << QStringLiteral("\U0001F600");
+    QTest::newRow("letter and emoji") << QStringLiteral("!\U0001F600") << QStringLiteral("!");
 }
 
 void TestFields::trimToLetters()

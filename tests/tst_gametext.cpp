@@ -32,6 +32,7 @@ private Q_SLOTS:
     void lineRules_data();
     void lineRules();
     void longLineIsCut();
+    void longLineIsCutAtWholeCharacters();
     void fileEncodings_data();
     void fileEncodings();
     void nonTextByte_data();
@@ -94,6 +95,20 @@ void TestGameText::longLineIsCut()
     QCOMPARE(text.writtenLength(0), MaxLineLength);
     QCOMPARE(text.writtenLength(1), MaxLineLength + 2);
     QCOMPARE(text.writtenLength(2), 0);
+}
+
+void TestGameText::longLineIsCutAtWholeCharacters()
+{
+    // U+1F600 is one character in two UTF-16 units: a line of such
+    // characters is cut after MaxLineLength characters, never inside a pair.
+    const QString emoji = QStringLiteral("\U0001F600");
+    const QString exact = emoji.repeated(MaxLineLength);
+    const QString straddling = QString(MaxLineLength - 1, u'x') + emoji + emoji;
+    const GameText text = GameText::fromText(exact + u'\n' + straddling);
+    QCOMPARE(text.line(0), exact);
+    QCOMPARE(text.writtenLength(0), MaxLineLength);
+    QCOMPARE(text.line(1), QString(MaxLineLength - 1, u'x') + emoji);
+    QCOMPARE(text.writtenLength(1), MaxLineLength + 1);
 }
 
 void TestGameText::fileEncodings_data()
