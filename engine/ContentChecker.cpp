@@ -353,7 +353,9 @@ QStringList ContentChecker::picturesProblems(const TFields &fields) const
     else
         problems << emptyFields(fields, fieldRange(0, PicturesAnswerWords));
     const QString &picture = fields[0];
-    if (!picture.isEmpty()) {
+    if (const QString fault = PictureNameFault(picture); !fault.isEmpty()) {
+        problems << fault;
+    } else if (!picture.isEmpty()) {
         try {
             LoadJpegFile(PictureFilePath(m_folder, picture));
         } catch (const VeskError &error) {

@@ -43,6 +43,17 @@ QString PictureFilePath(const QString &programFolder, const QString &pictureName
     return programFolder + QStringLiteral("/exams/pictures/images/") + pictureName;
 }
 
+QString PictureNameFault(const QString &pictureName)
+{
+    const bool leavesTheFolder = pictureName.contains(u'/') || pictureName.contains(u'\\')
+        || pictureName.contains(QStringLiteral(".."));
+    if (!leavesTheFolder)
+        return {};
+    return QStringLiteral("the picture name \"%1\" holds \"/\", \"\\\" or \"..\", "
+                          "but a picture must be a file of exams/pictures/images itself")
+        .arg(pictureName);
+}
+
 QStringList GameFileNames(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral("*.vesk")}, QDir::Files, QDir::Name | QDir::IgnoreCase);

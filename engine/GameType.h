@@ -30,6 +30,12 @@ QString SampleGameFilePath(const QString &programFolder);
 // of the program folder.
 QString PictureFilePath(const QString &programFolder, const QString &pictureName);
 
+// Why a Pictures line's picture name cannot be used, or an empty string. A
+// picture is a file of the images folder itself: a name with a path separator
+// or a ".." could reach any file the pupil may read, so it is refused before
+// any file is opened.
+QString PictureNameFault(const QString &pictureName);
+
 // The game files of a folder as the game list offers them: the names that
 // match "*.vesk" (in any case), sorted by name without regard to case. A
 // missing folder has none.

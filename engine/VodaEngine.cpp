@@ -328,6 +328,12 @@ void VodaEngine::showChoices(int count)
 // picture box as it was.
 bool VodaEngine::showPictureOf(const QString &pictureName)
 {
+    if (const QString fault = PictureNameFault(pictureName); !fault.isEmpty()) {
+        m_view.showMessage(QStringLiteral("There is an error in line %1 of file: \n%2\n%3.")
+                               .arg(QString::number(m_data.LineIndex + 1), GameFileName,
+                                    fault.front().toUpper() + fault.mid(1)));
+        return false;
+    }
     QImage picture;
     try {
         picture = LoadJpegFile(PictureFilePath(ProgramFolder, pictureName));

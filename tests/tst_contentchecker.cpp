@@ -140,7 +140,12 @@ void TestContentChecker::lineProblems_data()
                        "empty"};
     QTest::newRow("pictures: a picture in another folder")
         << pictures << "../tests/pic faults.vesk|cat|dog|cow|hen|pig|fox|owl|bee"
-        << QStringList{"Cannot load picture \"exams/pictures/images/../tests/pic faults.vesk\": it is not JPEG data."};
+        << QStringList{"the picture name \"../tests/pic faults.vesk\" holds \"/\", \"\\\" or \"..\", but a picture "
+                       "must be a file of exams/pictures/images itself"};
+    QTest::newRow("pictures: a Windows subfolder")
+        << pictures << "sub\\cat.jpg|cat|dog|cow|hen|pig|fox|owl|bee"
+        << QStringList{"the picture name \"sub\\cat.jpg\" holds \"/\", \"\\\" or \"..\", but a picture must be "
+                       "a file of exams/pictures/images itself"};
 
     QTest::newRow("five words: a blank inside a field")
         << five << "Once|upon|a|time|there|x_____y"

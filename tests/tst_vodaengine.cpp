@@ -266,6 +266,8 @@ private Q_SLOTS:
     void picturesLineChecks();
     void pictureFailuresLetTheGameGoOn_data();
     void pictureFailuresLetTheGameGoOn();
+    void pictureNamesStayInTheImagesFolder_data();
+    void pictureNamesStayInTheImagesFolder();
 
     void oneWordBlanksTheOnlyEligibleWord();
     void oneWordNeverBlanksTheFirstWord();
@@ -591,6 +593,39 @@ void TestVodaEngine::pictureFailuresLetTheGameGoOn()
     game.engine.AnswerClicked(game.rightBox());
     QCOMPARE(game.view.right, QStringLiteral("2"));
     QCOMPARE(game.view.picture.size(), QSize(60, 60));
+}
+
+void TestVodaEngine::pictureNamesStayInTheImagesFolder_data()
+{
+    QTest::addColumn<QString>("pictureName");
+
+    // Each name reaches a real picture if followed, so only the refusal keeps
+    // it off the screen.
+    QTest::newRow("parent folder") << "../images/dog.jpg";
+    QTest::newRow("subfolder path") << "./dog.jpg";
+    QTest::newRow("absolute path") << "/dog.jpg";
+    QTest::newRow("Windows separator") << "x\\dog.jpg";
+}
+
+void TestVodaEngine::pictureNamesStayInTheImagesFolder()
+{
+    QFETCH(QString, pictureName);
+
+    Game game{GameType::Pictures};
+    // On Linux "x\\dog.jpg" is an ordinary file name.
+    game.writePicture(QStringLiteral("x\\dog.jpg"), Qt::blue, QSize(60, 60));
+    game.start({"cat.jpg|cat|dog|cow|hen|pig|fox|owl|bee", pictureName + "|dog|cat|cow|hen|pig|fox|owl|bee"});
+    game.engine.AnswerClicked(game.rightBox());
+
+    QCOMPARE(game.view.messages,
+             QStringList{QStringLiteral("There is an error in line 2 of file: \n%1\nThe picture name \"%2\" holds "
+                                        "\"/\", \"\\\" or \"..\", but a picture must be a file of "
+                                        "exams/pictures/images itself.")
+                             .arg(game.path, pictureName)});
+    // As with any picture failure, the cat stays and the game goes on.
+    QCOMPARE(game.view.picture.size(), QSize(120, 90));
+    QCOMPARE(game.view.captions[game.engine.data().RightBox], QStringLiteral("dog"));
+    QVERIFY(game.engine.GameRunning);
 }
 
 void TestVodaEngine::oneWordBlanksTheOnlyEligibleWord()
