@@ -5,9 +5,10 @@
 # -DCMAKE_INSTALL_PREFIX=/usr gives vezezude_<version>_<arch>.deb
 # (scripts/package builds and checks it).
 
-# The package's documents, installed by every install: the copyright and,
-# compressed as Debian wants it (best compression, no time stamp), the
-# changelog, named as that of a package made by its own upstream.
+# The package's documents, installed by every install: the copyright, the
+# licence's full text and, compressed as Debian wants it (best compression,
+# no time stamp), the changelog, named as that of a package made by its own
+# upstream.
 set(VESK_DEBIAN_DIR ${PROJECT_SOURCE_DIR}/packaging/debian)
 set(VESK_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${PROJECT_NAME})
 set(VESK_CHANGELOG_GZ ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
@@ -15,7 +16,8 @@ add_custom_command(OUTPUT ${VESK_CHANGELOG_GZ}
                    COMMAND gzip -9 -n -c ${VESK_DEBIAN_DIR}/changelog > ${VESK_CHANGELOG_GZ}
                    DEPENDS ${VESK_DEBIAN_DIR}/changelog VERBATIM)
 add_custom_target(vesk_changelog ALL DEPENDS ${VESK_CHANGELOG_GZ})
-install(FILES ${VESK_DEBIAN_DIR}/copyright ${VESK_CHANGELOG_GZ} DESTINATION ${VESK_DOC_DIR})
+install(FILES ${VESK_DEBIAN_DIR}/copyright ${PROJECT_SOURCE_DIR}/COPYING ${VESK_CHANGELOG_GZ}
+        DESTINATION ${VESK_DOC_DIR})
 
 # The maintainer scripts record the program folder in the machine hive and
 # remove that hive on purge; both paths follow this build's install folders.
