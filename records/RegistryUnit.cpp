@@ -21,14 +21,13 @@ const QString RightValue = QStringLiteral("right");
 const QString WrongValue = QStringLiteral("wrong");
 const QString LocationValue = QStringLiteral("location");
 
-// The game file's name with its extension: the text after the last "\" or
-// ":" of a Windows path, or "/" of ours.
+// The game file's name with its extension: the text after the last "/".
+// "\" and ":" are ordinary characters of Linux file names, so cutting there
+// too would store two games ("one: weather.vesk", "five: weather.vesk")
+// under one key.
 QString gameKeyName(const QString &gameFile)
 {
-    qsizetype cut = -1;
-    for (const QChar separator : {u'\\', u':', u'/'})
-        cut = std::max(cut, gameFile.lastIndexOf(separator));
-    return gameFile.mid(cut + 1);
+    return gameFile.mid(gameFile.lastIndexOf(u'/') + 1);
 }
 
 const HiveValue *findValue(const QList<HiveValue> &values, const QString &name)
@@ -82,9 +81,17 @@ void writeOrFail(const QString &firstValue, Write write)
 
 } // namespace
 
+QString ShortDateText(const QDate &date, const QLocale &locale)
+{
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return locale.toString(date, format);
+}
+
 QString TodayShortDate()
 {
-    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    return ShortDateText(QDate::currentDate(), QLocale::system());
 }
 
 HivePaths HivePaths::defaults()

@@ -6,9 +6,15 @@
 #include <QStringList>
 
 class Dialogs;
+class QDate;
+class QLocale;
 
-// Today's date in the user's short date format: the date stored with a
-// result and shown by the windows.
+// A date in a locale's short date format, with the year always in four
+// digits ("12/13/2026" in en_US, "13.12.2026" in de_DE): a two-digit year
+// cannot tell 1926 from 2026 in a record kept for years.
+QString ShortDateText(const QDate &date, const QLocale &locale);
+// Today's date so, in the user's locale: the date stored with a result and
+// shown by the windows.
 QString TodayShortDate();
 
 // The two hive files: the user's (HKEY_CURRENT_USER: players and results)

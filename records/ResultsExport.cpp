@@ -29,7 +29,7 @@ QString ExportFileName(const QString &leadingWords, const QString &player, const
 {
     QString name = leadingWords + player + u' ' + date;
     name.replace(u'/', u'-');
-    return name;
+    return name + QStringLiteral(".csv");
 }
 
 QString CsvLine(const QStringList &cells)

@@ -7,10 +7,12 @@
 
 // The comma-separated files the results window saves.
 
-// The proposed name of an export: the leading words, the player, a blank and
-// the date, as in "VESK Results for Anna 6-12-2026". Every "/" becomes "-":
-// the date's separators would otherwise make folders of it, and a player
-// named "a/b" must not point the name into another folder.
+// The proposed name of an export: the leading words, the player, a blank,
+// the date and ".csv", as in "VESK Results for Anna 6-12-2026.csv". Every "/"
+// becomes "-": the date's separators would otherwise make folders of it, and
+// a player named "a/b" must not point the name into another folder. The
+// extension is part of the proposal because a date such as "13.12.2026"
+// already ends in something the save dialog takes for an extension.
 QString ExportFileName(const QString &leadingWords, const QString &player, const QString &date);
 
 // One line of an export: the cells joined by commas, ending in CR LF. A cell

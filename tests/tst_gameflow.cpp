@@ -188,7 +188,7 @@ void TestGameFlow::playEveryGameTypeToTheEnd()
     QCOMPARE(result.right, steps - 1);
     QCOMPARE(result.wrong, 1);
     QCOMPARE(result.time, QStringLiteral("00:01"));
-    QCOMPARE(result.date, QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    QCOMPARE(result.date, TodayShortDate());
 
     // The end leaves the boxes empty, the counters at their final values and
     // the start hint in the labels.

@@ -53,7 +53,7 @@ char *toString(const Result &result)
 
 QString today()
 {
-    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    return TodayShortDate();
 }
 
 } // namespace
@@ -76,6 +76,9 @@ private Q_SLOTS:
     void writeResultReplacesAllFiveWithTodaysDate();
     void gameFileKeepsNameAndExtension_data();
     void gameFileKeepsNameAndExtension();
+    void gamesThatDifferBeforeAColonStayApart();
+    void shortDateHasFourDigitYears_data();
+    void shortDateHasFourDigitYears();
     void getResultsAscendWithoutCase();
     void readResultFaults_data();
     void readResultFaults();
@@ -208,10 +211,10 @@ void TestRegistryUnit::gameFileKeepsNameAndExtension_data()
     QTest::addColumn<QString>("stored");
 
     QTest::newRow("name only") << "pic animals 1.vesk" << "pic animals 1.vesk";
-    QTest::newRow("Windows path") << "C:\\VESK\\exams\\one\\one 2.vesk" << "one 2.vesk";
-    QTest::newRow("drive without folder") << "D:five 3.vesk" << "five 3.vesk";
     QTest::newRow("Linux path") << "/usr/share/vezezude/exams/style/style 1.vesk" << "style 1.vesk";
-    QTest::newRow("mixed separators") << "C:\\a/b\\c/syn 4.vesk" << "syn 4.vesk";
+    // ":" is an ordinary character of Linux file names.
+    QTest::newRow("colon in the name") << "/exams/one/one: weather.vesk" << "one: weather.vesk";
+    QTest::newRow("colon in a folder") << "/mnt/c:/exams/five 3.vesk" << "five 3.vesk";
     QTest::newRow("two extensions") << "/exams/emo 1.backup.vesk" << "emo 1.backup.vesk";
 }
 
@@ -226,6 +229,34 @@ void TestRegistryUnit::gameFileKeepsNameAndExtension()
     QCOMPARE(games, QStringList{stored});
     QCOMPARE(readResult("Anna", stored), (Result{"00:42", today(), 3, 2, 1}));
     QCOMPARE(readResult("Anna", gameFile), readResult("Anna", stored));
+}
+
+void TestRegistryUnit::gamesThatDifferBeforeAColonStayApart()
+{
+    store().WriteResult("Anna", "/exams/one/one: weather.vesk", "01:00", 5, 4, 1);
+    store().WriteResult("Anna", "/exams/five/five: weather.vesk", "02:00", 10, 7, 3);
+    QStringList games;
+    QCOMPARE(store().GetResults("Anna", games), 2);
+    QCOMPARE(games, (QStringList{"five: weather.vesk", "one: weather.vesk"}));
+    QCOMPARE(readResult("Anna", "one: weather.vesk"), (Result{"01:00", today(), 5, 4, 1}));
+}
+
+void TestRegistryUnit::shortDateHasFourDigitYears_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("en_US") << "en_US" << "12/13/2026";
+    QTest::newRow("de_DE") << "de_DE" << "13.12.2026";
+    QTest::newRow("en_GB, already four digits") << "en_GB" << "13/12/2026";
+    QTest::newRow("year first") << "ja_JP" << "2026/12/13";
+}
+
+void TestRegistryUnit::shortDateHasFourDigitYears()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QCOMPARE(ShortDateText(QDate(2026, 12, 13), QLocale(locale)), text);
 }
 
 void TestRegistryUnit::getResultsAscendWithoutCase()

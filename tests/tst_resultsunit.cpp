@@ -36,7 +36,7 @@ const QString Saved = "The file has been saved successfully.";
 
 QString today()
 {
-    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    return TodayShortDate();
 }
 
 QString todayInFileName()
@@ -218,11 +218,13 @@ void TestResultsUnit::exportFileName_data()
     QTest::addColumn<QString>("name");
 
     QTest::newRow("slashes of the date") << "VESK Results for " << "Anna" << "6/12/2026"
-                                         << "VESK Results for Anna 6-12-2026";
-    QTest::newRow("date without slashes") << "VESK Results Totals for " << "Anna" << "06.12.2026"
-                                          << "VESK Results Totals for Anna 06.12.2026";
+                                         << "VESK Results for Anna 6-12-2026.csv";
+    // The dots would make "2026" the extension if ".csv" were left to the
+    // save dialog.
+    QTest::newRow("date with dots") << "VESK Results Totals for " << "Anna" << "06.12.2026"
+                                    << "VESK Results Totals for Anna 06.12.2026.csv";
     QTest::newRow("slashes of the player") << "VESK Results for " << "../../etc/x" << "12/6/26"
-                                           << "VESK Results for ..-..-etc-x 12-6-26";
+                                           << "VESK Results for ..-..-etc-x 12-6-26.csv";
 }
 
 void TestResultsUnit::exportFileName()
@@ -355,10 +357,10 @@ void TestResultsUnit::exportsEveryRowWithCrLf_data()
     const QList<Stored> anna{{"emo sport 1.vesk", "03:07", 6, 3, 3}, {"pic Ölbild.vesk", "00:41", 3, 2, 1}};
 
     QTest::newRow("scores") << "Anna" << anna << results << resultsTitle
-                            << "VESK Results for Anna " + todayInFileName()
+                            << "VESK Results for Anna " + todayInFileName() + ".csv"
                             << date + ",emo sport 1.vesk,03:07,6,3,3\r\n" + date + ",pic \xc3\x96lbild.vesk,00:41,3,2,1\r\n";
     QTest::newRow("averages") << "Anna" << anna << totals << totalsTitle
-                              << "VESK Results Totals for Anna " + todayInFileName()
+                              << "VESK Results Totals for Anna " + todayInFileName() + ".csv"
                               << QByteArray("Pictures,3,66%,2,1\r\n"
                                             "One Word,0,0%,0,0\r\n"
                                             "Five Words,0,0%,0,0\r\n"
@@ -367,9 +369,9 @@ void TestResultsUnit::exportsEveryRowWithCrLf_data()
                                             "Phrase Style,0,0%,0,0\r\n"
                                             "Totals,9,55%,5,4\r\n");
     QTest::newRow("scores without results") << "Anna" << QList<Stored>() << results << resultsTitle
-                                            << "VESK Results for Anna " + todayInFileName() << QByteArray();
+                                            << "VESK Results for Anna " + todayInFileName() + ".csv" << QByteArray();
     QTest::newRow("averages without results") << "Anna" << QList<Stored>() << totals << totalsTitle
-                                              << "VESK Results Totals for Anna " + todayInFileName()
+                                              << "VESK Results Totals for Anna " + todayInFileName() + ".csv"
                                               << QByteArray("Pictures,0,0%,0,0\r\n"
                                                             "One Word,0,0%,0,0\r\n"
                                                             "Five Words,0,0%,0,0\r\n"
@@ -379,7 +381,7 @@ void TestResultsUnit::exportsEveryRowWithCrLf_data()
                                                             "Totals,0,0%,0,0\r\n");
     QTest::newRow("comma and quote in a game name, slash in the player")
         << "Jo/Ann" << QList<Stored>{{"pic \"big\", 2.vesk", "01:00", 2, 1, 1}} << results << resultsTitle
-        << "VESK Results for Jo-Ann " + todayInFileName() << date + ",\"pic \"\"big\"\", 2.vesk\",01:00,2,1,1\r\n";
+        << "VESK Results for Jo-Ann " + todayInFileName() + ".csv" << date + ",\"pic \"\"big\"\", 2.vesk\",01:00,2,1,1\r\n";
 }
 
 void TestResultsUnit::exportsEveryRowWithCrLf()
@@ -545,7 +547,7 @@ void TestResultsUnit::showForWhileVisibleKeepsTheTables()
     // The export is named after the player whose results are on screen.
     dialogs().saveAnswers = {std::nullopt};
     press("ResultsClickFlash");
-    QCOMPARE(dialogs().saveRequests.first().proposedName, "VESK Results for Anna " + todayInFileName());
+    QCOMPARE(dialogs().saveRequests.first().proposedName, "VESK Results for Anna " + todayInFileName() + ".csv");
 
     press("CloseClickFlash");
     showFor("Anna");
