@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#pragma once
+
+#include "Attempt.h"
+
+#include <QPointF>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+// A pupil's progress, as the Progress window shows it: the same whether it
+// was read from the user's hive or from the school's server.
+
+// One game of the history without its answers.
+struct AttemptSummary
+{
+    QString id;
+    GameType type = GameType::Pictures;
+    QString gameFile;
+    int lines = 0;
+    int right = 0;
+    int wrong = 0;
+    int steps = 0;
+    QDateTime startedAt; // UTC
+    QDateTime endedAt;   // UTC
+    bool finished = false;
+    qint64 medianMillis = 0; // median time of an answer; 0 without answers
+
+    bool operator==(const AttemptSummary &other) const;
+};
+
+// How one question of a game file went for the pupil.
+struct QuestionRecord
+{
+    GameType type = GameType::Pictures;
+    QString gameFile;
+    int line = 0;
+    int point = 0;
+    QString rightCaption;
+    int wrong = 0; // times answered wrong
+    int asked = 0; // times answered
+
+    bool operator==(const QuestionRecord &other) const;
+};
+
+struct ProgressData
+{
+    QVector<AttemptSummary> attempts; // oldest first
+    QVector<QuestionRecord> questions; // every question answered at least once
+};
+
+// Which games a view of the progress covers: one game type, or all of them.
+using TypeFilter = std::optional<GameType>;
+
+AttemptSummary SummaryOf(const Attempt &attempt);
+// The median of the answers' times, the lower middle one of an even count.
+qint64 MedianMillis(const QVector<AttemptAnswer> &answers);
+// Right answers in percent of the answers given, or nothing without answers.
+std::optional<double> SuccessRate(const AttemptSummary &attempt);
+
+// A chart's points: x is the game's end in milliseconds since the epoch, as
+// a date-time axis counts; y is the value of that game.
+struct ProgressSeries
+{
+    QVector<QPointF> points;
+    double best = 0;
+    double average = 0;
+};
+
+// The success rate of every game of the filter that has answers.
+ProgressSeries SuccessSeries(const QVector<AttemptSummary> &attempts, TypeFilter filter);
+// The median seconds per answer of every game of the filter that has answers.
+ProgressSeries PaceSeries(const QVector<AttemptSummary> &attempts, TypeFilter filter);
+// The newest games of the filter first, at most count of them.
+QVector<AttemptSummary> LastGames(const QVector<AttemptSummary> &attempts, TypeFilter filter, int count);
+// The questions of the filter answered wrong at least once, the most often
+// wrong first (then the most often asked, then by file, line and point), at
+// most count of them.
+QVector<QuestionRecord> HardestQuestions(const QVector<QuestionRecord> &questions, TypeFilter filter, int count);
+
+// The cells of a game in the history table and the export: date and time
+// played (local time), type, file, right, wrong, time taken (mm:ss), and
+// "finished" or "left".
+QStringList HistoryCells(const AttemptSummary &attempt);
+// The whole history as CSV: a header line, then one line per game, oldest
+// first.
+QString HistoryCsv(const QVector<AttemptSummary> &attempts);
