@@ -65,6 +65,7 @@ VodaEngine::VodaEngine(GameView &view, RandomGenerator::SeedSource seedSource)
 
 void VodaEngine::NewGame(const QString &gameFilePath)
 {
+    ++m_currentStep;
     GameRunning = true;
     AnswerCount = 0;
     // Emptied first, so a file that fails to load leaves no lines of the
@@ -351,10 +352,11 @@ void VodaEngine::showStyleChoicePoint(int choicePoint, TextMarks marks)
         m_view.setChoiceCaption(StyleBoxes[size_t(phrase)], m_data.Choices[firstSlot + phrase]);
 }
 
-void VodaEngine::AnswerClicked(int box)
+void VodaEngine::AnswerClicked(int box, StepToken step)
 {
-    if (!GameRunning)
+    if (!GameRunning || step != m_currentStep)
         return;
+    ++m_currentStep;
     ++AnswerCount;
     const GameType type = m_view.activeGameType();
     if (isRightAnswer(type, box))
@@ -415,6 +417,7 @@ QString VodaEngine::GameTimerTimer()
 
 void VodaEngine::AbandonGame()
 {
+    ++m_currentStep;
     GameRunning = false;
     m_view.stopClock();
 }

@@ -280,8 +280,12 @@ void TVESKForm::buildAnswersPanel()
         else
             answer->setGeometry(15, 80, WideAnswerBoxWidth, 23);
         // Queued like the movie buttons' commands: the answer (and the end of
-        // the game it may bring) runs once the click has been delivered.
-        connect(answer, &AnswerBox::clicked, this, [this, box] { AnswerClicked(box); }, Qt::QueuedConnection);
+        // the game it may bring) runs once the click has been delivered, for
+        // the step that was on screen when the box was pressed.
+        answer->setStepSource([this] { return m_engine.currentStep(); });
+        connect(
+            answer, &AnswerBox::answered, this, [this, box](StepToken step) { AnswerClicked(box, step); },
+            Qt::QueuedConnection);
         ans[size_t(box)] = answer;
     }
     ans[9]->hide();
@@ -589,6 +593,11 @@ void TVESKForm::ExitClickFlashMouseDown()
             QStringLiteral("The game is in progress, \nDo you really want to close the program?")))
         close();
     GameFileListBox->setFocus();
+}
+
+void TVESKForm::AnswerClicked(int box, StepToken step)
+{
+    m_engine.AnswerClicked(box, step);
 }
 
 void TVESKForm::AnswerClicked(int box)

@@ -47,6 +47,9 @@ public:
     void GameTimerTimer();
     void ShowHelp();
     void VeskPageControlChange(int index);
+    // Answer box 1..9 was clicked for a step; see VodaEngine::AnswerClicked.
+    void AnswerClicked(int box, StepToken step);
+    // Answer box 1..9 was clicked for the step on screen.
     void AnswerClicked(int box);
 
     // Resetting parts of the window.
