@@ -48,6 +48,16 @@ constexpr int AnswersPanelHeight = 111;
 constexpr int StatusBarHeight = 25;
 constexpr int PagesHeight = ClientHeight - ButtonPanelHeight - AnswersPanelHeight - StatusBarHeight;
 constexpr int TabBarHeight = 26;
+constexpr int SheetHeight = PagesHeight - TabBarHeight;
+
+// The text box of a tab sheet: below the instruction label, as wide as the
+// sheet allows, and ending a small margin above the sheet's bottom so that
+// its border and the whole scroll bar stay in sight.
+constexpr int TextBoxLeft = 5;
+constexpr int TextBoxTop = 125;
+constexpr int TextBoxWidth = 581;
+constexpr int TextBoxBottomMargin = 5;
+constexpr int TextBoxHeight = SheetHeight - TextBoxTop - TextBoxBottomMargin;
 
 struct CommandButton
 {
@@ -119,7 +129,7 @@ QTextCharFormat markFormat(MarkStyle style)
 void placeTextBox(QWidget *box, const char *name)
 {
     box->setObjectName(QLatin1String(name));
-    box->setGeometry(5, 125, 581, 216);
+    box->setGeometry(TextBoxLeft, TextBoxTop, TextBoxWidth, TextBoxHeight);
     box->setFont(TimesFont(17));
 }
 
@@ -214,7 +224,7 @@ void TVESKForm::buildPages()
         "QTabBar::tab { border: 1px solid #8c7a74; padding: 2px 8px; margin: 1px; background: #ddccc5; }"
         "QTabBar::tab:selected { background: #f4ebe7; border-style: inset; }"));
     auto *sheets = new QStackedWidget(this);
-    sheets->setGeometry(0, ButtonPanelHeight + TabBarHeight, pagesWidth, PagesHeight - TabBarHeight);
+    sheets->setGeometry(0, ButtonPanelHeight + TabBarHeight, pagesWidth, SheetHeight);
 
     const char *sheetNames[GameTypeCount] = {"PicturesTabSheet", "LastTabSheet", "FillInTabSheet",
                                              "SynonymTabSheet", "EmotiveTabSheet", "StyleTabSheet"};

@@ -11,6 +11,7 @@
 #include "support/UrlRecorder.h"
 #include "support/ProgramWindows.h"
 
+#include <QAbstractScrollArea>
 #include <QDate>
 #include <QDesktopServices>
 #include <QLabel>
@@ -64,6 +65,8 @@ private Q_SLOTS:
     void missingGameFolderListsNothing();
     void showHelpAndAbout();
     void layoutOfTheMainWindow();
+    void textBoxesFitTheirSheets_data();
+    void textBoxesFitTheirSheets();
     void programCreatesItsWindowsAndViewScoresShowsResults();
 
 private:
@@ -331,6 +334,53 @@ void TestVeskUnit::layoutOfTheMainWindow()
         QCOMPARE(m_form->VeskStatusBar[size_t(i)]->width(), widths[i]);
     QCOMPARE(m_form->palette().color(QPalette::Window), QColor(204, 186, 178));
     QCOMPARE(m_form->GameFileListBox->palette().color(QPalette::Base), QColor(234, 251, 255));
+}
+
+void TestVeskUnit::textBoxesFitTheirSheets_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("One Word") << 1 << "LastWordMemo";
+    QTest::newRow("Five Words") << 2 << "FillInRichEdit";
+    QTest::newRow("Synonyms") << 3 << "SynonymRichEdit";
+    QTest::newRow("Emotive Word") << 4 << "EmotiveRichEdit";
+    QTest::newRow("Phrase Style") << 5 << "StyleRichEdit";
+}
+
+// The whole text box, border and scroll bar included, can be seen: it lies
+// inside its tab sheet, and every container up to the window lies inside the
+// one around it.
+void TestVeskUnit::textBoxesFitTheirSheets()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, name);
+
+    startProgram();
+    choosePlayer(QStringLiteral("Anna"));
+    m_form->VeskPageControl->setCurrentIndex(tab); // a sheet is laid out when it is shown
+    auto *box = m_form->findChild<QAbstractScrollArea *>(name);
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->pos(), QPoint(5, 125));
+    QCOMPARE(box->width(), 581);
+    for (QWidget *widget = box; widget != m_form; widget = widget->parentWidget()) {
+        const QRect area = widget->parentWidget()->rect();
+        QVERIFY2(area.contains(widget->geometry()),
+                 qPrintable(QStringLiteral("%1 (%2,%3 %4x%5) does not fit in %6 (%7x%8)")
+                                .arg(widget->objectName())
+                                .arg(widget->x())
+                                .arg(widget->y())
+                                .arg(widget->width())
+                                .arg(widget->height())
+                                .arg(widget->parentWidget()->objectName())
+                                .arg(area.width())
+                                .arg(area.height())));
+    }
+    // Nor does the answers panel below the sheets cover any of it.
+    const QRect onWindow(box->mapTo(m_form, QPoint(0, 0)), box->size());
+    const auto *answers = m_form->findChild<QWidget *>(QStringLiteral("AnswersPanel"));
+    QVERIFY(!onWindow.intersects(answers->geometry()));
 }
 
 void TestVeskUnit::programCreatesItsWindowsAndViewScoresShowsResults()
