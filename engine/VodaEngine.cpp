@@ -8,6 +8,8 @@
 #include "TextMarks.h"
 #include "VeskError.h"
 
+#include <QFileInfo>
+
 #include <array>
 
 namespace {
@@ -75,11 +77,10 @@ void VodaEngine::NewGame(const QString &gameFilePath)
     try {
         m_gameText = GameText::fromFile(gameFilePath);
     } catch (const VeskError &error) {
-        GameRunning = false;
-        m_view.stopClock();
-        m_view.showMessage(error.message());
+        endWithMessage(error.message());
         return;
     }
+    m_view.showGameFileName(QFileInfo(gameFilePath).fileName());
     if (m_gameText.lineCount() == 0) {
         endWithFileFault(QStringLiteral("The game file has no questions."));
         return;
@@ -429,13 +430,20 @@ void VodaEngine::endGame()
     m_view.GameOver();
 }
 
-// Ends a game whose file cannot be played on, recording nothing. The clock
-// stops before the message so the box does not keep it counting.
+// Ends a game whose file cannot be played on, recording nothing.
 void VodaEngine::endWithFileFault(const QString &problem)
+{
+    endWithMessage(FileErrorMessage(GameFileName) + u'\n' + problem);
+}
+
+// Ends a game that cannot go on, recording nothing, and leaves the window as
+// it is between games: no question, no counters, the start hint. The clock
+// stops before the message so the box does not keep it counting.
+void VodaEngine::endWithMessage(const QString &message)
 {
     GameRunning = false;
     m_view.stopClock();
-    m_view.showMessage(FileErrorMessage(GameFileName) + u'\n' + problem);
+    m_view.showMessage(message);
     m_view.ClearChoices();
     m_view.ClearCounters();
     m_view.hidePicture();

@@ -37,9 +37,10 @@ public:
     const GameText &gameText() const { return m_gameText; }
 
     // Starts a game with a game file (the window has checked that one is
-    // selected): loads it and builds the first question. A file that cannot
-    // be read, has no line, or holds a line whose question cannot be built
-    // is reported through the view and leaves no game running.
+    // selected): loads it, has the view show its name and builds the first
+    // question. A file that cannot be read, has no line, or holds a line
+    // whose question cannot be built is reported through the view and leaves
+    // no game running and no question on screen.
     void NewGame(const QString &gameFilePath);
     // Builds the question of a line; a line index at or past the last line
     // ends the game and hands over to GameView::GameOver.
@@ -81,6 +82,7 @@ private:
     void moveOn(GameType type);
     void endGame();
     void endWithFileFault(const QString &problem);
+    void endWithMessage(const QString &message);
 
     GameView &m_view;
     TGameData m_data;

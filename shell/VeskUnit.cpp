@@ -566,7 +566,6 @@ void TVESKForm::NewGame()
             "Select a game from the list on the right\nand then click on the Start Game button"));
         return;
     }
-    VeskStatusBar[1]->setText(selected->text());
     m_engine.NewGame(m_gameListFolder + u'/' + selected->text());
 }
 
@@ -744,6 +743,11 @@ void TVESKForm::startClock()
 void TVESKForm::stopClock()
 {
     GameTimer->stop();
+}
+
+void TVESKForm::showGameFileName(const QString &fileName)
+{
+    VeskStatusBar[1]->setText(fileName);
 }
 
 void TVESKForm::showMessage(const QString &text)

@@ -103,6 +103,7 @@ public:
     void showCounters(const QString &step, const QString &right, const QString &wrong) override;
     void startClock() override;
     void stopClock() override;
+    void showGameFileName(const QString &fileName) override;
     void showMessage(const QString &text) override;
     void GameOver() override;
 

@@ -14,10 +14,12 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QDate>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QLocale>
 #include <QTabBar>
 #include <QTimer>
@@ -83,6 +85,8 @@ private Q_SLOTS:
     void aDoubleClickIsOneAnswer();
     void contentFaultEndsTheGameWithoutRecording();
     void unreadableGameFileLeavesTheProgramIdle();
+    void failedStartDuringAGameLeavesNoQuestion_data();
+    void failedStartDuringAGameLeavesNoQuestion();
 
 private:
     void startProgram(const QString &player = QStringLiteral("Anna"));
@@ -516,6 +520,55 @@ void TestGameFlow::unreadableGameFileLeavesTheProgramIdle()
     QCOMPARE(m_fixture->dialogs.boxes.size(), 1);
     QVERIFY(m_fixture->dialogs.boxes[0].text.contains(m_fixture->path(QStringLiteral("exams/one/one broken.vesk"))));
     QVERIFY(m_fixture->dialogs.boxes[0].text.contains(QStringLiteral("NUL")));
+}
+
+void TestGameFlow::failedStartDuringAGameLeavesNoQuestion_data()
+{
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("NUL byte") << false;
+    QTest::newRow("removed meanwhile") << true;
+}
+
+// A game file that cannot be read leaves the screen as a file fault does:
+// the old game's question, counters and clock are gone, the start hint is
+// back. Status panel 1 is written only once a file has been read, so it
+// still names the game played before.
+void TestGameFlow::failedStartDuringAGameLeavesNoQuestion()
+{
+    QFETCH(bool, removed);
+    const QString broken = QStringLiteral("exams/one/one broken.vesk");
+    m_fixture->writeFile(broken, QByteArray("The|cat\0", 8));
+    startProgram();
+    selectGame(1, TwoLineGameName);
+    pressStart();
+    answer(true);
+    m_form->GameTimerTimer();
+    QVERIFY(!m_form->LastWordMemo->toPlainText().isEmpty());
+
+    selectGame(1, QFileInfo(broken).fileName());
+    if (removed)
+        m_fixture->removeFile(broken);
+    pressStart();
+
+    QCOMPARE(m_fixture->dialogs.boxes.size(), 1);
+    QCOMPARE(m_fixture->dialogs.boxes[0].kind, Kind::Message);
+    QVERIFY(m_fixture->dialogs.boxes[0].text.contains(m_fixture->path(broken)));
+    QVERIFY(!m_form->engine().GameRunning);
+    QVERIFY(!m_form->GameTimer->isActive());
+    for (int box = 1; box <= 9; ++box)
+        QVERIFY(m_form->ans[size_t(box)]->text().isEmpty());
+    QVERIFY(m_form->LastWordMemo->toPlainText().isEmpty());
+    for (QLabel *counter : {m_form->SCL, m_form->RCL, m_form->WCL, m_form->TCL})
+        QVERIFY(counter->text().isEmpty());
+    for (int panel = 2; panel <= 5; ++panel)
+        QVERIFY(m_form->VeskStatusBar[size_t(panel)]->text().isEmpty());
+    QCOMPARE(m_form->VeskStatusBar[1]->text(), TwoLineGameName);
+    for (QLabel *label : m_form->InstructionLabels)
+        QCOMPARE(label->text(), StartHint);
+
+    answer(true);
+    QCOMPARE(m_form->engine().AnswerCount, 0);
+    QVERIFY(m_form->SCL->text().isEmpty());
 }
 
 VESK_GUI_TEST_MAIN(TestGameFlow)

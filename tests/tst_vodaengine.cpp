@@ -343,6 +343,8 @@ void TestVodaEngine::wholeGame()
     game.start(lines);
     QCOMPARE(game.view.instructions[size_t(type)], instruction);
     QVERIFY(game.view.clockRunning);
+    // The file's name is up before its first question.
+    QCOMPARE(game.view.calls.constFirst(), QStringLiteral("showGameFileName game.vesk"));
 
     // Every third answer is wrong.
     int right = 0;
@@ -875,7 +877,7 @@ void TestVodaEngine::emptyGameFile()
     game.start({});
     QCOMPARE(game.view.messages,
              QStringList{FileErrorMessage(game.path) + QStringLiteral("\nThe game file has no questions.")});
-    QCOMPARE(game.view.calls, FaultEnding);
+    QCOMPARE(game.view.calls, QStringList{QStringLiteral("showGameFileName game.vesk")} + FaultEnding);
     QVERIFY(!game.engine.GameRunning);
 }
 
@@ -897,7 +899,10 @@ void TestVodaEngine::unreadableGameFile()
 
     game.engine.NewGame(missing);
     QCOMPARE(game.view.messages, QStringList{readError});
-    QCOMPARE(game.view.calls, (QStringList{"stopClock", "showMessage"}));
+    // The old question goes; the file name is not shown, as nothing was read.
+    QCOMPARE(game.view.calls, FaultEnding);
+    QVERIFY(game.view.startHintShown);
+    QCOMPARE(game.shownCaptions().join(QString()), QString());
     QVERIFY(!game.engine.GameRunning);
     game.engine.AnswerClicked(1);
     QCOMPARE(game.engine.AnswerCount, 0);
