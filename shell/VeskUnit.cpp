@@ -36,6 +36,8 @@ const QString PrivilegesMessage = QStringLiteral(
     "Please ask your system administrator to set your account\nto the Limited account");
 const QString InstallationProblem = QStringLiteral(
     "There is an installation problem.\nThe program will close now.\nPlease reinstall the application.");
+const QString NoPlayerMessage =
+    QStringLiteral("No player is chosen, so results cannot be stored.\nPlease restart the program.");
 const QString PlayerWindowFailure = QStringLiteral(
     "You need to have Flash ActiveX 10 or later\ninstalled on your computer\nfor the program to work");
 
@@ -560,6 +562,12 @@ void TVESKForm::NewClickFlashMouseDown()
 
 void TVESKForm::NewGame()
 {
+    // Without a player (the player window failed at start-up) a result could
+    // not be stored, so the game would be played for nothing.
+    if (PlayerName.isEmpty()) {
+        m_services.dialogs->showMessage(NoPlayerMessage);
+        return;
+    }
     const QListWidgetItem *selected = GameFileListBox->currentItem();
     if (!selected || !selected->isSelected()) {
         m_services.dialogs->showInformation(QStringLiteral(

@@ -57,6 +57,7 @@ private Q_SLOTS:
     void startUpWithoutWordList();
     void startUpWithUnreadableWordList();
     void startUpWhenThePlayerWindowFails();
+    void startGameWithoutAPlayerIsRefused();
     void playerWindowClosedWithoutChoice();
     void tabChangeSetsLayoutAndList_data();
     void tabChangeSetsLayoutAndList();
@@ -198,6 +199,37 @@ void TestVeskUnit::startUpWhenThePlayerWindowFails()
     QVERIFY(m_form->PlayerName.isEmpty());
     QVERIFY(m_form->VeskStatusBar[0]->text().isEmpty());
     QVERIFY(m_form->VeskStatusBar[6]->text().isEmpty());
+}
+
+// Without a player no result could be stored, so no game starts; the
+// window says why instead of letting a game end in a registry error.
+void TestVeskUnit::startGameWithoutAPlayerIsRefused()
+{
+    QFile hive(m_fixture->services.hives.user);
+    QVERIFY(hive.open(QIODevice::WriteOnly));
+    hive.write(QByteArray(4096, 'x'));
+    hive.close();
+    startProgram();
+    QVERIFY(m_form->PlayerName.isEmpty());
+    m_fixture->dialogs.boxes.clear();
+
+    m_form->VeskPageControl->setCurrentIndex(1);
+    m_form->GameFileListBox->setCurrentRow(0);
+    QTest::mousePress(m_form->NewClickFlash, Qt::LeftButton, {}, QPoint(50, 50));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(m_fixture->dialogs.boxes.size(), 1);
+    QCOMPARE(m_fixture->dialogs.boxes[0].kind, Kind::Message);
+    QCOMPARE(m_fixture->dialogs.boxes[0].text,
+             QStringLiteral("No player is chosen, so results cannot be stored.\nPlease restart the program."));
+    QVERIFY(!m_form->engine().GameRunning);
+    QVERIFY(!m_form->GameTimer->isActive());
+    QVERIFY(m_form->VeskStatusBar[1]->text().isEmpty());
+    for (int box = 1; box <= 9; ++box)
+        QVERIFY(m_form->ans[size_t(box)]->text().isEmpty());
+    for (QLabel *label : m_form->InstructionLabels)
+        QCOMPARE(label->text(), StartHint);
+    QVERIFY(m_form->isVisible()); // the window stays open
 }
 
 void TestVeskUnit::playerWindowClosedWithoutChoice()
