@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <utility>
 
+// Names one step of play as it is put on screen (a question line, a Five
+// Words blank or a Phrase Style choice point); see VodaEngine::currentStep.
+using StepToken = quint64;
+
 // Number of choice slots; slots are numbered 1..ChoiceSlotCount.
 constexpr int ChoiceSlotCount = 20;
 

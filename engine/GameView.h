@@ -44,6 +44,10 @@ public:
     virtual void startClock() = 0;
     virtual void stopClock() = 0;
 
+    // The file name (no folder) of the game file just read for a new game.
+    // A view without a place for it ignores it.
+    virtual void showGameFileName(const QString &fileName) { Q_UNUSED(fileName) }
+
     // A plain message box with the application title; returns when closed.
     virtual void showMessage(const QString &text) = 0;
 

@@ -8,6 +8,8 @@
 #include "TextMarks.h"
 #include "VeskError.h"
 
+#include <QFileInfo>
+
 #include <array>
 
 namespace {
@@ -65,6 +67,7 @@ VodaEngine::VodaEngine(GameView &view, RandomGenerator::SeedSource seedSource)
 
 void VodaEngine::NewGame(const QString &gameFilePath)
 {
+    ++m_currentStep;
     GameRunning = true;
     AnswerCount = 0;
     // Emptied first, so a file that fails to load leaves no lines of the
@@ -74,11 +77,10 @@ void VodaEngine::NewGame(const QString &gameFilePath)
     try {
         m_gameText = GameText::fromFile(gameFilePath);
     } catch (const VeskError &error) {
-        GameRunning = false;
-        m_view.stopClock();
-        m_view.showMessage(error.message());
+        endWithMessage(error.message());
         return;
     }
+    m_view.showGameFileName(QFileInfo(gameFilePath).fileName());
     if (m_gameText.lineCount() == 0) {
         endWithFileFault(QStringLiteral("The game file has no questions."));
         return;
@@ -357,10 +359,11 @@ void VodaEngine::showStyleChoicePoint(int choicePoint, TextMarks marks)
         m_view.setChoiceCaption(StyleBoxes[size_t(phrase)], m_data.Choices[firstSlot + phrase]);
 }
 
-void VodaEngine::AnswerClicked(int box)
+void VodaEngine::AnswerClicked(int box, StepToken step)
 {
-    if (!GameRunning)
+    if (!GameRunning || step != m_currentStep)
         return;
+    ++m_currentStep;
     ++AnswerCount;
     const GameType type = m_view.activeGameType();
     if (isRightAnswer(type, box))
@@ -421,6 +424,7 @@ QString VodaEngine::GameTimerTimer()
 
 void VodaEngine::AbandonGame()
 {
+    ++m_currentStep;
     GameRunning = false;
     m_view.stopClock();
 }
@@ -432,13 +436,20 @@ void VodaEngine::endGame()
     m_view.GameOver();
 }
 
-// Ends a game whose file cannot be played on, recording nothing. The clock
-// stops before the message so the box does not keep it counting.
+// Ends a game whose file cannot be played on, recording nothing.
 void VodaEngine::endWithFileFault(const QString &problem)
+{
+    endWithMessage(FileErrorMessage(GameFileName) + u'\n' + problem);
+}
+
+// Ends a game that cannot go on, recording nothing, and leaves the window as
+// it is between games: no question, no counters, the start hint. The clock
+// stops before the message so the box does not keep it counting.
+void VodaEngine::endWithMessage(const QString &message)
 {
     GameRunning = false;
     m_view.stopClock();
-    m_view.showMessage(FileErrorMessage(GameFileName) + u'\n' + problem);
+    m_view.showMessage(message);
     m_view.ClearChoices();
     m_view.ClearCounters();
     m_view.hidePicture();

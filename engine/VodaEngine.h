@@ -37,15 +37,25 @@ public:
     const GameText &gameText() const { return m_gameText; }
 
     // Starts a game with a game file (the window has checked that one is
-    // selected): loads it and builds the first question. A file that cannot
-    // be read, has no line, or holds a line whose question cannot be built
-    // is reported through the view and leaves no game running.
+    // selected): loads it, has the view show its name and builds the first
+    // question. A file that cannot be read, has no line, or holds a line
+    // whose question cannot be built is reported through the view and leaves
+    // no game running and no question on screen.
     void NewGame(const QString &gameFilePath);
     // Builds the question of a line; a line index at or past the last line
     // ends the game and hands over to GameView::GameOver.
     void BuildStep(int lineIndex);
-    // An answer box was clicked (1..9); counts only while a game runs.
-    void AnswerClicked(int box);
+    // The step on screen. It changes whenever a step is answered and whenever
+    // a game is started or left, so a press can name the step it was made for.
+    StepToken currentStep() const { return m_currentStep; }
+    // An answer box (1..9) was clicked for a step; counts only while a game
+    // runs and that step is still on screen. A click handled after its step
+    // has been answered (the second press of a double-click, a press that
+    // arrived before the first was handled) is dropped, so it cannot answer
+    // a step the pupil has not seen.
+    void AnswerClicked(int box, StepToken step);
+    // An answer box was clicked for the step on screen.
+    void AnswerClicked(int box) { AnswerClicked(box, currentStep()); }
     // One clock tick: one more second; gives the clock text to show.
     QString GameTimerTimer();
     // The pupil left the game (a tab change): nothing is recorded.
@@ -72,6 +82,7 @@ private:
     void moveOn(GameType type);
     void endGame();
     void endWithFileFault(const QString &problem);
+    void endWithMessage(const QString &message);
 
     GameView &m_view;
     TGameData m_data;
@@ -80,6 +91,7 @@ private:
     // The text of the current question, as shown; Five Words and Phrase Style
     // marks are found in it.
     QString m_questionText;
+    StepToken m_currentStep = 0;
 };
 
 // The clock text of a number of seconds: minutes, ":", seconds, each with

@@ -14,10 +14,12 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QDate>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QLocale>
 #include <QTabBar>
 #include <QTimer>
@@ -34,6 +36,19 @@ const QString StartHint =
 const QByteArray TwoLineGame = "The|cat.\r\nA|dog.\r\n";
 const QString TwoLineGameName = QStringLiteral("one two lines.vesk");
 
+// How the presses of a fast gesture on one answer box reach the window.
+enum class Gesture {
+    // A double-click as the window system reports it: press, release, press.
+    WindowSystemDoubleClick,
+    // The events a widget gets for a double-click, each handled before the
+    // next arrives, as when the pupil's hand is slower than the program.
+    DoubleClickHandledInBetween,
+    // The same events, all arriving before the program handles any.
+    DoubleClickHandledAfter,
+    // Two separate clicks, the second arriving before the first is handled.
+    TwoClicksHandledAfter,
+};
+
 struct Stored
 {
     QString time;
@@ -44,6 +59,8 @@ struct Stored
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Gesture)
 
 class TestGameFlow : public QObject
 {
@@ -64,8 +81,12 @@ private Q_SLOTS:
     void startWithoutSelectionDuringAGame();
     void clicksAfterTheEndCountNothing();
     void answerBoxesServeScreenReaders();
+    void aDoubleClickIsOneAnswer_data();
+    void aDoubleClickIsOneAnswer();
     void contentFaultEndsTheGameWithoutRecording();
     void unreadableGameFileLeavesTheProgramIdle();
+    void failedStartDuringAGameLeavesNoQuestion_data();
+    void failedStartDuringAGameLeavesNoQuestion();
 
 private:
     void startProgram(const QString &player = QStringLiteral("Anna"));
@@ -392,6 +413,82 @@ void TestGameFlow::answerBoxesServeScreenReaders()
     QCOMPARE(m_form->RCL->text(), QStringLiteral("1"));
 }
 
+void TestGameFlow::aDoubleClickIsOneAnswer_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("stepsPerLine");
+    QTest::addColumn<Gesture>("gesture");
+
+    const struct
+    {
+        const char *name;
+        Gesture gesture;
+    } gestures[] = {
+        {"window system double-click", Gesture::WindowSystemDoubleClick},
+        {"double-click handled in between", Gesture::DoubleClickHandledInBetween},
+        {"double-click handled after", Gesture::DoubleClickHandledAfter},
+        {"two clicks handled after", Gesture::TwoClicksHandledAfter},
+    };
+    for (const auto &row : gestures) {
+        QTest::addRow("One Word, %s", row.name) << 1 << 1 << row.gesture;
+        QTest::addRow("Five Words, %s", row.name) << 2 << 5 << row.gesture;
+    }
+}
+
+// However fast the presses on a box come, the first one answers the question
+// on screen and the rest belong to that answered question: the next question
+// (or the next blank of the same story) is left for the pupil to read.
+void TestGameFlow::aDoubleClickIsOneAnswer()
+{
+    QFETCH(int, tab);
+    QFETCH(int, stepsPerLine);
+    QFETCH(Gesture, gesture);
+
+    startProgram();
+    m_form->VeskPageControl->setCurrentIndex(tab);
+    m_form->GameFileListBox->setCurrentRow(0);
+    pressStart();
+    QVERIFY(m_form->engine().GameRunning);
+    AnswerBox *box = m_form->ans[size_t(m_form->engine().data().RightBox)];
+
+    switch (gesture) {
+    case Gesture::WindowSystemDoubleClick:
+        QTest::mouseDClick(m_form->windowHandle(), Qt::LeftButton, {}, box->mapTo(m_form, box->rect().center()));
+        break;
+    case Gesture::DoubleClickHandledInBetween:
+        QTest::mousePress(box, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QTest::mouseRelease(box, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QTest::mouseDClick(box, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QTest::mouseRelease(box, Qt::LeftButton);
+        break;
+    case Gesture::DoubleClickHandledAfter:
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::mouseDClick(box, Qt::LeftButton);
+        QTest::mouseRelease(box, Qt::LeftButton);
+        break;
+    case Gesture::TwoClicksHandledAfter:
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::mouseClick(box, Qt::LeftButton);
+        break;
+    }
+    QCoreApplication::processEvents();
+
+    const TGameData &game = m_form->engine().data();
+    QCOMPARE(m_form->engine().AnswerCount, 1);
+    QCOMPARE(game.RightCount, 1);
+    QCOMPARE(game.WrongCount, 0);
+    QCOMPARE(m_form->SCL->text(), QStringLiteral("1/%1").arg(game.LineCount * stepsPerLine));
+    QVERIFY(m_form->engine().GameRunning);
+
+    // The next press answers the step now on screen.
+    answer(true);
+    QCOMPARE(m_form->engine().AnswerCount, 2);
+    QCOMPARE(game.RightCount, 2);
+}
+
 void TestGameFlow::contentFaultEndsTheGameWithoutRecording()
 {
     m_fixture->writeFile(QStringLiteral("exams/five/five short.vesk"), "Once|upon|a|time|there|lived|a|king.\r\nToo|few|words.\r\n");
@@ -423,6 +520,55 @@ void TestGameFlow::unreadableGameFileLeavesTheProgramIdle()
     QCOMPARE(m_fixture->dialogs.boxes.size(), 1);
     QVERIFY(m_fixture->dialogs.boxes[0].text.contains(m_fixture->path(QStringLiteral("exams/one/one broken.vesk"))));
     QVERIFY(m_fixture->dialogs.boxes[0].text.contains(QStringLiteral("NUL")));
+}
+
+void TestGameFlow::failedStartDuringAGameLeavesNoQuestion_data()
+{
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("NUL byte") << false;
+    QTest::newRow("removed meanwhile") << true;
+}
+
+// A game file that cannot be read leaves the screen as a file fault does:
+// the old game's question, counters and clock are gone, the start hint is
+// back. Status panel 1 is written only once a file has been read, so it
+// still names the game played before.
+void TestGameFlow::failedStartDuringAGameLeavesNoQuestion()
+{
+    QFETCH(bool, removed);
+    const QString broken = QStringLiteral("exams/one/one broken.vesk");
+    m_fixture->writeFile(broken, QByteArray("The|cat\0", 8));
+    startProgram();
+    selectGame(1, TwoLineGameName);
+    pressStart();
+    answer(true);
+    m_form->GameTimerTimer();
+    QVERIFY(!m_form->LastWordMemo->toPlainText().isEmpty());
+
+    selectGame(1, QFileInfo(broken).fileName());
+    if (removed)
+        m_fixture->removeFile(broken);
+    pressStart();
+
+    QCOMPARE(m_fixture->dialogs.boxes.size(), 1);
+    QCOMPARE(m_fixture->dialogs.boxes[0].kind, Kind::Message);
+    QVERIFY(m_fixture->dialogs.boxes[0].text.contains(m_fixture->path(broken)));
+    QVERIFY(!m_form->engine().GameRunning);
+    QVERIFY(!m_form->GameTimer->isActive());
+    for (int box = 1; box <= 9; ++box)
+        QVERIFY(m_form->ans[size_t(box)]->text().isEmpty());
+    QVERIFY(m_form->LastWordMemo->toPlainText().isEmpty());
+    for (QLabel *counter : {m_form->SCL, m_form->RCL, m_form->WCL, m_form->TCL})
+        QVERIFY(counter->text().isEmpty());
+    for (int panel = 2; panel <= 5; ++panel)
+        QVERIFY(m_form->VeskStatusBar[size_t(panel)]->text().isEmpty());
+    QCOMPARE(m_form->VeskStatusBar[1]->text(), TwoLineGameName);
+    for (QLabel *label : m_form->InstructionLabels)
+        QCOMPARE(label->text(), StartHint);
+
+    answer(true);
+    QCOMPARE(m_form->engine().AnswerCount, 0);
+    QVERIFY(m_form->SCL->text().isEmpty());
 }
 
 VESK_GUI_TEST_MAIN(TestGameFlow)

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -27,7 +28,13 @@ void whenShown(std::function<void(T *)> handle)
     });
 }
 
+enum class Dialog { Information, Confirm, SaveFile };
+enum class Windows { MainOnly, AboutOverMain, ModalOverMain };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Dialog)
+Q_DECLARE_METATYPE(Windows)
 
 class TestQtDialogs : public QObject
 {
@@ -42,6 +49,8 @@ private Q_SLOTS:
     void confirm();
     void saveDialogChoosesWithoutOverwriteWarning();
     void saveDialogCancelled();
+    void dialogsShowAboveEveryWindow_data();
+    void dialogsShowAboveEveryWindow();
 
 private:
     QtDialogs m_dialogs;
@@ -161,6 +170,90 @@ void TestQtDialogs::saveDialogCancelled()
     QCOMPARE(m_dialogs.askSaveFileName({"VESK Voda Export Result Totals", "CSV (Comma delimited)(*.csv)", "csv",
                                         "VESK Results Totals for Anna"}),
              std::nullopt);
+}
+
+void TestQtDialogs::dialogsShowAboveEveryWindow_data()
+{
+    QTest::addColumn<Windows>("windows");
+    QTest::addColumn<Dialog>("dialog");
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<bool>("staysOnTop");
+
+    QTest::newRow("information, main window only") << Windows::MainOnly << Dialog::Information << "main" << false;
+    QTest::newRow("information, About open") << Windows::AboutOverMain << Dialog::Information << "about" << true;
+    QTest::newRow("confirm, About open") << Windows::AboutOverMain << Dialog::Confirm << "about" << true;
+    QTest::newRow("save dialog, About open") << Windows::AboutOverMain << Dialog::SaveFile << "about" << true;
+    QTest::newRow("information, modal window open") << Windows::ModalOverMain << Dialog::Information << "modal" << false;
+}
+
+// A box is modal: shown under a window that stays on top (About), it would
+// block that window with nothing visible to answer. So it goes over the
+// topmost window of the program (a modal window that is open, else one that
+// stays on top, else the active one) and stays on top itself while any window
+// of the program does.
+void TestQtDialogs::dialogsShowAboveEveryWindow()
+{
+    QFETCH(Windows, windows);
+    QFETCH(Dialog, dialog);
+    QFETCH(QString, owner);
+    QFETCH(bool, staysOnTop);
+
+    QWidget main;
+    main.setObjectName("main");
+    QWidget about(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    about.setObjectName("about");
+    QWidget modal;
+    modal.setObjectName("modal");
+    modal.setWindowModality(Qt::ApplicationModal);
+    main.show();
+    if (windows == Windows::AboutOverMain)
+        about.show();
+    if (windows == Windows::ModalOverMain)
+        modal.show();
+    // The pupil's last click was in the main window (or the modal one).
+    QWidget *active = windows == Windows::ModalOverMain ? &modal : &main;
+    active->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(active));
+
+    QString shownOver;
+    const QWindow *transientFor = nullptr;
+    bool onTop = !staysOnTop;
+    auto inspect = [&](QDialog *box) {
+        shownOver = box->parentWidget() ? box->parentWidget()->objectName() : QString();
+        transientFor = box->windowHandle()->transientParent();
+        onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    switch (dialog) {
+    case Dialog::Information:
+        whenShown<QMessageBox>([&](QMessageBox *box) {
+            inspect(box);
+            box->button(QMessageBox::Ok)->click();
+        });
+        m_dialogs.showInformation("Congratulations!\nThe Game is Over\nPlay another game!");
+        break;
+    case Dialog::Confirm:
+        whenShown<QMessageBox>([&](QMessageBox *box) {
+            inspect(box);
+            box->button(QMessageBox::No)->click();
+        });
+        QVERIFY(!m_dialogs.confirm("Do you want to replace the old result with the new one?"));
+        break;
+    case Dialog::SaveFile:
+        whenShown<QFileDialog>([&](QFileDialog *box) {
+            inspect(box);
+            box->reject();
+        });
+        QCOMPARE(m_dialogs.askSaveFileName({"VESK Voda Export Results", "CSV (Comma delimited)(*.csv)", "csv",
+                                            "VESK Results for Anna"}),
+                 std::nullopt);
+        break;
+    }
+    QCOMPARE(shownOver, owner);
+    // The window system keeps a dialog above the window it is transient for.
+    const QWidget *ownerWindow = owner == "about" ? &about : owner == "modal" ? &modal : &main;
+    QVERIFY(transientFor);
+    QVERIFY(transientFor == ownerWindow->windowHandle());
+    QCOMPARE(onTop, staysOnTop);
 }
 
 QTEST_MAIN(TestQtDialogs)

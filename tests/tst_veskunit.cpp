@@ -11,6 +11,7 @@
 #include "support/UrlRecorder.h"
 #include "support/ProgramWindows.h"
 
+#include <QAbstractScrollArea>
 #include <QDate>
 #include <QDesktopServices>
 #include <QLabel>
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void startUpWithoutWordList();
     void startUpWithUnreadableWordList();
     void startUpWhenThePlayerWindowFails();
+    void startGameWithoutAPlayerIsRefused();
     void playerWindowClosedWithoutChoice();
     void tabChangeSetsLayoutAndList_data();
     void tabChangeSetsLayoutAndList();
@@ -64,6 +66,8 @@ private Q_SLOTS:
     void missingGameFolderListsNothing();
     void showHelpAndAbout();
     void layoutOfTheMainWindow();
+    void textBoxesFitTheirSheets_data();
+    void textBoxesFitTheirSheets();
     void programCreatesItsWindowsAndViewScoresShowsResults();
 
 private:
@@ -195,6 +199,37 @@ void TestVeskUnit::startUpWhenThePlayerWindowFails()
     QVERIFY(m_form->PlayerName.isEmpty());
     QVERIFY(m_form->VeskStatusBar[0]->text().isEmpty());
     QVERIFY(m_form->VeskStatusBar[6]->text().isEmpty());
+}
+
+// Without a player no result could be stored, so no game starts; the
+// window says why instead of letting a game end in a registry error.
+void TestVeskUnit::startGameWithoutAPlayerIsRefused()
+{
+    QFile hive(m_fixture->services.hives.user);
+    QVERIFY(hive.open(QIODevice::WriteOnly));
+    hive.write(QByteArray(4096, 'x'));
+    hive.close();
+    startProgram();
+    QVERIFY(m_form->PlayerName.isEmpty());
+    m_fixture->dialogs.boxes.clear();
+
+    m_form->VeskPageControl->setCurrentIndex(1);
+    m_form->GameFileListBox->setCurrentRow(0);
+    QTest::mousePress(m_form->NewClickFlash, Qt::LeftButton, {}, QPoint(50, 50));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(m_fixture->dialogs.boxes.size(), 1);
+    QCOMPARE(m_fixture->dialogs.boxes[0].kind, Kind::Message);
+    QCOMPARE(m_fixture->dialogs.boxes[0].text,
+             QStringLiteral("No player is chosen, so results cannot be stored.\nPlease restart the program."));
+    QVERIFY(!m_form->engine().GameRunning);
+    QVERIFY(!m_form->GameTimer->isActive());
+    QVERIFY(m_form->VeskStatusBar[1]->text().isEmpty());
+    for (int box = 1; box <= 9; ++box)
+        QVERIFY(m_form->ans[size_t(box)]->text().isEmpty());
+    for (QLabel *label : m_form->InstructionLabels)
+        QCOMPARE(label->text(), StartHint);
+    QVERIFY(m_form->isVisible()); // the window stays open
 }
 
 void TestVeskUnit::playerWindowClosedWithoutChoice()
@@ -331,6 +366,53 @@ void TestVeskUnit::layoutOfTheMainWindow()
         QCOMPARE(m_form->VeskStatusBar[size_t(i)]->width(), widths[i]);
     QCOMPARE(m_form->palette().color(QPalette::Window), QColor(204, 186, 178));
     QCOMPARE(m_form->GameFileListBox->palette().color(QPalette::Base), QColor(234, 251, 255));
+}
+
+void TestVeskUnit::textBoxesFitTheirSheets_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("One Word") << 1 << "LastWordMemo";
+    QTest::newRow("Five Words") << 2 << "FillInRichEdit";
+    QTest::newRow("Synonyms") << 3 << "SynonymRichEdit";
+    QTest::newRow("Emotive Word") << 4 << "EmotiveRichEdit";
+    QTest::newRow("Phrase Style") << 5 << "StyleRichEdit";
+}
+
+// The whole text box, border and scroll bar included, can be seen: it lies
+// inside its tab sheet, and every container up to the window lies inside the
+// one around it.
+void TestVeskUnit::textBoxesFitTheirSheets()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, name);
+
+    startProgram();
+    choosePlayer(QStringLiteral("Anna"));
+    m_form->VeskPageControl->setCurrentIndex(tab); // a sheet is laid out when it is shown
+    auto *box = m_form->findChild<QAbstractScrollArea *>(name);
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->pos(), QPoint(5, 125));
+    QCOMPARE(box->width(), 581);
+    for (QWidget *widget = box; widget != m_form; widget = widget->parentWidget()) {
+        const QRect area = widget->parentWidget()->rect();
+        QVERIFY2(area.contains(widget->geometry()),
+                 qPrintable(QStringLiteral("%1 (%2,%3 %4x%5) does not fit in %6 (%7x%8)")
+                                .arg(widget->objectName())
+                                .arg(widget->x())
+                                .arg(widget->y())
+                                .arg(widget->width())
+                                .arg(widget->height())
+                                .arg(widget->parentWidget()->objectName())
+                                .arg(area.width())
+                                .arg(area.height())));
+    }
+    // Nor does the answers panel below the sheets cover any of it.
+    const QRect onWindow(box->mapTo(m_form, QPoint(0, 0)), box->size());
+    const auto *answers = m_form->findChild<QWidget *>(QStringLiteral("AnswersPanel"));
+    QVERIFY(!onWindow.intersects(answers->geometry()));
 }
 
 void TestVeskUnit::programCreatesItsWindowsAndViewScoresShowsResults()

@@ -256,6 +256,7 @@ private Q_SLOTS:
     void stepCounter_data();
     void stepCounter();
     void clicksOutsideAGameCountNothing();
+    void lateClicksCountNothing();
     void startingAgainResetsTheCounts();
     void clockTicks();
     void clockText_data();
@@ -344,6 +345,8 @@ void TestVodaEngine::wholeGame()
     game.start(lines);
     QCOMPARE(game.view.instructions[size_t(type)], instruction);
     QVERIFY(game.view.clockRunning);
+    // The file's name is up before its first question.
+    QCOMPARE(game.view.calls.constFirst(), QStringLiteral("showGameFileName game.vesk"));
 
     // Every third answer is wrong.
     int right = 0;
@@ -449,6 +452,31 @@ void TestVodaEngine::clicksOutsideAGameCountNothing()
     QCOMPARE(game.engine.AnswerCount, 1);
     QCOMPARE(game.view.calls, QStringList{});
     QCOMPARE(game.view.gameOvers, 1); // only the first game's
+}
+
+// A click names the step that was on screen when its box was pressed; once
+// that step has been answered or its game replaced, it is too late.
+void TestVodaEngine::lateClicksCountNothing()
+{
+    Game game{GameType::Synonyms};
+    const QStringList lines = repeated(QStringLiteral("huge|enormous|tiny|quick|pale|It was huge."), 3);
+    game.start(lines);
+    const StepToken first = game.engine.currentStep();
+    game.engine.AnswerClicked(game.rightBox(), first);
+    game.engine.AnswerClicked(game.wrongBox(), first); // a second press for the answered step
+    QCOMPARE(game.engine.AnswerCount, 1);
+    QCOMPARE(game.view.step, QStringLiteral("1/3"));
+    QCOMPARE(game.view.wrong, QStringLiteral("0"));
+
+    game.engine.AnswerClicked(game.wrongBox(), game.engine.currentStep());
+    QCOMPARE(game.engine.AnswerCount, 2);
+    QCOMPARE(game.view.wrong, QStringLiteral("1"));
+
+    const StepToken beforeRestart = game.engine.currentStep();
+    game.start(lines);
+    game.engine.AnswerClicked(game.rightBox(), beforeRestart);
+    QCOMPARE(game.engine.AnswerCount, 0);
+    QVERIFY(game.engine.GameRunning);
 }
 
 void TestVodaEngine::startingAgainResetsTheCounts()
@@ -884,7 +912,7 @@ void TestVodaEngine::emptyGameFile()
     game.start({});
     QCOMPARE(game.view.messages,
              QStringList{FileErrorMessage(game.path) + QStringLiteral("\nThe game file has no questions.")});
-    QCOMPARE(game.view.calls, FaultEnding);
+    QCOMPARE(game.view.calls, QStringList{QStringLiteral("showGameFileName game.vesk")} + FaultEnding);
     QVERIFY(!game.engine.GameRunning);
 }
 
@@ -906,7 +934,10 @@ void TestVodaEngine::unreadableGameFile()
 
     game.engine.NewGame(missing);
     QCOMPARE(game.view.messages, QStringList{readError});
-    QCOMPARE(game.view.calls, (QStringList{"stopClock", "showMessage"}));
+    // The old question goes; the file name is not shown, as nothing was read.
+    QCOMPARE(game.view.calls, FaultEnding);
+    QVERIFY(game.view.startHintShown);
+    QCOMPARE(game.shownCaptions().join(QString()), QString());
     QVERIFY(!game.engine.GameRunning);
     game.engine.AnswerClicked(1);
     QCOMPARE(game.engine.AnswerCount, 0);

@@ -8,6 +8,23 @@ AnswerBox::AnswerBox(QWidget *parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
+    // Mouse, Space and a screen reader's press action all go through pressed.
+    connect(this, &QAbstractButton::pressed, this, &AnswerBox::stampPress);
+    connect(this, &QAbstractButton::clicked, this, [this] { Q_EMIT answered(m_pressStep); });
+}
+
+void AnswerBox::stampPress()
+{
+    if (!m_secondPressOfDoubleClick && m_stepSource)
+        m_pressStep = m_stepSource();
+}
+
+void AnswerBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The button treats the second press like any press; only its stamp differs.
+    m_secondPressOfDoubleClick = true;
+    QAbstractButton::mouseDoubleClickEvent(event);
+    m_secondPressOfDoubleClick = false;
 }
 
 void AnswerBox::paintEvent(QPaintEvent *)

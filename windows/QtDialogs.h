@@ -4,8 +4,8 @@
 
 #include "Dialogs.h"
 
-// The dialogs on screen: message boxes and the file dialog of Qt, modal over
-// the active window.
+// The dialogs on screen: message boxes and the file dialog of Qt, modal and
+// above every window of the program.
 class QtDialogs : public Dialogs
 {
 public:

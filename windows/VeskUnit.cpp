@@ -36,6 +36,8 @@ const QString PrivilegesMessage = QStringLiteral(
     "Please ask your system administrator to set your account\nto the Limited account");
 const QString InstallationProblem = QStringLiteral(
     "There is an installation problem.\nThe program will close now.\nPlease reinstall the application.");
+const QString NoPlayerMessage =
+    QStringLiteral("No player is chosen, so results cannot be stored.\nPlease restart the program.");
 const QString PlayerWindowFailure = QStringLiteral(
     "You need to have Flash ActiveX 10 or later\ninstalled on your computer\nfor the program to work");
 
@@ -48,6 +50,16 @@ constexpr int AnswersPanelHeight = 111;
 constexpr int StatusBarHeight = 25;
 constexpr int PagesHeight = ClientHeight - ButtonPanelHeight - AnswersPanelHeight - StatusBarHeight;
 constexpr int TabBarHeight = 26;
+constexpr int SheetHeight = PagesHeight - TabBarHeight;
+
+// The text box of a tab sheet: below the instruction label, as wide as the
+// sheet allows, and ending a small margin above the sheet's bottom so that
+// its border and the whole scroll bar stay in sight.
+constexpr int TextBoxLeft = 5;
+constexpr int TextBoxTop = 125;
+constexpr int TextBoxWidth = 581;
+constexpr int TextBoxBottomMargin = 5;
+constexpr int TextBoxHeight = SheetHeight - TextBoxTop - TextBoxBottomMargin;
 
 struct CommandButton
 {
@@ -119,7 +131,7 @@ QTextCharFormat markFormat(MarkStyle style)
 void placeTextBox(QWidget *box, const char *name)
 {
     box->setObjectName(QLatin1String(name));
-    box->setGeometry(5, 125, 581, 216);
+    box->setGeometry(TextBoxLeft, TextBoxTop, TextBoxWidth, TextBoxHeight);
     box->setFont(TimesFont(17));
 }
 
@@ -214,7 +226,7 @@ void TVESKForm::buildPages()
         "QTabBar::tab { border: 1px solid #8c7a74; padding: 2px 8px; margin: 1px; background: #ddccc5; }"
         "QTabBar::tab:selected { background: #f4ebe7; border-style: inset; }"));
     auto *sheets = new QStackedWidget(this);
-    sheets->setGeometry(0, ButtonPanelHeight + TabBarHeight, pagesWidth, PagesHeight - TabBarHeight);
+    sheets->setGeometry(0, ButtonPanelHeight + TabBarHeight, pagesWidth, SheetHeight);
 
     const char *sheetNames[GameTypeCount] = {"PicturesTabSheet", "LastTabSheet", "FillInTabSheet",
                                              "SynonymTabSheet", "EmotiveTabSheet", "StyleTabSheet"};
@@ -280,8 +292,12 @@ void TVESKForm::buildAnswersPanel()
         else
             answer->setGeometry(15, 80, WideAnswerBoxWidth, 23);
         // Queued like the movie buttons' commands: the answer (and the end of
-        // the game it may bring) runs once the click has been delivered.
-        connect(answer, &AnswerBox::clicked, this, [this, box] { AnswerClicked(box); }, Qt::QueuedConnection);
+        // the game it may bring) runs once the click has been delivered, for
+        // the step that was on screen when the box was pressed.
+        answer->setStepSource([this] { return m_engine.currentStep(); });
+        connect(
+            answer, &AnswerBox::answered, this, [this, box](StepToken step) { AnswerClicked(box, step); },
+            Qt::QueuedConnection);
         ans[size_t(box)] = answer;
     }
     ans[9]->hide();
@@ -546,13 +562,18 @@ void TVESKForm::NewClickFlashMouseDown()
 
 void TVESKForm::NewGame()
 {
+    // Without a player (the player window failed at start-up) a result could
+    // not be stored, so the game would be played for nothing.
+    if (PlayerName.isEmpty()) {
+        m_services.dialogs->showMessage(NoPlayerMessage);
+        return;
+    }
     const QListWidgetItem *selected = GameFileListBox->currentItem();
     if (!selected || !selected->isSelected()) {
         m_services.dialogs->showInformation(QStringLiteral(
             "Select a game from the list on the right\nand then click on the Start Game button"));
         return;
     }
-    VeskStatusBar[1]->setText(selected->text());
     m_engine.NewGame(m_gameListFolder + u'/' + selected->text());
 }
 
@@ -589,6 +610,11 @@ void TVESKForm::ExitClickFlashMouseDown()
             QStringLiteral("The game is in progress, \nDo you really want to close the program?")))
         close();
     GameFileListBox->setFocus();
+}
+
+void TVESKForm::AnswerClicked(int box, StepToken step)
+{
+    m_engine.AnswerClicked(box, step);
 }
 
 void TVESKForm::AnswerClicked(int box)
@@ -725,6 +751,11 @@ void TVESKForm::startClock()
 void TVESKForm::stopClock()
 {
     GameTimer->stop();
+}
+
+void TVESKForm::showGameFileName(const QString &fileName)
+{
+    VeskStatusBar[1]->setText(fileName);
 }
 
 void TVESKForm::showMessage(const QString &text)

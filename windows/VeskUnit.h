@@ -47,6 +47,9 @@ public:
     void GameTimerTimer();
     void ShowHelp();
     void VeskPageControlChange(int index);
+    // Answer box 1..9 was clicked for a step; see VodaEngine::AnswerClicked.
+    void AnswerClicked(int box, StepToken step);
+    // Answer box 1..9 was clicked for the step on screen.
     void AnswerClicked(int box);
 
     // Resetting parts of the window.
@@ -100,6 +103,7 @@ public:
     void showCounters(const QString &step, const QString &right, const QString &wrong) override;
     void startClock() override;
     void stopClock() override;
+    void showGameFileName(const QString &fileName) override;
     void showMessage(const QString &text) override;
     void GameOver() override;
 

@@ -33,6 +33,7 @@ public:
     bool pictureVisible = false;
     QString step, right, wrong;
     bool clockRunning = false;
+    QString gameFileName;
     QStringList messages;
     int gameOvers = 0;
     bool startHintShown = false;
@@ -106,6 +107,11 @@ public:
     {
         calls << QStringLiteral("stopClock");
         clockRunning = false;
+    }
+    void showGameFileName(const QString &fileName) override
+    {
+        calls << QStringLiteral("showGameFileName ") + fileName;
+        gameFileName = fileName;
     }
     void showMessage(const QString &text) override
     {
