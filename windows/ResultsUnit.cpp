@@ -9,7 +9,6 @@
 #include "ResultSummary.h"
 #include "ResultsExport.h"
 
-#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,8 +21,6 @@ constexpr int RowHeight = 20;
 // each time through a new store object: the window shows a player without
 // results only when the store keeps saying so.
 constexpr int GetResultsAttempts = 11;
-
-const QString CsvFilter = QStringLiteral("CSV (Comma delimited)(*.csv)");
 
 QTableWidget *placeGrid(QWidget *parent, const QString &name, const QRect &geometry, const QList<int> &widths,
                         const QStringList &headings)
@@ -236,14 +233,6 @@ void TResultsForm::ExportTotals()
 
 void TResultsForm::exportTable(const QTableWidget &table, const QString &leadingWords, const QString &title)
 {
-    Dialogs &dialogs = *m_services.dialogs;
-    const std::optional<QString> fileName = dialogs.askSaveFileName(
-        {title, CsvFilter, QStringLiteral("csv"), ExportFileName(leadingWords, ShownPlayer, TodayShortDate())});
-    if (!fileName)
-        return;
-    if (QFileInfo::exists(*fileName)
-        && !dialogs.confirm(QStringLiteral("The file already exists.\nDo you want to overwrite it?")))
-        return;
-    WriteExportFile(*fileName, csvText(table));
-    dialogs.showInformation(QStringLiteral("The file has been saved successfully."));
+    SaveExport(*m_services.dialogs, title, ExportFileName(leadingWords, ShownPlayer, TodayShortDate()),
+               csvText(table));
 }
