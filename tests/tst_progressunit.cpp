@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The VEZEZude developers
+#include "ClickFlash.h"
+#include "PlayerUnit.h"
 #include "ProgressUnit.h"
 #include "ProgressView.h"
 #include "RegistryUnit.h"
+#include "ResultsUnit.h"
+#include "VeskProgram.h"
+#include "VeskUnit.h"
 #include "support/GuiTestMain.h"
 #include "support/ProgramFixture.h"
 
@@ -10,7 +15,9 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateTimeAxis>
+#include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QTableWidget>
@@ -115,6 +122,15 @@ QByteArray readFile(const QString &path)
     return file.readAll();
 }
 
+// A press of a movie button and the command it queues.
+void press(TClickFlash *button, Qt::MouseButton mouseButton = Qt::LeftButton)
+{
+    QTest::mousePress(button, mouseButton, Qt::NoModifier, QPoint(50, 50));
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(button, mouseButton, Qt::NoModifier, QPoint(50, 50));
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 class TestProgressUnit : public QObject
@@ -137,6 +153,11 @@ private Q_SLOTS:
     void exportsTheWholeHistory_data();
     void exportsTheWholeHistory();
     void unwritableExportReachesTheErrorHandler();
+
+    // The results window's Progress button.
+    void progressButtonFitsTheGap();
+    void progressButtonOpensTheShownPlayersProgress();
+    void programGivesProgressItsMovie();
 
 private:
     ScriptedDialogs &dialogs() { return m_fixture->dialogs; }
@@ -406,6 +427,109 @@ void TestProgressUnit::unwritableExportReachesTheErrorHandler()
     QVERIFY2(dialogs().boxes.last().text.startsWith("Cannot create file \"" + target + "\". "),
              qPrintable(dialogs().boxes.last().text));
     QVERIFY(form.isVisible());
+}
+
+// Progress takes the middle of the free space between Export Results and
+// Export Totals; everything else keeps the place it had, and so does the
+// window its size.
+void TestProgressUnit::progressButtonFitsTheGap()
+{
+    TResultsForm results(m_fixture->services);
+    results.ShowFor("Anna");
+    QCOMPARE(results.size(), QSize(602, 727));
+    QCOMPARE(results.minimumSize(), QSize(602, 727));
+    QCOMPARE(results.maximumSize(), QSize(602, 727));
+
+    const QList<std::pair<const char *, QRect>> places{
+        {"Panel1", {0, 0, 602, 369}},
+        {"AveragesStringGrid", {1, 377, 600, 176}},
+        {"ResultsClickFlash", {32, 600, 100, 100}},
+        {"TotalsClickFlash", {256, 600, 100, 100}},
+        {"CloseClickFlash", {472, 600, 100, 100}},
+        {"ProgressClickFlash", {144, 600, 100, 100}},
+    };
+    for (const auto &[name, geometry] : places)
+        QCOMPARE(results.findChild<QWidget *>(name)->geometry(), geometry);
+    QCOMPARE(results.ScoresStringGrid->geometry(), QRect(1, 1, 600, 368));
+    QCOMPARE(results.ScoresStringGrid->parentWidget(), results.Panel1);
+    const QList<std::pair<const char *, QPoint>> labels{
+        {"ResultsLabel", {72, 560}}, {"Label1", {40, 704}}, {"Label2", {264, 704}}, {"Label3", {504, 704}}};
+    for (const auto &[name, position] : labels)
+        QCOMPARE(results.findChild<QWidget *>(name)->pos(), position);
+
+    TClickFlash *progress = results.ProgressClickFlash;
+    QCOMPARE(progress->accessibleName(), "Progress");
+    auto *caption = results.findChild<QLabel *>("Label4");
+    QVERIFY(caption);
+    QCOMPARE(caption->text(), "Progress");
+    QCOMPARE(caption->y(), 704);
+    QVERIFY(qAbs(caption->geometry().center().x() - progress->geometry().center().x()) <= 1);
+    QVERIFY(results.rect().contains(caption->geometry()));
+
+    // Neither the button nor its caption covers any other control.
+    for (const QWidget *added : std::initializer_list<const QWidget *>{progress, caption}) {
+        for (const QObject *child : results.children()) {
+            const auto *other = qobject_cast<const QWidget *>(child);
+            if (!other || other == progress || other == caption || other->isWindow())
+                continue;
+            QVERIFY2(!added->geometry().intersects(other->geometry()),
+                     qPrintable(added->objectName() + " covers " + other->objectName()));
+        }
+    }
+}
+
+void TestProgressUnit::progressButtonOpensTheShownPlayersProgress()
+{
+    TResultsForm results(m_fixture->services);
+    results.ShowFor("Anna");
+    QVERIFY(!results.ProgressForm);
+    press(results.ProgressClickFlash, Qt::RightButton);
+
+    TProgressForm *progress = results.ProgressForm;
+    QVERIFY(progress);
+    QVERIFY(progress->isVisible() && progress->isWindow());
+    QCOMPARE(progress->windowModality(), Qt::NonModal);
+    QCOMPARE(progress->windowTitle(), "VESK Voda Progress for Anna");
+    QCOMPARE(progress->View->player(), "Anna");
+    // An empty hive has no history.
+    QVERIFY(progress->View->EmptyLabel->isVisible());
+    QCOMPARE(progress->View->EmptyLabel->text(), NoGames);
+    QVERIFY(results.isVisible());
+
+    // Another player's results: the same window, now for that player.
+    press(results.CloseClickFlash);
+    results.ShowFor("Bob");
+    press(results.ProgressClickFlash);
+    QCOMPARE(results.ProgressForm, progress);
+    QCOMPARE(results.findChildren<TProgressForm *>().size(), 1);
+    QCOMPARE(progress->windowTitle(), "VESK Voda Progress for Bob");
+    QVERIFY(dialogs().boxes.isEmpty());
+}
+
+// Start-up gives Progress its movie with the results window's other
+// buttons, and View Scores then Progress opens the player's progress.
+void TestProgressUnit::programGivesProgressItsMovie()
+{
+    VeskProgram program;
+    QVERIFY(program.create(m_fixture->services));
+    program.mainWindow()->show();
+    QCoreApplication::processEvents();
+    TPlayerForm *player = program.playerWindow();
+    QTest::mousePress(player->IntroClickFlash, Qt::LeftButton, {}, QPoint(20, 50));
+    QCoreApplication::processEvents();
+    player->NewPlayerEdit->insert("anna");
+    QTest::keyClick(player->NewPlayerEdit, Qt::Key_Return);
+    QCoreApplication::processEvents();
+
+    TResultsForm *results = program.resultsWindow();
+    QCOMPARE(results->ProgressClickFlash->Movie(), m_fixture->path("flash/progress.swf"));
+    QVERIFY(results->ProgressClickFlash->moviePlaying());
+    press(program.mainWindow()->ScoresClickFlash);
+    QVERIFY(results->isVisible());
+    press(results->ProgressClickFlash);
+    QVERIFY(results->ProgressForm && results->ProgressForm->isVisible());
+    QCOMPARE(results->ProgressForm->windowTitle(), "VESK Voda Progress for Anna");
+    QVERIFY(dialogs().boxes.isEmpty());
 }
 
 VESK_GUI_TEST_MAIN(TestProgressUnit)

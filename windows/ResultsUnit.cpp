@@ -5,6 +5,7 @@
 #include "ClickFlash.h"
 #include "Dialogs.h"
 #include "FormStyle.h"
+#include "ProgressUnit.h"
 #include "RegistryUnit.h"
 #include "ResultSummary.h"
 #include "ResultsExport.h"
@@ -138,10 +139,18 @@ void TResultsForm::buildLayout()
     PlaceLabel(this, QStringLiteral("Export Totals"), 264, 704)->setObjectName(QStringLiteral("Label2"));
     CloseClickFlash = placeMovieButton(this, QStringLiteral("CloseClickFlash"), QStringLiteral("Close"), 472, 600);
     PlaceLabel(this, QStringLiteral("Close"), 504, 704)->setObjectName(QStringLiteral("Label3"));
+    // Progress sits in the middle of the gap between Export Results and
+    // Export Totals, its caption centred under it.
+    ProgressClickFlash = placeMovieButton(this, QStringLiteral("ProgressClickFlash"), QStringLiteral("Progress"),
+                                          144, 600);
+    QLabel *progressLabel = PlaceLabel(this, QStringLiteral("Progress"), 0, 704);
+    progressLabel->setObjectName(QStringLiteral("Label4"));
+    progressLabel->move(ProgressClickFlash->geometry().center().x() - progressLabel->width() / 2, 704);
 
     connect(ResultsClickFlash, &TClickFlash::MouseDown, this, &TResultsForm::ExportResults);
     connect(TotalsClickFlash, &TClickFlash::MouseDown, this, &TResultsForm::ExportTotals);
     connect(CloseClickFlash, &TClickFlash::MouseDown, this, &QWidget::close);
+    connect(ProgressClickFlash, &TClickFlash::MouseDown, this, &TResultsForm::ShowProgress);
 }
 
 void TResultsForm::ShowFor(const QString &player)
@@ -235,4 +244,11 @@ void TResultsForm::exportTable(const QTableWidget &table, const QString &leading
 {
     SaveExport(*m_services.dialogs, title, ExportFileName(leadingWords, ShownPlayer, TodayShortDate()),
                csvText(table));
+}
+
+void TResultsForm::ShowProgress()
+{
+    if (!ProgressForm)
+        ProgressForm = new TProgressForm(m_services, this);
+    ProgressForm->ShowFor(ShownPlayer);
 }
