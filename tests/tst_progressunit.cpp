@@ -263,6 +263,8 @@ void TestProgressUnit::chartsAndTablesPerType()
         QCOMPARE(yValues(view.SuccessChart.games), rates);
         QCOMPARE(xValues(view.PaceChart.games), times);
         QCOMPARE(yValues(view.PaceChart.games), seconds);
+        // A single game has no line to draw: only its marker shows it.
+        QVERIFY(view.SuccessChart.games->pointsVisible() && view.PaceChart.games->pointsVisible());
         QCOMPARE(view.SuccessChart.view->chart()->title(), successTitle);
         QCOMPARE(view.PaceChart.view->chart()->title(), paceTitle);
     }

@@ -22,6 +22,9 @@
 namespace {
 
 constexpr qint64 DayMillis = 24 * 60 * 60 * 1000;
+// Up to this many games each get a marker; more would merge into a blur.
+constexpr int MarkedGameLimit = 100;
+constexpr int RowHeight = 22;
 
 const QColor GamesColour(0, 0, 128);
 const QColor BestColour(30, 130, 60);
@@ -35,7 +38,10 @@ QLabel *headingLabel(QWidget *parent)
     return label;
 }
 
-QTableWidget *makeTable(QWidget *parent, const QString &accessibleName, const QStringList &headings)
+// A read-only table whose columns fit their texts; the column of the game
+// file takes the width left over, so that no scrolling sideways is needed.
+QTableWidget *makeTable(QWidget *parent, const QString &accessibleName, const QStringList &headings,
+                        int stretchedColumn)
 {
     auto *table = new QTableWidget(0, int(headings.size()), parent);
     table->setAccessibleName(accessibleName);
@@ -44,8 +50,10 @@ QTableWidget *makeTable(QWidget *parent, const QString &accessibleName, const QS
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setWordWrap(false);
     table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(RowHeight);
+    table->verticalHeader()->setMinimumSectionSize(RowHeight);
     table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->setSectionResizeMode(stretchedColumn, QHeaderView::Stretch);
     SetBackground(table, VeskColours::List);
     return table;
 }
@@ -57,7 +65,12 @@ void fillTable(QTableWidget *table, const QVector<QStringList> &rows)
         for (int column = 0; column < rows[row].size(); ++column)
             table->setItem(row, column, new QTableWidgetItem(rows[row][column]));
     }
-    table->resizeColumnsToContents();
+    // Sized once the cells are in: a header that sized its columns to their
+    // contents by itself would measure every cell again at each new item.
+    for (int column = 0; column < table->columnCount(); ++column) {
+        if (table->horizontalHeader()->sectionResizeMode(column) != QHeaderView::Stretch)
+            table->resizeColumnToContents(column);
+    }
 }
 
 QLineSeries *makeLine(const QString &name, const QColor &colour, Qt::PenStyle style)
@@ -79,11 +92,15 @@ std::pair<double, double> timeSpan(const QVector<QPointF> &points)
     return {first->x() - margin, last->x() + margin};
 }
 
-// Dates alone once the chart spans several days; within a few days the hour
-// tells the games apart.
+// Labels short enough for five of them under a narrow chart: within a few
+// days the hour tells the games apart, within a school year the day, and
+// beyond that the month.
 QString timeFormat(double fromMillis, double toMillis)
 {
-    return toMillis - fromMillis >= 3.0 * DayMillis ? QStringLiteral("d MMM yyyy") : QStringLiteral("d MMM HH:mm");
+    const double span = toMillis - fromMillis;
+    if (span < 3.0 * DayMillis)
+        return QStringLiteral("d MMM HH:mm");
+    return span <= 300.0 * DayMillis ? QStringLiteral("d MMM") : QStringLiteral("MMM yyyy");
 }
 
 } // namespace
@@ -121,11 +138,12 @@ void ProgressView::buildLayout()
 
     LastGamesLabel = headingLabel(m_content);
     LastGamesLabel->setText(QStringLiteral("Last games, newest first"));
-    LastGamesTable = makeTable(m_content, QStringLiteral("Last games"), HistoryHeadings());
+    LastGamesTable = makeTable(m_content, QStringLiteral("Last games"), HistoryHeadings(), 2);
     HardestLabel = headingLabel(m_content);
     HardestTable = makeTable(m_content, QStringLiteral("Questions answered wrong most often"),
                              {QStringLiteral("Game"), QStringLiteral("Line"), QStringLiteral("Right answer"),
-                              QStringLiteral("Wrong")});
+                              QStringLiteral("Wrong")},
+                             0);
 
     auto *top = new QHBoxLayout;
     top->addWidget(typeLabel);
@@ -143,8 +161,9 @@ void ProgressView::buildLayout()
     hardest->addWidget(HardestLabel);
     hardest->addWidget(HardestTable);
     auto *tables = new QHBoxLayout;
-    tables->addLayout(lastGames, 3);
-    tables->addLayout(hardest, 2);
+    // Shares that fit both tables' columns in the window's first width.
+    tables->addLayout(lastGames, 5);
+    tables->addLayout(hardest, 3);
 
     auto *content = new QVBoxLayout(m_content);
     content->setContentsMargins(0, 0, 0, 0);
@@ -169,9 +188,7 @@ ProgressView::Chart ProgressView::makeChart(const QString &accessibleName, const
     qchart->setTitleFont(titleFont);
 
     chart.games = makeLine(gamesName, GamesColour, Qt::SolidLine);
-    // A game on its own has no line to draw, so every game gets a marker.
-    chart.games->setPointsVisible(true);
-    chart.games->setMarkerSize(6);
+    chart.games->setMarkerSize(5);
     chart.best = makeLine(QStringLiteral("Best"), BestColour, Qt::DashLine);
     chart.average = makeLine(QStringLiteral("Average"), AverageColour, Qt::DashDotLine);
 
@@ -255,11 +272,14 @@ void ProgressView::fillChart(Chart &chart, const QString &title, const ProgressS
 {
     const auto [from, to] = timeSpan(series.points);
     chart.games->replace(series.points);
+    // A game on its own has no line to draw, so a few games get markers.
+    chart.games->setPointsVisible(series.points.size() <= MarkedGameLimit);
     chart.best->replace(QList<QPointF>{{from, series.best}, {to, series.best}});
     chart.average->replace(QList<QPointF>{{from, series.average}, {to, series.average}});
     chart.time->setFormat(timeFormat(from, to));
     chart.time->setRange(QDateTime::fromMSecsSinceEpoch(qint64(from)), QDateTime::fromMSecsSinceEpoch(qint64(to)));
     chart.values->setRange(0, valueCeiling);
+    chart.values->applyNiceNumbers();
     chart.view->chart()->setTitle(title + QStringLiteral(": ") + summary);
     chart.view->setAccessibleDescription(title + QStringLiteral(" of %1 games. ").arg(series.points.size())
                                          + summary);
