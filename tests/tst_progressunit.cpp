@@ -356,6 +356,9 @@ void TestProgressUnit::everyControlHasAnAccessibleName()
                                  "Questions answered wrong most often", "Export History"}));
     QCOMPARE(form.View->SuccessChart.view->accessibleDescription(),
              "Success rate of 4 games. Best 100% \u00b7 Average 78%");
+    form.View->TypeCombo->setCurrentIndex(Synonyms);
+    QCOMPARE(form.View->PaceChart.view->accessibleDescription(),
+             "Seconds per answer of 1 game. Quickest 1.5 s \u00b7 Average 1.5 s");
     QCOMPARE(form.View->TypeCombo->count(), 1 + GameTypeCount);
 }
 

@@ -132,9 +132,8 @@ void ProgressView::buildLayout()
     SetTextColour(EmptyLabel, VeskColours::Navy);
 
     m_content = new QWidget(this);
-    SuccessChart = makeChart(QStringLiteral("Success rate chart"), QStringLiteral("Each game"),
-                             QStringLiteral("%.0f%%"));
-    PaceChart = makeChart(QStringLiteral("Pace chart"), QStringLiteral("Each game"), QStringLiteral("%.1f s"));
+    SuccessChart = makeChart(QStringLiteral("Success rate chart"), QStringLiteral("%.0f%%"));
+    PaceChart = makeChart(QStringLiteral("Pace chart"), QStringLiteral("%.1f s"));
 
     LastGamesLabel = headingLabel(m_content);
     LastGamesLabel->setText(QStringLiteral("Last games, newest first"));
@@ -176,8 +175,7 @@ void ProgressView::buildLayout()
     layout->addWidget(m_content, 1);
 }
 
-ProgressView::Chart ProgressView::makeChart(const QString &accessibleName, const QString &gamesName,
-                                            const QString &valueFormat)
+ProgressView::Chart ProgressView::makeChart(const QString &accessibleName, const QString &valueFormat)
 {
     Chart chart;
     auto *qchart = new QChart;
@@ -187,7 +185,7 @@ ProgressView::Chart ProgressView::makeChart(const QString &accessibleName, const
     titleFont.setBold(true);
     qchart->setTitleFont(titleFont);
 
-    chart.games = makeLine(gamesName, GamesColour, Qt::SolidLine);
+    chart.games = makeLine(QStringLiteral("Each game"), GamesColour, Qt::SolidLine);
     chart.games->setMarkerSize(5);
     chart.best = makeLine(QStringLiteral("Best"), BestColour, Qt::DashLine);
     chart.average = makeLine(QStringLiteral("Average"), AverageColour, Qt::DashDotLine);
@@ -281,8 +279,12 @@ void ProgressView::fillChart(Chart &chart, const QString &title, const ProgressS
     chart.values->setRange(0, valueCeiling);
     chart.values->applyNiceNumbers();
     chart.view->chart()->setTitle(title + QStringLiteral(": ") + summary);
-    chart.view->setAccessibleDescription(title + QStringLiteral(" of %1 games. ").arg(series.points.size())
-                                         + summary);
+    const qsizetype games = series.points.size();
+    chart.view->setAccessibleDescription(QStringLiteral("%1 of %2 %3. %4")
+                                             .arg(title)
+                                             .arg(games)
+                                             .arg(games == 1 ? QStringLiteral("game") : QStringLiteral("games"),
+                                                  summary));
 }
 
 void ProgressView::fillHardest(TypeFilter filter)

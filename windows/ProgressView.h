@@ -60,7 +60,7 @@ public:
 
 private:
     void buildLayout();
-    Chart makeChart(const QString &accessibleName, const QString &gamesName, const QString &valueFormat);
+    Chart makeChart(const QString &accessibleName, const QString &valueFormat);
     TypeFilter chosenFilter() const;
     void showChosenType();
     void fillChart(Chart &chart, const QString &title, const ProgressSeries &series, const QString &summary,
