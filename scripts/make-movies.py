@@ -229,6 +229,22 @@ def totals_frame(t):
     return canvas.frame()
 
 
+def progress_frame(t):
+    """A line of rising results drawn point by point, its newest point glowing."""
+    canvas = button_face((214, 110, 150))
+    canvas.rect(16, 16, 84, 80, fill=WHITE, outline=INK, width=2, radius=4)
+    for y in (32, 48, 64):
+        canvas.line([(22, y), (78, y)], (220, 200, 210), 1.2)
+    points = [(24, 70), (36, 60), (48, 64), (60, 44), (72, 30)]
+    shown = min(len(points), 2 + int(t * 5))
+    canvas.line(points[:shown], NAVY, 3)
+    for x, y in points[:shown]:
+        canvas.circle(x, y, 3.2, fill=(250, 210, 70), outline=NAVY, width=1.2)
+    x, y = points[shown - 1]
+    canvas.circle(x, y, 6 + 2 * math.sin(2 * math.pi * t), outline=(250, 210, 70), width=1.5)
+    return canvas.frame()
+
+
 def logo_frame(t):
     canvas = Canvas((BUTTON, BUTTON), WINDOW)
     for k in range(3):
@@ -254,6 +270,7 @@ BUTTONS = {
     "logo_vesk.swf": logo_frame,
     "exportscores.swf": export_scores_frame,
     "totals.swf": totals_frame,
+    "progress.swf": progress_frame,
 }
 
 

@@ -6,6 +6,7 @@
 #include "VodaEngine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <tuple>
 
@@ -37,6 +38,19 @@ ProgressSeries seriesOf(const QVector<AttemptSummary> &attempts, TypeFilter filt
     if (!series.points.isEmpty())
         series.average = sum / double(series.points.size());
     return series;
+}
+
+// Whole per cent, the remainder discarded. An average of rates that is a
+// whole number in exact arithmetic may come out a hair below it in floating
+// point; the tolerance keeps 72 from showing as 71.
+QString wholePercentText(double percent)
+{
+    return QString::number(qint64(std::floor(percent + 1e-9))) + u'%';
+}
+
+QString secondsText(double seconds)
+{
+    return QString::number(seconds, 'f', 1) + QStringLiteral(" s");
 }
 
 } // namespace
@@ -129,6 +143,24 @@ QVector<QuestionRecord> HardestQuestions(const QVector<QuestionRecord> &question
     return hardest;
 }
 
+QString SuccessSummaryText(const ProgressSeries &success)
+{
+    return QStringLiteral("Best ") + wholePercentText(success.best) + QStringLiteral(" \u00b7 Average ")
+        + wholePercentText(success.average);
+}
+
+QString PaceSummaryText(const ProgressSeries &pace)
+{
+    return QStringLiteral("Quickest ") + secondsText(pace.best) + QStringLiteral(" \u00b7 Average ")
+        + secondsText(pace.average);
+}
+
+QStringList HardestQuestionCells(const QuestionRecord &question)
+{
+    return {question.gameFile, QString::number(question.line), question.rightCaption,
+            QStringLiteral("%1 of %2").arg(question.wrong).arg(question.asked)};
+}
+
 QStringList HistoryCells(const AttemptSummary &attempt)
 {
     const qint64 seconds = std::max<qint64>(0, attempt.startedAt.secsTo(attempt.endedAt));
@@ -141,11 +173,15 @@ QStringList HistoryCells(const AttemptSummary &attempt)
             attempt.finished ? QStringLiteral("finished") : QStringLiteral("left")};
 }
 
+QStringList HistoryHeadings()
+{
+    return {QStringLiteral("Date"),  QStringLiteral("Game Type"), QStringLiteral("Game"), QStringLiteral("Right"),
+            QStringLiteral("Wrong"), QStringLiteral("Time"),      QStringLiteral("Ended")};
+}
+
 QString HistoryCsv(const QVector<AttemptSummary> &attempts)
 {
-    QString text = CsvLine({QStringLiteral("Date"), QStringLiteral("Game Type"), QStringLiteral("Game"),
-                            QStringLiteral("Right"), QStringLiteral("Wrong"), QStringLiteral("Time"),
-                            QStringLiteral("Ended")});
+    QString text = CsvLine(HistoryHeadings());
     for (const AttemptSummary &attempt : attempts)
         text += CsvLine(HistoryCells(attempt));
     return text;

@@ -79,6 +79,21 @@ QVector<AttemptSummary> LastGames(const QVector<AttemptSummary> &attempts, TypeF
 // most count of them.
 QVector<QuestionRecord> HardestQuestions(const QVector<QuestionRecord> &questions, TypeFilter filter, int count);
 
+// The line under a success chart: "Best 90% · Average 72%", in whole per
+// cent with the remainder discarded, as the results window counts.
+QString SuccessSummaryText(const ProgressSeries &success);
+// The line under a pace chart: "Quickest 2.5 s · Average 3.2 s", in seconds
+// to one decimal.
+QString PaceSummaryText(const ProgressSeries &pace);
+
+// The cells of a question in the table of the hardest ones: file, line, the
+// right answer, and how often it was answered wrong of how often it was
+// answered ("3 of 4").
+QStringList HardestQuestionCells(const QuestionRecord &question);
+
+// The headings of those cells: "Date", "Game Type", "Game", "Right",
+// "Wrong", "Time", "Ended".
+QStringList HistoryHeadings();
 // The cells of a game in the history table and the export: date and time
 // played (local time), type, file, right, wrong, time taken (mm:ss), and
 // "finished" or "left".

@@ -2,11 +2,16 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "ResultsExport.h"
 
+#include "Dialogs.h"
 #include "VeskError.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
+
+// The save dialog's one filter, for every export.
+const QString CsvFilter = QStringLiteral("CSV (Comma delimited)(*.csv)");
 
 bool needsQuotes(const QString &cell)
 {
@@ -50,4 +55,17 @@ void WriteExportFile(const QString &fileName, const QString &text)
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw VeskError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+}
+
+void SaveExport(Dialogs &dialogs, const QString &title, const QString &proposedName, const QString &text)
+{
+    const std::optional<QString> fileName =
+        dialogs.askSaveFileName({title, CsvFilter, QStringLiteral("csv"), proposedName});
+    if (!fileName)
+        return;
+    if (QFileInfo::exists(*fileName)
+        && !dialogs.confirm(QStringLiteral("The file already exists.\nDo you want to overwrite it?")))
+        return;
+    WriteExportFile(*fileName, text);
+    dialogs.showInformation(QStringLiteral("The file has been saved successfully."));
 }

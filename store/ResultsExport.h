@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-// The comma-separated files the results window saves.
+class Dialogs;
+
+// The comma-separated files the results and progress windows save.
 
 // The proposed name of an export: the leading words, the player, a blank,
 // the date and ".csv", as in "VESK Results for Anna 6-12-2026.csv". Every "/"
@@ -25,3 +27,10 @@ QString CsvLine(const QStringList &cells);
 // all: a failed write leaves an older file of that name as it was. Raises
 // VeskError "Cannot create file "<fileName>". <reason>" when it fails.
 void WriteExportFile(const QString &fileName, const QString &text);
+
+// The save of an export as the user meets it: a save dialog titled title,
+// with the CSV filter, proposing proposedName; a question before an existing
+// file is replaced; text written with WriteExportFile; then a message that
+// the file has been saved. Cancel or No writes nothing and shows nothing
+// more. A failed write raises WriteExportFile's error.
+void SaveExport(Dialogs &dialogs, const QString &title, const QString &proposedName, const QString &text);

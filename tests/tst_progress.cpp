@@ -46,6 +46,8 @@ AttemptAnswer answerTaking(qint64 millis)
 
 } // namespace
 
+Q_DECLARE_METATYPE(AttemptSummary)
+
 class TestProgress : public QObject
 {
     Q_OBJECT
@@ -58,6 +60,9 @@ private Q_SLOTS:
     void paceSeriesBestIsQuickest();
     void lastGamesNewestFirst();
     void hardestQuestions();
+    void hardestQuestionCells();
+    void summaryTexts_data();
+    void summaryTexts();
     void historyCsv();
 };
 
@@ -151,6 +156,41 @@ void TestProgress::hardestQuestions()
              (QVector<QuestionRecord>{questions[2], questions[1], questions[4], questions[0]}));
     QCOMPARE(HardestQuestions(questions, GameType::OneWord, 2), (QVector<QuestionRecord>{questions[1], questions[4]}));
     QVERIFY(HardestQuestions(questions, GameType::Pictures, 10).isEmpty());
+}
+
+void TestProgress::hardestQuestionCells()
+{
+    QuestionRecord record = question(GameType::Synonyms, 12, 2, 3, 4);
+    record.gameFile = QStringLiteral("syn verbs 1.vesk");
+    QCOMPARE(HardestQuestionCells(record), QStringList({"syn verbs 1.vesk", "12", "cat", "3 of 4"}));
+}
+
+void TestProgress::summaryTexts_data()
+{
+    QTest::addColumn<QVector<AttemptSummary>>("history");
+    QTest::addColumn<QString>("success");
+    QTest::addColumn<QString>("pace");
+
+    QTest::newRow("one game") << QVector<AttemptSummary>{game(GameType::Pictures, 0, 9, 1, 2000)}
+                              << QString("Best 90% \u00b7 Average 90%") << QString("Quickest 2.0 s \u00b7 Average 2.0 s");
+    QTest::newRow("2 of 3 discards the remainder")
+        << QVector<AttemptSummary>{game(GameType::Pictures, 0, 2, 1, 2340), game(GameType::Pictures, 1, 1, 2, 3460)}
+        << QString("Best 66% \u00b7 Average 50%") << QString("Quickest 2.3 s \u00b7 Average 2.9 s");
+    // 0 + 100 + 83.33 + 16.67 sums to a hair under 200 in floating point.
+    QTest::newRow("whole average kept whole")
+        << QVector<AttemptSummary>{game(GameType::Pictures, 0, 0, 1), game(GameType::Pictures, 1, 1, 0),
+                                   game(GameType::Pictures, 2, 5, 1), game(GameType::Pictures, 3, 2, 10)}
+        << QString("Best 100% \u00b7 Average 50%") << QString("Quickest 2.0 s \u00b7 Average 2.0 s");
+}
+
+void TestProgress::summaryTexts()
+{
+    QFETCH(QVector<AttemptSummary>, history);
+    QFETCH(QString, success);
+    QFETCH(QString, pace);
+
+    QCOMPARE(SuccessSummaryText(SuccessSeries(history, std::nullopt)), success);
+    QCOMPARE(PaceSummaryText(PaceSeries(history, std::nullopt)), pace);
 }
 
 void TestProgress::historyCsv()

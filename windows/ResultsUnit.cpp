@@ -5,11 +5,11 @@
 #include "ClickFlash.h"
 #include "Dialogs.h"
 #include "FormStyle.h"
+#include "ProgressUnit.h"
 #include "RegistryUnit.h"
 #include "ResultSummary.h"
 #include "ResultsExport.h"
 
-#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,8 +22,6 @@ constexpr int RowHeight = 20;
 // each time through a new store object: the window shows a player without
 // results only when the store keeps saying so.
 constexpr int GetResultsAttempts = 11;
-
-const QString CsvFilter = QStringLiteral("CSV (Comma delimited)(*.csv)");
 
 QTableWidget *placeGrid(QWidget *parent, const QString &name, const QRect &geometry, const QList<int> &widths,
                         const QStringList &headings)
@@ -141,10 +139,18 @@ void TResultsForm::buildLayout()
     PlaceLabel(this, QStringLiteral("Export Totals"), 264, 704)->setObjectName(QStringLiteral("Label2"));
     CloseClickFlash = placeMovieButton(this, QStringLiteral("CloseClickFlash"), QStringLiteral("Close"), 472, 600);
     PlaceLabel(this, QStringLiteral("Close"), 504, 704)->setObjectName(QStringLiteral("Label3"));
+    // Progress sits in the middle of the gap between Export Results and
+    // Export Totals, its caption centred under it.
+    ProgressClickFlash = placeMovieButton(this, QStringLiteral("ProgressClickFlash"), QStringLiteral("Progress"),
+                                          144, 600);
+    QLabel *progressLabel = PlaceLabel(this, QStringLiteral("Progress"), 0, 704);
+    progressLabel->setObjectName(QStringLiteral("Label4"));
+    progressLabel->move(ProgressClickFlash->geometry().center().x() - progressLabel->width() / 2, 704);
 
     connect(ResultsClickFlash, &TClickFlash::MouseDown, this, &TResultsForm::ExportResults);
     connect(TotalsClickFlash, &TClickFlash::MouseDown, this, &TResultsForm::ExportTotals);
     connect(CloseClickFlash, &TClickFlash::MouseDown, this, &QWidget::close);
+    connect(ProgressClickFlash, &TClickFlash::MouseDown, this, &TResultsForm::ShowProgress);
 }
 
 void TResultsForm::ShowFor(const QString &player)
@@ -236,14 +242,13 @@ void TResultsForm::ExportTotals()
 
 void TResultsForm::exportTable(const QTableWidget &table, const QString &leadingWords, const QString &title)
 {
-    Dialogs &dialogs = *m_services.dialogs;
-    const std::optional<QString> fileName = dialogs.askSaveFileName(
-        {title, CsvFilter, QStringLiteral("csv"), ExportFileName(leadingWords, ShownPlayer, TodayShortDate())});
-    if (!fileName)
-        return;
-    if (QFileInfo::exists(*fileName)
-        && !dialogs.confirm(QStringLiteral("The file already exists.\nDo you want to overwrite it?")))
-        return;
-    WriteExportFile(*fileName, csvText(table));
-    dialogs.showInformation(QStringLiteral("The file has been saved successfully."));
+    SaveExport(*m_services.dialogs, title, ExportFileName(leadingWords, ShownPlayer, TodayShortDate()),
+               csvText(table));
+}
+
+void TResultsForm::ShowProgress()
+{
+    if (!ProgressForm)
+        ProgressForm = new TProgressForm(m_services, this);
+    ProgressForm->ShowFor(ShownPlayer);
 }

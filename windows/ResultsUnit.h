@@ -11,10 +11,12 @@ class QLabel;
 class QTableWidget;
 class ResultSummary;
 class TClickFlash;
+class TProgressForm;
 
 // The results window: every stored result of a player, one row per game
 // file, the sums and success rates per game type, and the overall success
-// rate; Export Results and Export Totals save the two tables as CSV files.
+// rate; Export Results and Export Totals save the two tables as CSV files,
+// and Progress opens the player's progress window.
 // Created once and shown without blocking the other windows. It reads the
 // store each time it becomes visible and never writes to it.
 class TResultsForm : public QWidget
@@ -40,6 +42,9 @@ public:
     TClickFlash *ResultsClickFlash = nullptr;
     TClickFlash *TotalsClickFlash = nullptr;
     TClickFlash *CloseClickFlash = nullptr;
+    TClickFlash *ProgressClickFlash = nullptr;
+    // Made when Progress is first pressed; this window owns it.
+    TProgressForm *ProgressForm = nullptr;
 
     // Shows the window for player without blocking. When it is already
     // visible it only comes to the front and keeps what it shows.
@@ -48,6 +53,8 @@ public:
     // Ask for a file name and save the scores or the averages table there.
     void ExportResults();
     void ExportTotals();
+    // Opens the progress window for the player whose results are shown.
+    void ShowProgress();
 
 protected:
     void showEvent(QShowEvent *event) override;

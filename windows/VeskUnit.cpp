@@ -95,6 +95,7 @@ constexpr MovieRow MovieTable[] = {
     {"ResultsForm", "ResultsClickFlash", "/flash/exportscores.swf"},
     {"ResultsForm", "TotalsClickFlash", "/flash/totals.swf"},
     {"ResultsForm", "CloseClickFlash", "/flash/close.swf"},
+    {"ResultsForm", "ProgressClickFlash", "/flash/progress.swf"},
 };
 
 // Where each tab sheet puts its instruction label.

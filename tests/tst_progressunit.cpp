@@ -1,0 +1,541 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#include "ClickFlash.h"
+#include "PlayerUnit.h"
+#include "ProgressUnit.h"
+#include "ProgressView.h"
+#include "RegistryUnit.h"
+#include "ResultsUnit.h"
+#include "VeskProgram.h"
+#include "VeskUnit.h"
+#include "support/GuiTestMain.h"
+#include "support/ProgramFixture.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateTimeAxis>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QValueAxis>
+
+#include <memory>
+
+using Kind = ScriptedDialogs::Kind;
+
+namespace {
+
+const QDateTime Monday(QDate(2026, 12, 7), QTime(9, 0), Qt::UTC);
+constexpr qint64 DayMillis = 24 * 60 * 60 * 1000;
+
+const QString NoGames = "No games yet. Play a game and your progress appears here.";
+const QString Saved = "The file has been saved successfully.";
+
+enum ComboRow { AllTypes = 0, Pictures, OneWord, FiveWords, Synonyms };
+
+double at(int day)
+{
+    return double(Monday.addDays(day).toMSecsSinceEpoch());
+}
+
+// The date and time a game of the fixture shows: it ended `day` days after
+// Monday, in local time.
+QString shownDate(int day)
+{
+    return Monday.addDays(day).toLocalTime().toString("yyyy-MM-dd HH:mm");
+}
+
+// A game that ended `day` days after Monday and took one minute and five
+// seconds.
+AttemptSummary game(GameType type, const QString &file, int day, int right, int wrong, qint64 medianMillis,
+                    bool finished = true)
+{
+    AttemptSummary attempt;
+    attempt.id = QString("id-%1").arg(day);
+    attempt.type = type;
+    attempt.gameFile = file;
+    attempt.lines = right + wrong;
+    attempt.right = right;
+    attempt.wrong = wrong;
+    attempt.steps = right + wrong;
+    attempt.endedAt = Monday.addDays(day);
+    attempt.startedAt = attempt.endedAt.addSecs(-65);
+    attempt.finished = finished;
+    attempt.medianMillis = medianMillis;
+    return attempt;
+}
+
+// Three One Word games, a Synonyms game, and a Pictures game left before
+// its first answer; two One Word questions answered wrong.
+ProgressData fixture()
+{
+    ProgressData data;
+    data.attempts = {game(GameType::OneWord, "one space 1.vesk", 0, 5, 5, 2000),
+                     game(GameType::Synonyms, "syn verbs 1.vesk", 1, 4, 0, 1500),
+                     game(GameType::OneWord, "one space 1.vesk", 2, 9, 1, 3000),
+                     game(GameType::Pictures, "pic animals 1.vesk", 3, 0, 0, 0, false),
+                     game(GameType::OneWord, "one space 1.vesk", 4, 3, 1, 1000)};
+    data.questions = {{GameType::OneWord, "one space 1.vesk", 2, 1, "sun", 0, 3},
+                      {GameType::OneWord, "one space 1.vesk", 7, 1, "star", 1, 3},
+                      {GameType::OneWord, "one space 1.vesk", 4, 1, "moon", 3, 4},
+                      {GameType::Synonyms, "syn verbs 1.vesk", 3, 1, "run", 0, 1}};
+    return data;
+}
+
+QStringList rowsOf(const QTableWidget *table)
+{
+    QStringList rows;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table->columnCount(); ++column)
+            cells.append(table->item(row, column) ? table->item(row, column)->text() : QString());
+        rows.append(cells.join('|'));
+    }
+    return rows;
+}
+
+QList<double> yValues(const QLineSeries *series)
+{
+    QList<double> values;
+    for (const QPointF &point : series->points())
+        values.append(point.y());
+    return values;
+}
+
+QList<double> xValues(const QLineSeries *series)
+{
+    QList<double> values;
+    for (const QPointF &point : series->points())
+        values.append(point.x());
+    return values;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "(missing)";
+    return file.readAll();
+}
+
+// A press of a movie button and the command it queues.
+void press(TClickFlash *button, Qt::MouseButton mouseButton = Qt::LeftButton)
+{
+    QTest::mousePress(button, mouseButton, Qt::NoModifier, QPoint(50, 50));
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(button, mouseButton, Qt::NoModifier, QPoint(50, 50));
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestProgressUnit : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    // The view.
+    void chartsAndTablesPerType_data();
+    void chartsAndTablesPerType();
+    void bestAndAverageLinesSpanTheChart();
+    void emptyHistory();
+    void anotherPlayerStartsWithAllTypes();
+    void everyControlHasAnAccessibleName();
+
+    // The progress window.
+    void exportsTheWholeHistory_data();
+    void exportsTheWholeHistory();
+    void unwritableExportReachesTheErrorHandler();
+
+    // The results window's Progress button.
+    void progressButtonFitsTheGap();
+    void progressButtonOpensTheShownPlayersProgress();
+    void programGivesProgressItsMovie();
+
+private:
+    ScriptedDialogs &dialogs() { return m_fixture->dialogs; }
+    QList<Kind> boxKinds() const;
+
+    std::unique_ptr<ProgramFixture> m_fixture;
+    std::unique_ptr<QTemporaryDir> m_exports;
+};
+
+void TestProgressUnit::init()
+{
+    m_fixture = std::make_unique<ProgramFixture>();
+    m_exports = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_exports->isValid());
+    static_cast<VeskApplication *>(QCoreApplication::instance())->setDialogs(&m_fixture->dialogs);
+}
+
+void TestProgressUnit::cleanup()
+{
+    static_cast<VeskApplication *>(QCoreApplication::instance())->setDialogs(nullptr);
+    m_exports.reset();
+    m_fixture.reset();
+}
+
+QList<Kind> TestProgressUnit::boxKinds() const
+{
+    QList<Kind> kinds;
+    for (const ScriptedDialogs::Box &box : std::as_const(m_fixture->dialogs.boxes))
+        kinds.append(box.kind);
+    return kinds;
+}
+
+void TestProgressUnit::chartsAndTablesPerType_data()
+{
+    QTest::addColumn<int>("comboRow");
+    QTest::addColumn<QList<double>>("pointDays");
+    QTest::addColumn<QList<double>>("rates");
+    QTest::addColumn<QList<double>>("seconds");
+    QTest::addColumn<QString>("successTitle");
+    QTest::addColumn<QString>("paceTitle");
+    QTest::addColumn<QStringList>("lastGames");
+    QTest::addColumn<QStringList>("hardest");
+    QTest::addColumn<QString>("hardestHeading");
+
+    const QString oneWord = "|One Word|one space 1.vesk|";
+    const QString synonyms = shownDate(1) + "|Synonyms|syn verbs 1.vesk|4|0|01:05|finished";
+    const QString pictures = shownDate(3) + "|Pictures|pic animals 1.vesk|0|0|01:05|left";
+    const QStringList hardOnes{"one space 1.vesk|4|moon|3 of 4", "one space 1.vesk|7|star|1 of 3"};
+    const QString mostOften = "Questions answered wrong most often";
+
+    QTest::newRow("all game types")
+        << int(AllTypes) << QList<double>{0, 1, 2, 4} << QList<double>{50, 100, 90, 75}
+        << QList<double>{2, 1.5, 3, 1} << "Success rate: Best 100% \u00b7 Average 78%"
+        << "Seconds per answer: Quickest 1.0 s \u00b7 Average 1.9 s"
+        << QStringList{shownDate(4) + oneWord + "3|1|01:05|finished", pictures,
+                       shownDate(2) + oneWord + "9|1|01:05|finished", synonyms,
+                       shownDate(0) + oneWord + "5|5|01:05|finished"}
+        << hardOnes << mostOften;
+    QTest::newRow("three games of one type")
+        << int(OneWord) << QList<double>{0, 2, 4} << QList<double>{50, 90, 75} << QList<double>{2, 3, 1}
+        << "Success rate: Best 90% \u00b7 Average 71%" << "Seconds per answer: Quickest 1.0 s \u00b7 Average 2.0 s"
+        << QStringList{shownDate(4) + oneWord + "3|1|01:05|finished", shownDate(2) + oneWord + "9|1|01:05|finished",
+                       shownDate(0) + oneWord + "5|5|01:05|finished"}
+        << hardOnes << mostOften;
+    QTest::newRow("one game, nothing wrong")
+        << int(Synonyms) << QList<double>{1} << QList<double>{100} << QList<double>{1.5}
+        << "Success rate: Best 100% \u00b7 Average 100%" << "Seconds per answer: Quickest 1.5 s \u00b7 Average 1.5 s"
+        << QStringList{synonyms} << QStringList() << "No question answered wrong yet.";
+    // A game left before its first answer has no point: no empty axes.
+    QTest::newRow("a game without answers") << int(Pictures) << QList<double>() << QList<double>()
+                                            << QList<double>() << QString() << QString() << QStringList{pictures}
+                                            << QStringList() << "No question answered wrong yet.";
+}
+
+void TestProgressUnit::chartsAndTablesPerType()
+{
+    QFETCH(int, comboRow);
+    QFETCH(QList<double>, pointDays);
+    QFETCH(QList<double>, rates);
+    QFETCH(QList<double>, seconds);
+    QFETCH(QString, successTitle);
+    QFETCH(QString, paceTitle);
+    QFETCH(QStringList, lastGames);
+    QFETCH(QStringList, hardest);
+    QFETCH(QString, hardestHeading);
+
+    ProgressView view;
+    view.setProgress("Anna", fixture());
+    view.show();
+    view.TypeCombo->setCurrentIndex(comboRow);
+    QCOMPARE(view.TypeCombo->currentText(), comboRow == AllTypes ? "All game types"
+                                                                 : GameTypeCaption(GameType(comboRow - 1)));
+
+    QVERIFY(!view.EmptyLabel->isVisible());
+    const bool charted = !pointDays.isEmpty();
+    QCOMPARE(view.SuccessChart.view->isVisible(), charted);
+    QCOMPARE(view.PaceChart.view->isVisible(), charted);
+    if (charted) {
+        QList<double> times;
+        for (const double day : std::as_const(pointDays))
+            times.append(at(int(day)));
+        QCOMPARE(xValues(view.SuccessChart.games), times);
+        QCOMPARE(yValues(view.SuccessChart.games), rates);
+        QCOMPARE(xValues(view.PaceChart.games), times);
+        QCOMPARE(yValues(view.PaceChart.games), seconds);
+        // A single game has no line to draw: only its marker shows it.
+        QVERIFY(view.SuccessChart.games->pointsVisible() && view.PaceChart.games->pointsVisible());
+        QCOMPARE(view.SuccessChart.view->chart()->title(), successTitle);
+        QCOMPARE(view.PaceChart.view->chart()->title(), paceTitle);
+    }
+    QCOMPARE(rowsOf(view.LastGamesTable), lastGames);
+    QVERIFY(view.LastGamesTable->isVisible());
+    QCOMPARE(rowsOf(view.HardestTable), hardest);
+    QCOMPARE(view.HardestTable->isVisible(), !hardest.isEmpty());
+    QCOMPARE(view.HardestLabel->text(), hardestHeading);
+}
+
+// The best and the average cross the whole time axis, which holds every
+// game; a single game gets a day on either side rather than an empty span.
+void TestProgressUnit::bestAndAverageLinesSpanTheChart()
+{
+    ProgressView view;
+    view.setProgress("Anna", fixture());
+    for (const int row : {int(OneWord), int(Synonyms)}) {
+        view.TypeCombo->setCurrentIndex(row);
+        for (const ProgressView::Chart *chart : {&view.SuccessChart, &view.PaceChart}) {
+            const double from = double(chart->time->min().toMSecsSinceEpoch());
+            const double to = double(chart->time->max().toMSecsSinceEpoch());
+            const QList<double> times = xValues(chart->games);
+            QVERIFY(from < *std::min_element(times.begin(), times.end()));
+            QVERIFY(to > *std::max_element(times.begin(), times.end()));
+            QCOMPARE(xValues(chart->best), QList<double>({from, to}));
+            QCOMPARE(xValues(chart->average), QList<double>({from, to}));
+        }
+        if (row == Synonyms)
+            QCOMPARE(view.SuccessChart.time->min(), Monday.addDays(1).addMSecs(-DayMillis));
+    }
+    view.TypeCombo->setCurrentIndex(OneWord);
+    QCOMPARE(yValues(view.SuccessChart.best), QList<double>({90, 90}));
+    QCOMPARE(yValues(view.SuccessChart.average), QList<double>({215.0 / 3, 215.0 / 3}));
+    QCOMPARE(yValues(view.PaceChart.best), QList<double>({1, 1}));
+    QCOMPARE(yValues(view.PaceChart.average), QList<double>({2, 2}));
+    QCOMPARE(view.SuccessChart.values->max(), 100.0);
+    QVERIFY(view.PaceChart.values->max() >= 3.0);
+}
+
+void TestProgressUnit::emptyHistory()
+{
+    TProgressForm form(m_fixture->services);
+    form.ShowProgress("Bob", ProgressData());
+    const ProgressView &view = *form.View;
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.windowTitle(), "VESK Voda Progress for Bob");
+    QVERIFY(view.EmptyLabel->isVisible());
+    QCOMPARE(view.EmptyLabel->text(), NoGames);
+    for (QWidget *part : std::initializer_list<QWidget *>{view.SuccessChart.view, view.PaceChart.view,
+                                                          view.LastGamesTable, view.HardestTable})
+        QVERIFY(!part->isVisible());
+    QVERIFY(!view.TypeCombo->isEnabled());
+    QVERIFY(!form.ExportButton->isEnabled());
+
+    // A player with games, but none of the chosen type.
+    form.ShowProgress("Anna", fixture());
+    QVERIFY(!view.EmptyLabel->isVisible());
+    QVERIFY(form.ExportButton->isEnabled());
+    view.TypeCombo->setCurrentIndex(FiveWords);
+    QVERIFY(view.EmptyLabel->isVisible());
+    QCOMPARE(view.EmptyLabel->text(), "No Five Words games yet. Play one and your progress appears here.");
+    QVERIFY(!view.SuccessChart.view->isVisible());
+    QVERIFY(!view.LastGamesTable->isVisible());
+    QVERIFY(view.TypeCombo->isVisible() && view.TypeCombo->isEnabled());
+}
+
+void TestProgressUnit::anotherPlayerStartsWithAllTypes()
+{
+    ProgressView view;
+    view.setProgress("Anna", fixture());
+    view.TypeCombo->setCurrentIndex(Synonyms);
+    QCOMPARE(view.LastGamesTable->rowCount(), 1);
+    view.setProgress("Bob", fixture());
+    QCOMPARE(view.TypeCombo->currentIndex(), int(AllTypes));
+    QCOMPARE(view.LastGamesTable->rowCount(), 5);
+    QCOMPARE(view.player(), "Bob");
+}
+
+void TestProgressUnit::everyControlHasAnAccessibleName()
+{
+    TProgressForm form(m_fixture->services);
+    form.ShowProgress("Anna", fixture());
+    const QList<QWidget *> controls{form.View->TypeCombo,     form.View->SuccessChart.view, form.View->PaceChart.view,
+                                    form.View->LastGamesTable, form.View->HardestTable,     form.ExportButton};
+    QStringList names;
+    for (const QWidget *control : controls)
+        names.append(control->accessibleName());
+    QCOMPARE(names, QStringList({"Game type", "Success rate chart", "Pace chart", "Last games",
+                                 "Questions answered wrong most often", "Export History"}));
+    QCOMPARE(form.View->SuccessChart.view->accessibleDescription(),
+             "Success rate of 4 games. Best 100% \u00b7 Average 78%");
+    form.View->TypeCombo->setCurrentIndex(Synonyms);
+    QCOMPARE(form.View->PaceChart.view->accessibleDescription(),
+             "Seconds per answer of 1 game. Quickest 1.5 s \u00b7 Average 1.5 s");
+    QCOMPARE(form.View->TypeCombo->count(), 1 + GameTypeCount);
+}
+
+void TestProgressUnit::exportsTheWholeHistory_data()
+{
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<QList<bool>>("confirmAnswers");
+    QTest::addColumn<QList<Kind>>("boxes");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("new file") << false << QList<bool>() << QList<Kind>{Kind::SaveFile, Kind::Information} << true;
+    QTest::newRow("existing file, Yes") << true << QList<bool>{true}
+                                        << QList<Kind>{Kind::SaveFile, Kind::Confirm, Kind::Information} << true;
+    QTest::newRow("existing file, No") << true << QList<bool>{false} << QList<Kind>{Kind::SaveFile, Kind::Confirm}
+                                       << false;
+}
+
+// Export History saves every game of the player, whatever type is chosen,
+// through the same save flow as the results window's exports.
+void TestProgressUnit::exportsTheWholeHistory()
+{
+    QFETCH(bool, fileExists);
+    QFETCH(QList<bool>, confirmAnswers);
+    QFETCH(QList<Kind>, boxes);
+    QFETCH(bool, written);
+
+    const QString target = m_exports->filePath("history.csv");
+    const QByteArray old = "an older export\r\n";
+    if (fileExists) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    TProgressForm form(m_fixture->services);
+    form.ShowProgress("Jo/Ann", fixture());
+    form.View->TypeCombo->setCurrentIndex(Synonyms);
+    dialogs().saveAnswers = {target};
+    dialogs().confirmAnswers = confirmAnswers;
+    QTest::mouseClick(form.ExportButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(boxKinds(), boxes);
+    const SaveFileRequest &request = dialogs().saveRequests.first();
+    QCOMPARE(request.title, "VESK Voda Export History");
+    QCOMPARE(request.filter, "CSV (Comma delimited)(*.csv)");
+    QCOMPARE(request.defaultSuffix, "csv");
+    QCOMPARE(request.proposedName, "VESK History for Jo-Ann " + TodayShortDate().replace('/', '-') + ".csv");
+    if (boxes.contains(Kind::Information))
+        QCOMPARE(dialogs().boxes.last().text, Saved);
+    const QByteArray history = "Date,Game Type,Game,Right,Wrong,Time,Ended\r\n"
+                               + shownDate(0).toUtf8() + ",One Word,one space 1.vesk,5,5,01:05,finished\r\n"
+                               + shownDate(1).toUtf8() + ",Synonyms,syn verbs 1.vesk,4,0,01:05,finished\r\n"
+                               + shownDate(2).toUtf8() + ",One Word,one space 1.vesk,9,1,01:05,finished\r\n"
+                               + shownDate(3).toUtf8() + ",Pictures,pic animals 1.vesk,0,0,01:05,left\r\n"
+                               + shownDate(4).toUtf8() + ",One Word,one space 1.vesk,3,1,01:05,finished\r\n";
+    QCOMPARE(readFile(target), written ? history : old);
+}
+
+// The button's command runs from the event loop, so a failed save reaches
+// the general error handler instead of escaping through the button.
+void TestProgressUnit::unwritableExportReachesTheErrorHandler()
+{
+    TProgressForm form(m_fixture->services);
+    form.ShowProgress("Anna", fixture());
+    const QString target = m_exports->filePath("missing/history.csv");
+    dialogs().saveAnswers = {target};
+    QTest::keyClick(form.ExportButton, Qt::Key_Space);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(boxKinds(), QList<Kind>({Kind::SaveFile, Kind::Message}));
+    QVERIFY2(dialogs().boxes.last().text.startsWith("Cannot create file \"" + target + "\". "),
+             qPrintable(dialogs().boxes.last().text));
+    QVERIFY(form.isVisible());
+}
+
+// Progress takes the middle of the free space between Export Results and
+// Export Totals; everything else keeps the place it had, and so does the
+// window its size.
+void TestProgressUnit::progressButtonFitsTheGap()
+{
+    TResultsForm results(m_fixture->services);
+    results.ShowFor("Anna");
+    QCOMPARE(results.size(), QSize(602, 727));
+    QCOMPARE(results.minimumSize(), QSize(602, 727));
+    QCOMPARE(results.maximumSize(), QSize(602, 727));
+
+    const QList<std::pair<const char *, QRect>> places{
+        {"Panel1", {0, 0, 602, 369}},
+        {"AveragesStringGrid", {1, 377, 600, 176}},
+        {"ResultsClickFlash", {32, 600, 100, 100}},
+        {"TotalsClickFlash", {256, 600, 100, 100}},
+        {"CloseClickFlash", {472, 600, 100, 100}},
+        {"ProgressClickFlash", {144, 600, 100, 100}},
+    };
+    for (const auto &[name, geometry] : places)
+        QCOMPARE(results.findChild<QWidget *>(name)->geometry(), geometry);
+    QCOMPARE(results.ScoresStringGrid->geometry(), QRect(1, 1, 600, 368));
+    QCOMPARE(results.ScoresStringGrid->parentWidget(), results.Panel1);
+    const QList<std::pair<const char *, QPoint>> labels{
+        {"ResultsLabel", {72, 560}}, {"Label1", {40, 704}}, {"Label2", {264, 704}}, {"Label3", {504, 704}}};
+    for (const auto &[name, position] : labels)
+        QCOMPARE(results.findChild<QWidget *>(name)->pos(), position);
+
+    TClickFlash *progress = results.ProgressClickFlash;
+    QCOMPARE(progress->accessibleName(), "Progress");
+    auto *caption = results.findChild<QLabel *>("Label4");
+    QVERIFY(caption);
+    QCOMPARE(caption->text(), "Progress");
+    QCOMPARE(caption->y(), 704);
+    QVERIFY(qAbs(caption->geometry().center().x() - progress->geometry().center().x()) <= 1);
+    QVERIFY(results.rect().contains(caption->geometry()));
+
+    // Neither the button nor its caption covers any other control.
+    for (const QWidget *added : std::initializer_list<const QWidget *>{progress, caption}) {
+        for (const QObject *child : results.children()) {
+            const auto *other = qobject_cast<const QWidget *>(child);
+            if (!other || other == progress || other == caption || other->isWindow())
+                continue;
+            QVERIFY2(!added->geometry().intersects(other->geometry()),
+                     qPrintable(added->objectName() + " covers " + other->objectName()));
+        }
+    }
+}
+
+void TestProgressUnit::progressButtonOpensTheShownPlayersProgress()
+{
+    TResultsForm results(m_fixture->services);
+    results.ShowFor("Anna");
+    QVERIFY(!results.ProgressForm);
+    press(results.ProgressClickFlash, Qt::RightButton);
+
+    TProgressForm *progress = results.ProgressForm;
+    QVERIFY(progress);
+    QVERIFY(progress->isVisible() && progress->isWindow());
+    QCOMPARE(progress->windowModality(), Qt::NonModal);
+    QCOMPARE(progress->windowTitle(), "VESK Voda Progress for Anna");
+    QCOMPARE(progress->View->player(), "Anna");
+    // An empty hive has no history.
+    QVERIFY(progress->View->EmptyLabel->isVisible());
+    QCOMPARE(progress->View->EmptyLabel->text(), NoGames);
+    QVERIFY(results.isVisible());
+
+    // Another player's results: the same window, now for that player.
+    press(results.CloseClickFlash);
+    results.ShowFor("Bob");
+    press(results.ProgressClickFlash);
+    QCOMPARE(results.ProgressForm, progress);
+    QCOMPARE(results.findChildren<TProgressForm *>().size(), 1);
+    QCOMPARE(progress->windowTitle(), "VESK Voda Progress for Bob");
+    QVERIFY(dialogs().boxes.isEmpty());
+}
+
+// Start-up gives Progress its movie with the results window's other
+// buttons, and View Scores then Progress opens the player's progress.
+void TestProgressUnit::programGivesProgressItsMovie()
+{
+    VeskProgram program;
+    QVERIFY(program.create(m_fixture->services));
+    program.mainWindow()->show();
+    QCoreApplication::processEvents();
+    TPlayerForm *player = program.playerWindow();
+    QTest::mousePress(player->IntroClickFlash, Qt::LeftButton, {}, QPoint(20, 50));
+    QCoreApplication::processEvents();
+    player->NewPlayerEdit->insert("anna");
+    QTest::keyClick(player->NewPlayerEdit, Qt::Key_Return);
+    QCoreApplication::processEvents();
+
+    TResultsForm *results = program.resultsWindow();
+    QCOMPARE(results->ProgressClickFlash->Movie(), m_fixture->path("flash/progress.swf"));
+    QVERIFY(results->ProgressClickFlash->moviePlaying());
+    press(program.mainWindow()->ScoresClickFlash);
+    QVERIFY(results->isVisible());
+    press(results->ProgressClickFlash);
+    QVERIFY(results->ProgressForm && results->ProgressForm->isVisible());
+    QCOMPARE(results->ProgressForm->windowTitle(), "VESK Voda Progress for Anna");
+    QVERIFY(dialogs().boxes.isEmpty());
+}
+
+VESK_GUI_TEST_MAIN(TestProgressUnit)
+#include "tst_progressunit.moc"

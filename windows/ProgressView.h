@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#pragma once
+
+#include "Progress.h"
+
+#include <QWidget>
+
+class QChart;
+class QChartView;
+class QComboBox;
+class QDateTimeAxis;
+class QLabel;
+class QLineSeries;
+class QTableWidget;
+class QValueAxis;
+
+// The pupil's progress for one game type or all of them: the success rate
+// and the pace of every game over time, the last games and the questions
+// answered wrong most often. It shows the data it is given and reads nothing
+// itself, so that the pupil's own window and a teacher's window can show
+// progress from wherever it comes.
+class ProgressView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int LastGameCount = 50;
+    static constexpr int HardestQuestionCount = 20;
+
+    // One chart: the games as a line with a marker per game, and the best
+    // and the average as horizontal lines across it.
+    struct Chart
+    {
+        QChartView *view = nullptr;
+        QLineSeries *games = nullptr;
+        QLineSeries *best = nullptr;
+        QLineSeries *average = nullptr;
+        QDateTimeAxis *time = nullptr;
+        QValueAxis *values = nullptr;
+    };
+
+    explicit ProgressView(QWidget *parent = nullptr);
+
+    void setProgress(const QString &player, const ProgressData &data);
+    const QString &player() const { return m_player; }
+    const ProgressData &progress() const { return m_data; }
+
+    // "All game types" first, then the six types in their tab order.
+    QComboBox *TypeCombo = nullptr;
+    // Shown instead of everything below the type choice when there is no game
+    // to show.
+    QLabel *EmptyLabel = nullptr;
+    Chart SuccessChart;
+    Chart PaceChart;
+    QLabel *LastGamesLabel = nullptr;
+    QTableWidget *LastGamesTable = nullptr;
+    QLabel *HardestLabel = nullptr;
+    QTableWidget *HardestTable = nullptr;
+
+private:
+    void buildLayout();
+    Chart makeChart(const QString &accessibleName, const QString &valueFormat);
+    TypeFilter chosenFilter() const;
+    void showChosenType();
+    void fillChart(Chart &chart, const QString &title, const ProgressSeries &series, const QString &summary,
+                   double valueCeiling);
+    void fillLastGames(TypeFilter filter);
+    void fillHardest(TypeFilter filter);
+
+    QString m_player;
+    ProgressData m_data;
+    QWidget *m_content = nullptr;
+};
