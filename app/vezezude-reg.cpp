@@ -55,14 +55,13 @@ struct Missing
     QString message;
 };
 
-// The machine hive is written by the administrator and read by every account.
 Hive hiveOf(const QString &root, const HivePaths &hives)
 {
     const QString upper = root.toUpper();
     if (upper == u"HKCU" || upper == u"HKEY_CURRENT_USER")
         return Hive(hives.user);
     if (upper == u"HKLM" || upper == u"HKEY_LOCAL_MACHINE")
-        return Hive(hives.machine, Hive::Access::ReadWrite, Hive::Readers::AllAccounts);
+        return Hive(hives.machine);
     throw UsageError{QStringLiteral("unknown root \"%1\" (HKCU or HKLM)").arg(root)};
 }
 

@@ -150,8 +150,7 @@ void TestVezezudeReg::commands()
                                                                {"wrong", -1}});
     Hive(m_user).createKey(QStringList(anna) << "Pic 2.vesk");
     Hive(m_user).createKey(QStringList(anna) << "emo 1.vesk");
-    Hive(m_machine, Hive::Access::ReadWrite, Hive::Readers::AllAccounts)
-        .setValues({"Software", "vezezude"}, {{"location", "/opt/vezezude"}});
+    Hive(m_machine).setValues({"Software", "vezezude"}, {{"location", "/opt/vezezude"}});
 
     const Outcome outcome = runOnHives(arguments);
     QCOMPARE(outcome.exitCode, exitCode);
