@@ -2,20 +2,21 @@
 // Copyright (C) 2026 The VEZEZude developers
 
 // vezezude-reg: reads and writes the registry hives of VESK Voda, for the
-// installation (which writes the installation folder) and for teachers who
-// look at or back up the records.
+// installation (which writes the installation folder) and for teachers and
+// admins who look at, check or back up the records.
 #include "Hive.h"
 #include "RegistryUnit.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QTextStream>
 
 #include <cstdio>
 
 namespace {
 
-enum ExitCode { Success = 0, NotFound = 1, Failure = 2 };
+enum ExitCode { Success = 0, NotFound = 1, Damaged = 1, Failure = 2 };
 
 const char *const Usage =
     "Usage: vezezude-reg [--user-hive FILE] [--machine-hive FILE] COMMAND\n"
@@ -30,6 +31,10 @@ const char *const Usage =
     "                                        write a string or a 32-bit integer value,\n"
     "                                        creating the key and the hive file as needed\n"
     "  delete HKCU|HKLM KEY [VALUE]          delete the value, or the key with all below it\n"
+    "  backup HKCU|HKLM FILE                 copy the hive, as it stands between two writes,\n"
+    "                                        into FILE (replaced whole, or left as it was)\n"
+    "  check  HKCU|HKLM                      read every page of the hive and print the\n"
+    "                                        damage found, one problem a line\n"
     "\n"
     "HKCU is the user's hive (players and results), HKLM the machine's (the\n"
     "installation folder). KEY is a path such as Software\\vezezude\\results\\Anna;\n"
@@ -41,7 +46,8 @@ const char *const Usage =
     "  --help               show this text\n"
     "\n"
     "Exit status: 0 done, 1 the key or value does not exist, 2 bad usage or an\n"
-    "error of the hive file.\n";
+    "error of the hive file. For check: 0 the hive is sound, 1 it is damaged,\n"
+    "2 it cannot be read.\n";
 
 // A fault in the command line; the message says what is wrong.
 struct UsageError
@@ -55,14 +61,19 @@ struct Missing
     QString message;
 };
 
-// The machine hive is written by the administrator and read by every account.
+// A hive that the full check found damaged.
+struct Damage
+{
+    QString message;
+};
+
 Hive hiveOf(const QString &root, const HivePaths &hives)
 {
     const QString upper = root.toUpper();
     if (upper == u"HKCU" || upper == u"HKEY_CURRENT_USER")
         return Hive(hives.user);
     if (upper == u"HKLM" || upper == u"HKEY_LOCAL_MACHINE")
-        return Hive(hives.machine, Hive::Access::ReadWrite, Hive::Readers::AllAccounts);
+        return Hive(hives.machine);
     throw UsageError{QStringLiteral("unknown root \"%1\" (HKCU or HKLM)").arg(root)};
 }
 
@@ -167,6 +178,26 @@ void remove(Hive &hive, const QStringList &arguments)
         throw Missing{QStringLiteral("the key \"%1\" does not exist").arg(arguments[2])};
 }
 
+void backUp(const Hive &hive, const QStringList &arguments)
+{
+    requireArguments(arguments, 2, 2);
+    hive.backUp(arguments[2]);
+}
+
+void check(const Hive &hive, const QStringList &arguments, QTextStream &out)
+{
+    requireArguments(arguments, 1, 1);
+    const QStringList problems = hive.check();
+    const QString file = u'"' + QDir::toNativeSeparators(hive.fileName()) + u'"';
+    if (problems.isEmpty()) {
+        out << "The registry file " << file << " shows no damage.\n";
+        return;
+    }
+    for (const QString &problem : problems)
+        out << problem << '\n';
+    throw Damage{QStringLiteral("The registry file %1 is damaged.").arg(file)};
+}
+
 // Runs the command in arguments (command, root, its arguments).
 void run(const QStringList &arguments, const HivePaths &hives, QTextStream &out)
 {
@@ -184,6 +215,10 @@ void run(const QStringList &arguments, const HivePaths &hives, QTextStream &out)
         set(hive, arguments);
     else if (command == u"delete")
         remove(hive, arguments);
+    else if (command == u"backup")
+        backUp(hive, arguments);
+    else if (command == u"check")
+        check(hive, arguments, out);
     else
         throw UsageError{QStringLiteral("unknown command \"%1\"").arg(command)};
 }
@@ -226,6 +261,9 @@ int main(int argc, char *argv[])
         return fail(Failure, error.message + " (see vezezude-reg --help)");
     } catch (const Missing &missing) {
         return fail(NotFound, missing.message);
+    } catch (const Damage &damage) {
+        out.flush();
+        return fail(Damaged, damage.message);
     } catch (const VeskError &error) {
         return fail(Failure, error.message());
     }

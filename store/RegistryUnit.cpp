@@ -68,14 +68,15 @@ int readInteger(const QList<HiveValue> &values, const QString &name)
 }
 
 // Runs a write; a hive that cannot be written fails with the store's
-// message naming the first value the write was to set.
+// message naming the first value the write was to set, and the cause (a
+// read-only file, a full disk) on a second line, so that the user can act.
 template<typename Write>
 void writeOrFail(const QString &firstValue, Write write)
 {
     try {
         write();
-    } catch (const HiveWriteError &) {
-        throw VeskError(QStringLiteral("Failed to set data for '%1'").arg(firstValue));
+    } catch (const HiveWriteError &error) {
+        throw VeskError(QStringLiteral("Failed to set data for '%1'\n%2").arg(firstValue, error.message()));
     }
 }
 

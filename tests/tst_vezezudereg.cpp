@@ -36,6 +36,9 @@ private Q_SLOTS:
     void setThenQueryAndDelete();
     void setOnMachineHiveCreatesIt();
     void damagedHiveIsAnError();
+    void helpNamesEveryCommand();
+    void checkTellsSoundDamagedAndUnreadable();
+    void backupCopiesTheHive();
     void defaultHivesBesideTheCommand();
     void machineHiveReadableWithoutWriteAccess();
 
@@ -133,6 +136,14 @@ void TestVezezudeReg::commands_data()
     QTest::newRow("empty key name") << QStringList{"keys", "HKCU", "Software\\\\vezezude"} << 2 << ""
                                     << "A registry key name cannot be empty.";
     QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: vezezude-reg [--user-hive FILE]" << "";
+    QTest::newRow("check a sound hive") << QStringList{"check", "HKCU"} << 0 << "The registry file \"" << "";
+    QTest::newRow("check the machine hive") << QStringList{"check", "hklm"} << 0 << "The registry file \"" << "";
+    QTest::newRow("check with a key") << QStringList{"check", "HKCU", "Software"} << 2 << ""
+                                      << "vezezude-reg: wrong number of arguments for \"check\"";
+    QTest::newRow("backup without a file") << QStringList{"backup", "HKCU"} << 2 << ""
+                                           << "vezezude-reg: wrong number of arguments for \"backup\"";
+    QTest::newRow("backup into a missing folder") << QStringList{"backup", "HKCU", "/nonexistent/backup.sqlite"}
+                                                  << 2 << "" << "/nonexistent/backup.sqlite";
 }
 
 void TestVezezudeReg::commands()
@@ -150,8 +161,7 @@ void TestVezezudeReg::commands()
                                                                {"wrong", -1}});
     Hive(m_user).createKey(QStringList(anna) << "Pic 2.vesk");
     Hive(m_user).createKey(QStringList(anna) << "emo 1.vesk");
-    Hive(m_machine, Hive::Access::ReadWrite, Hive::Readers::AllAccounts)
-        .setValues({"Software", "vezezude"}, {{"location", "/opt/vezezude"}});
+    Hive(m_machine).setValues({"Software", "vezezude"}, {{"location", "/opt/vezezude"}});
 
     const Outcome outcome = runOnHives(arguments);
     QCOMPARE(outcome.exitCode, exitCode);
@@ -209,6 +219,65 @@ void TestVezezudeReg::damagedHiveIsAnError()
     }
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray(5000, '\x11'));
+}
+
+void TestVezezudeReg::helpNamesEveryCommand()
+{
+    const Outcome outcome = run({"--help"});
+    QCOMPARE(outcome.exitCode, 0);
+    for (const char *command : {"query  HKCU|HKLM KEY", "keys   HKCU|HKLM KEY", "set    HKCU|HKLM KEY",
+                                "delete HKCU|HKLM KEY", "backup HKCU|HKLM FILE", "check  HKCU|HKLM"})
+        QVERIFY2(outcome.out.contains(command), command);
+}
+
+void TestVezezudeReg::checkTellsSoundDamagedAndUnreadable()
+{
+    Hive(m_user).setValues({"Software", "vezezude", "players"}, {{"Anna", "Anna"}});
+    for (int i = 0; i < 100; ++i)
+        Hive(m_user).setValues({"Software", "vezezude", "results", "Anna", QStringLiteral("pic %1.vesk").arg(i)},
+                               {{"right", i}});
+    Outcome outcome = runOnHives({"check", "HKCU"});
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.out, "The registry file \"" + m_user + "\" shows no damage.\n");
+    QCOMPARE(outcome.err, QString());
+
+    // Cut short by a few bytes: the file no longer holds whole pages.
+    QVERIFY(QFile::resize(m_user, QFileInfo(m_user).size() - 4));
+    QFile file(m_user);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    outcome = runOnHives({"check", "HKCU"});
+    QCOMPARE(outcome.exitCode, 1);
+    QVERIFY2(outcome.out.contains("does not fit its"), qPrintable(outcome.out));
+    QCOMPARE(outcome.err, "vezezude-reg: The registry file \"" + m_user + "\" is damaged.\n");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"user.sqlite"});
+
+    outcome = runOnHives({"check", "HKLM"});
+    QCOMPARE(outcome.exitCode, 2);
+    QCOMPARE(outcome.err, "vezezude-reg: The registry file \"" + m_machine
+                              + "\" cannot be read: No such file or directory.\n");
+    QVERIFY(!QFile::exists(m_machine));
+}
+
+void TestVezezudeReg::backupCopiesTheHive()
+{
+    const QStringList key{"Software", "vezezude", "results", "Anna", "pic 1.vesk"};
+    Hive(m_user).setValues(key, {{"time", "03:07"}, {"right", 11}});
+    const QString backup = m_dir->filePath("backup.sqlite");
+    const Outcome outcome = runOnHives({"backup", "HKCU", backup});
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.out, QString());
+    QCOMPARE(outcome.err, QString());
+    QCOMPARE(*Hive(backup).values(key), (QList<HiveValue>{{"time", "03:07"}, {"right", 11}}));
+
+    // The machine hive, which this test has not made, cannot be backed up.
+    const Outcome missing = runOnHives({"backup", "HKLM", backup});
+    QCOMPARE(missing.exitCode, 2);
+    QVERIFY2(missing.err.contains(m_machine), qPrintable(missing.err));
+    QCOMPARE(*Hive(backup).values(key), (QList<HiveValue>{{"time", "03:07"}, {"right", 11}}));
 }
 
 void TestVezezudeReg::defaultHivesBesideTheCommand()
