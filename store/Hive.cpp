@@ -326,6 +326,8 @@ public:
     }
     // Rows changed by the last statement.
     int changes() const { return sqlite3_changes(m_db); }
+    sqlite3 *handle() const { return m_db; }
+    const QString &fileName() const { return m_fileName; }
 
     std::optional<qint64> findKey(const QByteArray &path);
     qint64 createKey(const QStringList &key);
@@ -979,12 +981,45 @@ void Hive::createKey(const QStringList &key)
 void Hive::setValues(const QStringList &key, const QList<HiveValue> &values)
 {
     requireKeyNamesValid(key);
+    change([&](HiveChange &change) { change.setValues(key, values); });
+}
+
+bool Hive::deleteValue(const QStringList &key, const QString &name)
+{
     requireWriteAccess();
-    Connection &connection = connections().forWriting(m_fileName);
-    connection.inWriteTransaction([&] {
-        const qint64 id = connection.createKey(key);
+    bool deleted = false;
+    if (allKeyNamesValid(key))
+        changeExisting([&](HiveChange &change) { deleted = change.deleteValue(key, name); });
+    return deleted;
+}
+
+bool Hive::deleteKey(const QStringList &key)
+{
+    requireWriteAccess();
+    bool deleted = false;
+    if (!key.isEmpty() && allKeyNamesValid(key))
+        changeExisting([&](HiveChange &change) { deleted = change.deleteKey(key); });
+    return deleted;
+}
+
+namespace {
+
+// The changes of one write transaction, made on its connection.
+class ConnectionChange final : public HiveChange
+{
+public:
+    explicit ConnectionChange(Connection &connection) : m_connection(connection) {}
+
+    sqlite3 *handle() const override { return m_connection.handle(); }
+    const QString &fileName() const override { return m_connection.fileName(); }
+    [[noreturn]] void fail(int rc) const override { m_connection.fail(rc); }
+
+    void setValues(const QStringList &key, const QList<HiveValue> &values) override
+    {
+        requireKeyNamesValid(key);
+        const qint64 id = m_connection.createKey(key);
         for (const HiveValue &value : values) {
-            Query upsert(connection, UpsertValue);
+            Query upsert(m_connection, UpsertValue);
             upsert.bind(1, id).bind(2, value.name).bind(3, value.name.toCaseFolded());
             if (const auto *number = std::get_if<qint32>(&value.data))
                 upsert.bind(4, qint64(DWordType)).bind(5, qint64(*number));
@@ -992,38 +1027,62 @@ void Hive::setValues(const QStringList &key, const QList<HiveValue> &values)
                 upsert.bind(4, qint64(StringType)).bind(5, std::get<QString>(value.data));
             upsert.run();
         }
-    });
-}
+    }
 
-bool Hive::deleteValue(const QStringList &key, const QString &name)
-{
-    requireWriteAccess();
-    Connection *connection = allKeyNamesValid(key) ? connections().forChanging(m_fileName) : nullptr;
-    if (!connection)
-        return false;
-    bool deleted = false;
-    connection->inWriteTransaction([&] {
-        Query(*connection, DeleteValue).bind(1, foldedPath(key)).bind(2, name.toCaseFolded()).run();
-        deleted = connection->changes() > 0;
-    });
-    return deleted;
-}
+    bool deleteValue(const QStringList &key, const QString &name) override
+    {
+        if (!allKeyNamesValid(key))
+            return false;
+        Query(m_connection, DeleteValue).bind(1, foldedPath(key)).bind(2, name.toCaseFolded()).run();
+        return m_connection.changes() > 0;
+    }
 
-bool Hive::deleteKey(const QStringList &key)
-{
-    requireWriteAccess();
-    Connection *connection =
-        !key.isEmpty() && allKeyNamesValid(key) ? connections().forChanging(m_fileName) : nullptr;
-    if (!connection)
-        return false;
-    bool deleted = false;
-    connection->inWriteTransaction([&] {
+    bool deleteKey(const QStringList &key) override
+    {
+        if (key.isEmpty() || !allKeyNamesValid(key))
+            return false;
         const QByteArray path = foldedPath(key);
-        Query(*connection, DeleteTreeValues).bind(1, path).run();
-        Query(*connection, DeleteTreeKeys).bind(1, path).run();
-        deleted = connection->changes() > 0;
+        Query(m_connection, DeleteTreeValues).bind(1, path).run();
+        Query(m_connection, DeleteTreeKeys).bind(1, path).run();
+        return m_connection.changes() > 0;
+    }
+
+private:
+    Connection &m_connection;
+};
+
+} // namespace
+
+void Hive::change(const std::function<void(HiveChange &)> &work)
+{
+    requireWriteAccess();
+    Connection &connection = connections().forWriting(m_fileName);
+    connection.inWriteTransaction([&] {
+        ConnectionChange change(connection);
+        work(change);
     });
-    return deleted;
+}
+
+bool Hive::changeExisting(const std::function<void(HiveChange &)> &work)
+{
+    requireWriteAccess();
+    Connection *connection = connections().forChanging(m_fileName);
+    if (!connection)
+        return false;
+    connection->inWriteTransaction([&] {
+        ConnectionChange change(*connection);
+        work(change);
+    });
+    return true;
+}
+
+bool Hive::read(const std::function<void(HiveDatabase &)> &work) const
+{
+    Connection *connection = connections().forReading(m_fileName, m_access == Access::ReadOnly);
+    return connection && connection->inReadTransaction([&] {
+        ConnectionChange database(*connection);
+        work(database);
+    });
 }
 
 QStringList Hive::check() const

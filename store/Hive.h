@@ -5,6 +5,7 @@
 #include "VeskError.h"
 
 #include <QList>
+#include <functional>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -48,6 +49,30 @@ QStringList SplitKeyPath(const QString &path);
 // Why name cannot be a key name (empty, too long, contains "\"), or an empty
 // string when it can.
 QString KeyNameFault(const QString &name);
+
+struct sqlite3;
+
+// The database under a hive during one of its transactions, lent to the
+// tables kept beside the key tree (the history of attempts).
+class HiveDatabase
+{
+public:
+    virtual ~HiveDatabase() = default;
+    virtual sqlite3 *handle() const = 0;
+    virtual const QString &fileName() const = 0;
+    // Raises the hive's error for a SQLite result code, naming the file.
+    [[noreturn]] virtual void fail(int rc) const = 0;
+};
+
+// Changes made within one write transaction of a hive, kept all or none:
+// the key tree's operations of the same names, and the database itself.
+class HiveChange : public HiveDatabase
+{
+public:
+    virtual void setValues(const QStringList &key, const QList<HiveValue> &values) = 0;
+    virtual bool deleteValue(const QStringList &key, const QString &name) = 0;
+    virtual bool deleteKey(const QStringList &key) = 0;
+};
 
 // A registry hive kept in one SQLite database file: a tree of keys, each with
 // typed values. Names of keys and values match without regard to case
@@ -102,6 +127,16 @@ public:
     // Delete key and everything below it; whether the key existed. The root
     // cannot be deleted.
     bool deleteKey(const QStringList &key);
+
+    // Runs work in one write transaction: everything it changes is kept, or
+    // nothing when it raises. Creates the hive as setValues does.
+    void change(const std::function<void(HiveChange &)> &work);
+    // The same for a hive that exists; false, running nothing, when there is
+    // none.
+    bool changeExisting(const std::function<void(HiveChange &)> &work);
+    // Runs work in one read transaction; false, running nothing, when no
+    // hive has been written there.
+    bool read(const std::function<void(HiveDatabase &)> &work) const;
 
     // Reads every page of the hive file and checks that its size is that of
     // its pages, changing nothing. The damage found, in words, one problem
