@@ -4,6 +4,7 @@
 
 #include "Dialogs.h"
 #include "Fields.h"
+#include "HistoryStore.h"
 #include "Hive.h"
 
 #include <QCoreApplication>
@@ -130,25 +131,44 @@ int TRegOptions::GetPlayers(QStringList &List)
     return int(List.size());
 }
 
+namespace {
+
+QStringList resultKey(const QString &baseKey, const QString &player, const QString &gameFile)
+{
+    return SplitKeyPath(baseKey + "results") << player << gameKeyName(gameFile);
+}
+
+QList<HiveValue> resultValues(const QString &time, int lines, int right, int wrong)
+{
+    return {{TimeValue, time}, {DateValue, TodayShortDate()}, {LinesValue, lines}, {RightValue, right},
+            {WrongValue, wrong}};
+}
+
+} // namespace
+
 void TRegOptions::WriteResult(const QString &Player, const QString &GameFile, const QString &Time, int Lines,
                               int Right, int Wrong)
 {
-    const QString date = TodayShortDate();
-    const QStringList key = SplitKeyPath(BaseKey + "results") << Player << gameKeyName(GameFile);
+    const QStringList key = resultKey(BaseKey, Player, GameFile);
+    writeOrFail(TimeValue, [&] { Hive(m_hives.user).setValues(key, resultValues(Time, Lines, Right, Wrong)); });
+}
+
+void TRegOptions::WriteResult(const QString &Player, const QString &GameFile, const QString &Time, int Lines,
+                              int Right, int Wrong, const Attempt &attempt)
+{
+    const QStringList key = resultKey(BaseKey, Player, GameFile);
     writeOrFail(TimeValue, [&] {
-        Hive(m_hives.user).setValues(key, {{TimeValue, Time},
-                                           {DateValue, date},
-                                           {LinesValue, Lines},
-                                           {RightValue, Right},
-                                           {WrongValue, Wrong}});
+        Hive(m_hives.user).change([&](HiveChange &change) {
+            change.setValues(key, resultValues(Time, Lines, Right, Wrong));
+            HistoryStore::keepIn(change, Player, attempt);
+        });
     });
 }
 
 bool TRegOptions::ReadResult(const QString &Player, const QString &GameFile, QString &Time, QString &Date,
                              int &Lines, int &Right, int &Wrong)
 {
-    const QStringList key = SplitKeyPath(BaseKey + "results") << Player << gameKeyName(GameFile);
-    const auto values = Hive(m_hives.user).values(key);
+    const auto values = Hive(m_hives.user).values(resultKey(BaseKey, Player, GameFile));
     if (!values)
         return false;
     const QString time = readString(*values, TimeValue);
@@ -178,10 +198,14 @@ bool TRegOptions::DeletePlayer(const QString &Name)
     const QString name = TrimBlanksAndControls(Name);
     if (!m_dialogs.confirm("Do you realy want to delete " + name + "\n and lose all the records?"))
         return false;
-    Hive hive(m_hives.user);
-    const bool nameDeleted = hive.deleteValue(SplitKeyPath(BaseKey + "players"), name);
-    const bool resultsDeleted = hive.deleteKey(SplitKeyPath(BaseKey + "results") << name);
-    if (!nameDeleted && !resultsDeleted)
+    bool deleted = false;
+    Hive(m_hives.user).changeExisting([&](HiveChange &change) {
+        const bool nameDeleted = change.deleteValue(SplitKeyPath(BaseKey + "players"), name);
+        const bool resultsDeleted = change.deleteKey(SplitKeyPath(BaseKey + "results") << name);
+        const bool historyDeleted = HistoryStore::forgetIn(change, name);
+        deleted = nameDeleted || resultsDeleted || historyDeleted;
+    });
+    if (!deleted)
         return false;
     m_dialogs.showInformation("VESK Dedoza " + name + "\n has been deleted.");
     return true;

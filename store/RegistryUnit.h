@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+struct Attempt;
 class Dialogs;
 class QDate;
 class QLocale;
@@ -50,10 +51,14 @@ public:
     // cannot be created, returns 0 and leaves List as it was.
     int GetPlayers(QStringList &List);
     // Stores the result of Player for the file name of GameFile (the text
-    // after its last "\", ":" or "/") with today's date, replacing all five
-    // values of an earlier result, or none of them if it fails.
+    // after its last "/") with today's date, replacing all five values of an
+    // earlier result, or none of them if it fails.
     void WriteResult(const QString &Player, const QString &GameFile, const QString &Time, int Lines, int Right,
                      int Wrong);
+    // The same, and the game's attempt into Player's history in the same
+    // transaction: both are stored, or neither.
+    void WriteResult(const QString &Player, const QString &GameFile, const QString &Time, int Lines, int Right,
+                     int Wrong, const Attempt &attempt);
     // Reads the result of Player for GameFile; false, with the out-arguments
     // untouched, when there is none.
     bool ReadResult(const QString &Player, const QString &GameFile, QString &Time, QString &Date, int &Lines,
@@ -62,8 +67,9 @@ public:
     // ascending without regard to case, and returns their count; returns 0
     // and leaves List as it was when the player has no results key.
     int GetResults(const QString &Player, QStringList &List);
-    // Asks whether to delete the player, then deletes the name and the
-    // results, and reports it. True if either was deleted.
+    // Asks whether to delete the player, then deletes the name, the results
+    // and the history of attempts in one transaction, and reports it. True
+    // if any of them was deleted.
     bool DeletePlayer(const QString &Name);
     // The installation folder from the machine hive, read without write
     // access; "" when the hive or the value is missing or cannot be read.

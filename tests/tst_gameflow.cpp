@@ -6,6 +6,7 @@
 #include "AboutUnit.h"
 #include "AnswerBox.h"
 #include "ClickFlash.h"
+#include "HistoryStore.h"
 #include "PlayerUnit.h"
 #include "VeskUnit.h"
 #include "support/GuiTestMain.h"
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void playEveryGameTypeToTheEnd();
     void gameOverOutcomes_data();
     void gameOverOutcomes();
+    void everyGameIsRemembered();
     void clockTexts_data();
     void clockTexts();
     void exitDuringAGame_data();
@@ -294,6 +296,55 @@ void TestGameFlow::gameOverOutcomes()
     }
     // Only a first result brings the start hint back.
     QCOMPARE(m_form->InstructionLabels[1]->text() == StartHint, !storedBefore);
+
+    // The game is remembered whether its result was written or not.
+    const QVector<Attempt> attempts = HistoryStore(m_fixture->services.hives.user).attempts("Anna");
+    QCOMPARE(attempts.size(), 1);
+    QVERIFY(attempts.first().finished);
+    QCOMPARE(attempts.first().right, right);
+    QCOMPARE(attempts.first().gameFile, TwoLineGameName);
+}
+
+void TestGameFlow::everyGameIsRemembered()
+{
+    startProgram();
+    m_fixture->dialogs.confirmAnswers << false; // keep the better first result
+    for (const QList<bool> &answers : {QList<bool>{true, false}, {false, false}, {true, true}}) {
+        selectGame(1, TwoLineGameName);
+        pressStart();
+        for (const bool right : answers)
+            answer(right);
+        QVERIFY(!m_form->engine().GameRunning);
+    }
+    // A fourth game is left at its first question by a change of tab.
+    selectGame(1, TwoLineGameName);
+    pressStart();
+    answer(false);
+    m_form->VeskPageControl->setCurrentIndex(3);
+
+    const ProgressData progress = HistoryStore(m_fixture->services.hives.user).progress("anna");
+    QCOMPARE(progress.attempts.size(), 4);
+    QList<bool> finished;
+    for (const AttemptSummary &attempt : progress.attempts)
+        finished << attempt.finished;
+    QCOMPARE(finished, (QList<bool>{true, true, true, false}));
+    QCOMPARE(progress.attempts.last().type, GameType::OneWord);
+
+    const ProgressSeries success = SuccessSeries(progress.attempts, GameType::OneWord);
+    QVector<double> rates;
+    for (const QPointF &point : success.points)
+        rates << point.y();
+    QCOMPARE(rates, (QVector<double>{50, 0, 100, 0}));
+
+    // Line 2 was missed in every finished game, line 1 in one of four.
+    const QVector<QuestionRecord> hardest = HardestQuestions(progress.questions, GameType::OneWord, 20);
+    QCOMPARE(hardest.size(), 2);
+    QCOMPARE(hardest.at(0).line, 1);
+    QCOMPARE(hardest.at(0).wrong, 2);
+    QCOMPARE(hardest.at(0).asked, 4);
+    QCOMPARE(hardest.at(1).line, 2);
+    QCOMPARE(hardest.at(1).wrong, 2);
+    QCOMPARE(hardest.at(1).asked, 3);
 }
 
 void TestGameFlow::clockTexts_data()

@@ -7,6 +7,7 @@
 #include "ClickFlash.h"
 #include "Dialogs.h"
 #include "FormStyle.h"
+#include "HistoryStore.h"
 #include "PlayerUnit.h"
 #include "RegistryUnit.h"
 #include "ResultRules.h"
@@ -451,6 +452,8 @@ void TVESKForm::CloseForInstallProblem()
 
 void TVESKForm::closeEvent(QCloseEvent *event)
 {
+    // A game still running when the window closes is kept as left.
+    m_engine.AbandonGame();
     m_engine.WordList.clear();
     QWidget::closeEvent(event);
 }
@@ -625,7 +628,7 @@ void TVESKForm::AnswerClicked(int box)
 
 // ---------------------------------------------------------------- the end of a game
 
-void TVESKForm::GameOver()
+void TVESKForm::GameOver(const Attempt &attempt)
 {
     // The engine has stopped the clock and the game already.
     m_services.dialogs->showInformation(QStringLiteral("Congratulations!\nThe Game is Over\nPlay another game!"));
@@ -634,12 +637,17 @@ void TVESKForm::GameOver()
     const TGameData &game = m_engine.data();
     QString storedTime, storedDate;
     int storedLines = 0, storedRight = 0, storedWrong = 0;
+    // The attempt goes with the result when the result is written, and on
+    // its own when the stored result stays.
+    bool written = false;
     auto write = [&] {
-        store.WriteResult(PlayerName, m_engine.GameFileName, TCL->text(), m_engine.AnswerCount,
-                          game.RightCount, game.WrongCount);
+        store.WriteResult(PlayerName, m_engine.GameFileName, TCL->text(), m_engine.AnswerCount, game.RightCount,
+                          game.WrongCount, attempt);
+        written = true;
     };
-    if (!store.ReadResult(PlayerName, m_engine.GameFileName, storedTime, storedDate, storedLines,
-                          storedRight, storedWrong)) {
+    const bool stored = store.ReadResult(PlayerName, m_engine.GameFileName, storedTime, storedDate, storedLines,
+                                         storedRight, storedWrong);
+    if (!stored) {
         write();
         ShowStartHint();
         return;
@@ -660,6 +668,19 @@ void TVESKForm::GameOver()
     case ResultAction::Keep:
         break;
     }
+    if (!written)
+        keepAttempt(attempt);
+}
+
+void TVESKForm::keepLeftAttempt(const Attempt &attempt)
+{
+    keepAttempt(attempt);
+}
+
+void TVESKForm::keepAttempt(const Attempt &attempt)
+{
+    if (!PlayerName.isEmpty())
+        HistoryStore(m_services.hives.user).keep(PlayerName, attempt);
 }
 
 // ---------------------------------------------------------------- GameView

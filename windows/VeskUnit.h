@@ -105,7 +105,8 @@ public:
     void stopClock() override;
     void showGameFileName(const QString &fileName) override;
     void showMessage(const QString &text) override;
-    void GameOver() override;
+    void GameOver(const Attempt &attempt) override;
+    void keepLeftAttempt(const Attempt &attempt) override;
 
 Q_SIGNALS:
     // View Scores: show the results of player without blocking.
@@ -116,6 +117,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Keeps a game's attempt in the player's history on its own.
+    void keepAttempt(const Attempt &attempt);
     void FormCreate();
     void buildLayout();
     void buildButtonPanel();
