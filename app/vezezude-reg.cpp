@@ -4,8 +4,10 @@
 // vezezude-reg: reads and writes the registry hives of VESK Voda, for the
 // installation (which writes the installation folder) and for teachers and
 // admins who look at, check or back up the records.
+#include "HistoryStore.h"
 #include "Hive.h"
 #include "RegistryUnit.h"
+#include "ResultsExport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -35,6 +37,10 @@ const char *const Usage =
     "                                        into FILE (replaced whole, or left as it was)\n"
     "  check  HKCU|HKLM                      read every page of the hive and print the\n"
     "                                        damage found, one problem a line\n"
+    "  history HKCU PLAYER [--csv FILE]      print every game the player played, oldest\n"
+    "                                        first, one a line: DATE<TAB>TYPE<TAB>GAME<TAB>\n"
+    "                                        RIGHT<TAB>WRONG<TAB>TIME<TAB>finished|left;\n"
+    "                                        with --csv, save them to FILE as CSV instead\n"
     "\n"
     "HKCU is the user's hive (players and results), HKLM the machine's (the\n"
     "installation folder). KEY is a path such as Software\\vezezude\\results\\Anna;\n"
@@ -45,9 +51,9 @@ const char *const Usage =
     "  --machine-hive FILE  the machine's hive file instead of the program's own\n"
     "  --help               show this text\n"
     "\n"
-    "Exit status: 0 done, 1 the key or value does not exist, 2 bad usage or an\n"
-    "error of the hive file. For check: 0 the hive is sound, 1 it is damaged,\n"
-    "2 it cannot be read.\n";
+    "Exit status: 0 done, 1 the key or value (for history: any game) does not\n"
+    "exist, 2 bad usage or an error of the hive file. For check: 0 the hive is\n"
+    "sound, 1 it is damaged, 2 it cannot be read.\n";
 
 // A fault in the command line; the message says what is wrong.
 struct UsageError
@@ -67,10 +73,16 @@ struct Damage
     QString message;
 };
 
+bool isUserRoot(const QString &root)
+{
+    const QString upper = root.toUpper();
+    return upper == u"HKCU" || upper == u"HKEY_CURRENT_USER";
+}
+
 Hive hiveOf(const QString &root, const HivePaths &hives)
 {
     const QString upper = root.toUpper();
-    if (upper == u"HKCU" || upper == u"HKEY_CURRENT_USER")
+    if (isUserRoot(root))
         return Hive(hives.user);
     if (upper == u"HKLM" || upper == u"HKEY_LOCAL_MACHINE")
         return Hive(hives.machine);
@@ -198,6 +210,26 @@ void check(const Hive &hive, const QStringList &arguments, QTextStream &out)
     throw Damage{QStringLiteral("The registry file %1 is damaged.").arg(file)};
 }
 
+void history(const Hive &hive, const QStringList &arguments, QTextStream &out)
+{
+    requireArguments(arguments, 2, 4);
+    if (!isUserRoot(arguments[1]))
+        throw UsageError{QStringLiteral("the history is kept in the user's hive (HKCU)")};
+    const bool toCsv = arguments.size() == 5 && arguments[3] == u"--csv";
+    if (arguments.size() != 3 && !toCsv)
+        throw UsageError{QStringLiteral("history takes a player and, optionally, --csv FILE")};
+    const QString &player = arguments[2];
+    const QVector<AttemptSummary> games = HistoryStore(hive.fileName()).progress(player).attempts;
+    if (games.isEmpty())
+        throw Missing{QStringLiteral("no game of \"%1\" is kept").arg(player)};
+    if (toCsv) {
+        WriteExportFile(arguments[4], HistoryCsv(games));
+        return;
+    }
+    for (const AttemptSummary &game : games)
+        out << HistoryCells(game).join(u'\t') << '\n';
+}
+
 // Runs the command in arguments (command, root, its arguments).
 void run(const QStringList &arguments, const HivePaths &hives, QTextStream &out)
 {
@@ -219,6 +251,8 @@ void run(const QStringList &arguments, const HivePaths &hives, QTextStream &out)
         backUp(hive, arguments);
     else if (command == u"check")
         check(hive, arguments, out);
+    else if (command == u"history")
+        history(hive, arguments, out);
     else
         throw UsageError{QStringLiteral("unknown command \"%1\"").arg(command)};
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The VEZEZude developers
+#include "HistoryStore.h"
 #include "Hive.h"
 #include "RegistryUnit.h"
 #include "support/ScriptedDialogs.h"
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void backupCopiesTheHive();
     void defaultHivesBesideTheCommand();
     void machineHiveReadableWithoutWriteAccess();
+    void historyListsAndExportsTheGames();
 
 private:
     Outcome run(const QStringList &arguments, const QString &program = QStringLiteral(VESK_REG_COMMAND),
@@ -142,6 +144,12 @@ void TestVezezudeReg::commands_data()
                                       << "vezezude-reg: wrong number of arguments for \"check\"";
     QTest::newRow("backup without a file") << QStringList{"backup", "HKCU"} << 2 << ""
                                            << "vezezude-reg: wrong number of arguments for \"backup\"";
+    QTest::newRow("history of the machine hive") << QStringList{"history", "HKLM", "Anna"} << 2 << ""
+                                                 << "vezezude-reg: the history is kept in the user's hive (HKCU)";
+    QTest::newRow("history of a player without games") << QStringList{"history", "HKCU", "Bob"} << 1 << ""
+                                                       << "vezezude-reg: no game of \"Bob\" is kept";
+    QTest::newRow("history with a stray argument") << QStringList{"history", "HKCU", "Anna", "--tsv", "x"} << 2
+                                                   << "" << "vezezude-reg: history takes a player";
     QTest::newRow("backup into a missing folder") << QStringList{"backup", "HKCU", "/nonexistent/backup.sqlite"}
                                                   << 2 << "" << "/nonexistent/backup.sqlite";
 }
@@ -226,7 +234,7 @@ void TestVezezudeReg::helpNamesEveryCommand()
     const Outcome outcome = run({"--help"});
     QCOMPARE(outcome.exitCode, 0);
     for (const char *command : {"query  HKCU|HKLM KEY", "keys   HKCU|HKLM KEY", "set    HKCU|HKLM KEY",
-                                "delete HKCU|HKLM KEY", "backup HKCU|HKLM FILE", "check  HKCU|HKLM"})
+                                "delete HKCU|HKLM KEY", "backup HKCU|HKLM FILE", "check  HKCU|HKLM", "history HKCU PLAYER"})
         QVERIFY2(outcome.out.contains(command), command);
 }
 
@@ -313,6 +321,37 @@ void TestVezezudeReg::machineHiveReadableWithoutWriteAccess()
                                                       | QFileDevice::ExeOwner));
         QCOMPARE(location, folder);
     }
+}
+
+void TestVezezudeReg::historyListsAndExportsTheGames()
+{
+    Attempt attempt;
+    attempt.id = QStringLiteral("a1");
+    attempt.type = GameType::FiveWords;
+    attempt.gameFile = QStringLiteral("five, \"tricky\".vesk");
+    attempt.right = 4;
+    attempt.wrong = 1;
+    attempt.startedAt = QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
+    attempt.endedAt = attempt.startedAt.addSecs(75);
+    HistoryStore(m_user).keep("Anna", attempt);
+    attempt.id = QStringLiteral("a2");
+    attempt.endedAt = attempt.endedAt.addDays(1);
+    attempt.finished = true;
+    HistoryStore(m_user).keep("Anna", attempt);
+    const QVector<AttemptSummary> kept = HistoryStore(m_user).progress("Anna").attempts;
+
+    const Outcome listed = runOnHives({"history", "HKCU", "anna"});
+    QCOMPARE(listed.exitCode, 0);
+    const QStringList lines = listed.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(0).endsWith("\tFive Words\tfive, \"tricky\".vesk\t4\t1\t01:15\tleft"), qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(1).endsWith("\tfinished"), qPrintable(lines.at(1)));
+
+    const QString csv = m_dir->filePath("history.csv");
+    QCOMPARE(runOnHives({"history", "HKCU", "Anna", "--csv", csv}).exitCode, 0);
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), HistoryCsv(kept));
 }
 
 QTEST_GUILESS_MAIN(TestVezezudeReg)
