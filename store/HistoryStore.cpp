@@ -13,7 +13,8 @@
 // answers, so that the progress of a long history is read without its
 // answers. answers keeps every answer. questions keeps, per player and
 // question, how often it was answered and how often wrong, updated with each
-// attempt, for the same reason. Players are found by their case-folded name.
+// attempt, for the same reason. outbox names the attempts still to be sent
+// to the school's server. Players are found by their case-folded name.
 
 namespace {
 
@@ -32,6 +33,7 @@ const char *const HistorySchema =
     "CREATE TABLE questions(folded_player TEXT NOT NULL, type INTEGER NOT NULL, game_file TEXT NOT NULL,"
     " line INTEGER NOT NULL, point INTEGER NOT NULL, right_caption TEXT NOT NULL, wrong INTEGER NOT NULL,"
     " asked INTEGER NOT NULL, PRIMARY KEY(folded_player, type, game_file, line, point)) WITHOUT ROWID;"
+    "CREATE TABLE outbox(attempt TEXT PRIMARY KEY, queued_at INTEGER NOT NULL);"
     "INSERT INTO history_version(version) VALUES(1);";
 
 const char *const AttemptColumns = "id, type, game_file, lines, right, wrong, steps, started_at, ended_at, finished";
@@ -95,19 +97,40 @@ void createHistoryIfMissing(HiveDatabase &database)
         database.fail(rc);
 }
 
-AttemptSummary summaryFrom(const SqlStatement &row)
+const char *const AnswersOfAttempt = "SELECT line, point, caption, right_caption, choices, is_right, millis"
+                                     " FROM answers WHERE attempt = ?1 ORDER BY seq";
+
+// An attempt's AttemptColumns, read from the row's columns first, first + 1...
+AttemptSummary summaryFrom(const SqlStatement &row, int first = 0)
 {
     AttemptSummary attempt;
-    attempt.id = row.text(0);
-    attempt.type = GameType(row.number(1));
-    attempt.gameFile = row.text(2);
-    attempt.lines = int(row.number(3));
-    attempt.right = int(row.number(4));
-    attempt.wrong = int(row.number(5));
-    attempt.steps = int(row.number(6));
-    attempt.startedAt = utcFrom(row.number(7));
-    attempt.endedAt = utcFrom(row.number(8));
-    attempt.finished = row.number(9) != 0;
+    attempt.id = row.text(first);
+    attempt.type = GameType(row.number(first + 1));
+    attempt.gameFile = row.text(first + 2);
+    attempt.lines = int(row.number(first + 3));
+    attempt.right = int(row.number(first + 4));
+    attempt.wrong = int(row.number(first + 5));
+    attempt.steps = int(row.number(first + 6));
+    attempt.startedAt = utcFrom(row.number(first + 7));
+    attempt.endedAt = utcFrom(row.number(first + 8));
+    attempt.finished = row.number(first + 9) != 0;
+    return attempt;
+}
+
+// The attempt of the row, with its answers read through answers (a statement
+// of AnswersOfAttempt).
+Attempt attemptFrom(const SqlStatement &row, int first, SqlStatement &answers)
+{
+    const AttemptSummary summary = summaryFrom(row, first);
+    Attempt attempt{summary.id,    summary.type,    summary.gameFile, summary.lines,    summary.right,
+                    summary.wrong, summary.steps,   summary.startedAt, summary.endedAt, summary.finished,
+                    {}};
+    answers.bind(1, attempt.id);
+    while (answers.next()) {
+        attempt.answers.append({int(answers.number(0)), int(answers.number(1)), answers.text(2), answers.text(3),
+                                int(answers.number(4)), answers.number(5) != 0, answers.number(6)});
+    }
+    answers.run(); // resets it for the next attempt
     return attempt;
 }
 
@@ -115,12 +138,12 @@ AttemptSummary summaryFrom(const SqlStatement &row)
 
 HistoryStore::HistoryStore(const QString &userHive) : m_userHive(userHive) {}
 
-void HistoryStore::keep(const QString &player, const Attempt &attempt)
+void HistoryStore::keep(const QString &player, const Attempt &attempt, Sending sending)
 {
-    Hive(m_userHive).change([&](HiveChange &change) { keepIn(change, player, attempt); });
+    Hive(m_userHive).change([&](HiveChange &change) { keepIn(change, player, attempt, sending); });
 }
 
-void HistoryStore::keepIn(HiveDatabase &database, const QString &player, const Attempt &attempt)
+void HistoryStore::keepIn(HiveDatabase &database, const QString &player, const Attempt &attempt, Sending sending)
 {
     createHistoryIfMissing(database);
     const QString who = folded(player);
@@ -171,6 +194,49 @@ void HistoryStore::keepIn(HiveDatabase &database, const QString &player, const A
             .bind(7, qint64(!given.right))
             .run();
     }
+    if (sending == Sending::ToServer)
+        SqlStatement(database, "INSERT INTO outbox(attempt, queued_at) VALUES(?1, ?2)")
+            .bind(1, attempt.id)
+            .bind(2, millisOf(attempt.endedAt))
+            .run();
+}
+
+QVector<QueuedAttempt> HistoryStore::queued(int most) const
+{
+    QVector<QueuedAttempt> queue;
+    Hive(m_userHive).read([&](HiveDatabase &database) {
+        if (!readableHistory(database))
+            return;
+        const QByteArray sql = QByteArray("SELECT a.player, ") + AttemptColumns
+                               + " FROM outbox o JOIN attempts a ON a.id = o.attempt ORDER BY o.queued_at, o.attempt"
+                                 " LIMIT ?1";
+        SqlStatement rows(database, sql.constData());
+        rows.bind(1, qint64(most));
+        SqlStatement answers(database, AnswersOfAttempt);
+        while (rows.next())
+            queue.append({rows.text(0), attemptFrom(rows, 1, answers)});
+    });
+    return queue;
+}
+
+int HistoryStore::queuedCount() const
+{
+    int count = 0;
+    Hive(m_userHive).read([&](HiveDatabase &database) {
+        if (!readableHistory(database))
+            return;
+        SqlStatement query(database, "SELECT count(*) FROM outbox");
+        count = query.next() ? int(query.number(0)) : 0;
+    });
+    return count;
+}
+
+void HistoryStore::sent(const QString &attemptId)
+{
+    Hive(m_userHive).changeExisting([&](HiveChange &change) {
+        if (readableHistory(change))
+            SqlStatement(change, "DELETE FROM outbox WHERE attempt = ?1").bind(1, attemptId).run();
+    });
 }
 
 bool HistoryStore::forgetIn(HiveDatabase &database, const QString &player)
@@ -178,9 +244,9 @@ bool HistoryStore::forgetIn(HiveDatabase &database, const QString &player)
     if (!readableHistory(database))
         return false;
     const QString who = folded(player);
-    SqlStatement(database, "DELETE FROM answers WHERE attempt IN (SELECT id FROM attempts WHERE folded_player = ?1)")
-        .bind(1, who)
-        .run();
+    for (const char *sql : {"DELETE FROM answers WHERE attempt IN (SELECT id FROM attempts WHERE folded_player = ?1)",
+                            "DELETE FROM outbox WHERE attempt IN (SELECT id FROM attempts WHERE folded_player = ?1)"})
+        SqlStatement(database, sql).bind(1, who).run();
     SqlStatement(database, "DELETE FROM attempts WHERE folded_player = ?1").bind(1, who).run();
     const bool forgotten = sqlite3_changes(database.handle()) > 0;
     SqlStatement(database, "DELETE FROM questions WHERE folded_player = ?1").bind(1, who).run();
@@ -225,22 +291,9 @@ QVector<Attempt> HistoryStore::attempts(const QString &player) const
             QByteArray("SELECT ") + AttemptColumns + " FROM attempts WHERE folded_player = ?1 ORDER BY ended_at, id";
         SqlStatement rows(database, sql.constData());
         rows.bind(1, folded(player));
-        SqlStatement answers(database, "SELECT line, point, caption, right_caption, choices, is_right, millis"
-                                       " FROM answers WHERE attempt = ?1 ORDER BY seq");
-        while (rows.next()) {
-            const AttemptSummary summary = summaryFrom(rows);
-            Attempt attempt{summary.id,    summary.type,      summary.gameFile, summary.lines,
-                            summary.right, summary.wrong,     summary.steps,    summary.startedAt,
-                            summary.endedAt, summary.finished, {}};
-            answers.bind(1, attempt.id);
-            while (answers.next()) {
-                attempt.answers.append({int(answers.number(0)), int(answers.number(1)), answers.text(2),
-                                        answers.text(3), int(answers.number(4)), answers.number(5) != 0,
-                                        answers.number(6)});
-            }
-            answers.run(); // resets for the next attempt
-            attempts.append(attempt);
-        }
+        SqlStatement answers(database, AnswersOfAttempt);
+        while (rows.next())
+            attempts.append(attemptFrom(rows, 0, answers));
     });
     return attempts;
 }

@@ -21,6 +21,7 @@ const QString LinesValue = QStringLiteral("lines");
 const QString RightValue = QStringLiteral("right");
 const QString WrongValue = QStringLiteral("wrong");
 const QString LocationValue = QStringLiteral("location");
+const QString ResultsServerValue = QStringLiteral("ResultsServer");
 
 // The game file's name with its extension: the text after the last "/".
 // "\" and ":" are ordinary characters of Linux file names, so cutting there
@@ -154,13 +155,13 @@ void TRegOptions::WriteResult(const QString &Player, const QString &GameFile, co
 }
 
 void TRegOptions::WriteResult(const QString &Player, const QString &GameFile, const QString &Time, int Lines,
-                              int Right, int Wrong, const Attempt &attempt)
+                              int Right, int Wrong, const Attempt &attempt, HistoryStore::Sending sending)
 {
     const QStringList key = resultKey(BaseKey, Player, GameFile);
     writeOrFail(TimeValue, [&] {
         Hive(m_hives.user).change([&](HiveChange &change) {
             change.setValues(key, resultValues(Time, Lines, Right, Wrong));
-            HistoryStore::keepIn(change, Player, attempt);
+            HistoryStore::keepIn(change, Player, attempt, sending);
         });
     });
 }
@@ -213,14 +214,24 @@ bool TRegOptions::DeletePlayer(const QString &Name)
 
 QString TRegOptions::GetLocation()
 {
+    return machineString(LocationValue);
+}
+
+QString TRegOptions::GetResultsServer()
+{
+    return machineString(ResultsServerValue).trimmed();
+}
+
+QString TRegOptions::machineString(const QString &name)
+{
     try {
         const auto values = Hive(m_hives.machine, Hive::Access::ReadOnly).values(SplitKeyPath(BaseKey));
-        const HiveValue *location = values ? findValue(*values, LocationValue) : nullptr;
-        if (const auto *text = location ? std::get_if<QString>(&location->data) : nullptr)
+        const HiveValue *value = values ? findValue(*values, name) : nullptr;
+        if (const auto *text = value ? std::get_if<QString>(&value->data) : nullptr)
             return *text;
     } catch (const VeskError &) {
-        // An unreadable or damaged machine hive is a missing installation
-        // folder, which start-up reports.
+        // An unreadable or damaged machine hive holds no settings: start-up
+        // reports the missing installation folder.
     }
     return {};
 }

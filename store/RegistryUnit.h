@@ -2,10 +2,11 @@
 // Copyright (C) 2026 The VEZEZude developers
 #pragma once
 
+#include "HistoryStore.h"
+
 #include <QString>
 #include <QStringList>
 
-struct Attempt;
 class Dialogs;
 class QDate;
 class QLocale;
@@ -55,10 +56,10 @@ public:
     // earlier result, or none of them if it fails.
     void WriteResult(const QString &Player, const QString &GameFile, const QString &Time, int Lines, int Right,
                      int Wrong);
-    // The same, and the game's attempt into Player's history in the same
-    // transaction: both are stored, or neither.
+    // The same, and the game's attempt into Player's history (and, to be
+    // sent, the outbox) in the same transaction: all are stored, or nothing.
     void WriteResult(const QString &Player, const QString &GameFile, const QString &Time, int Lines, int Right,
-                     int Wrong, const Attempt &attempt);
+                     int Wrong, const Attempt &attempt, HistoryStore::Sending sending);
     // Reads the result of Player for GameFile; false, with the out-arguments
     // untouched, when there is none.
     bool ReadResult(const QString &Player, const QString &GameFile, QString &Time, QString &Date, int &Lines,
@@ -74,8 +75,16 @@ public:
     // The installation folder from the machine hive, read without write
     // access; "" when the hive or the value is missing or cannot be read.
     QString GetLocation();
+    // The libpq connection string of the school's results server (machine
+    // hive, value "ResultsServer"), read as "location" is; "" when no server
+    // is set, and the results stay on this machine.
+    QString GetResultsServer();
 
 private:
+    // A string value of the machine hive's Software\vezezude key, read
+    // without write access; "" when it cannot be had.
+    QString machineString(const QString &name);
+
     HivePaths m_hives;
     Dialogs &m_dialogs;
 };

@@ -18,6 +18,7 @@
 
 namespace {
 
+constexpr HistoryStore::Sending ToServer = HistoryStore::Sending::ToServer;
 const QDateTime Morning(QDate(2026, 12, 14), QTime(8, 0), Qt::UTC);
 
 AttemptAnswer answer(int line, int point, const QString &caption, const QString &rightCaption, qint64 millis)
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void unusableHistoryIsNamedAndSparesTheResults_data();
     void unusableHistoryIsNamedAndSparesTheResults();
     void killedWriterLeavesNoHalfAttempt();
+    void outboxKeepsWhatWaitsToBeSent();
 
 private:
     TRegOptions store() { return TRegOptions(m_hives, m_dialogs); }
@@ -156,18 +158,20 @@ void TestHistoryStore::playersMatchWithoutCase()
 void TestHistoryStore::resultAndAttemptTogetherOrNotAtAll()
 {
     const Attempt attempt = game(0, {answer(1, 1, "rain", "rain", 900)});
-    store().WriteResult("Anna", "/exams/one/one weather.vesk", "00:30", 1, 1, 0, attempt);
+    store().WriteResult("Anna", "/exams/one/one weather.vesk", "00:30", 1, 1, 0, attempt, ToServer);
     QString time, date;
     int lines = 0, right = 0, wrong = 0;
     QVERIFY(store().ReadResult("Anna", "one weather.vesk", time, date, lines, right, wrong));
     QCOMPARE(history().attempts("Anna").size(), 1);
+    QCOMPARE(history().queuedCount(), 1);
 
     // The same attempt again cannot be kept twice, so the result that came
     // with it is not written either.
     QVERIFY_THROWS_EXCEPTION(VeskError,
-                             store().WriteResult("Anna", "/exams/one/one rain.vesk", "00:10", 1, 1, 0, attempt));
+                             store().WriteResult("Anna", "/exams/one/one rain.vesk", "00:10", 1, 1, 0, attempt, ToServer));
     QVERIFY(!store().ReadResult("Anna", "one rain.vesk", time, date, lines, right, wrong));
     QCOMPARE(history().attempts("Anna").size(), 1);
+    QCOMPARE(history().queuedCount(), 1);
 }
 
 void TestHistoryStore::deletingAPlayerDeletesTheirHistory()
@@ -267,6 +271,35 @@ void TestHistoryStore::killedWriterLeavesNoHalfAttempt()
         QCOMPARE(attempt.answers.size(), attempt.steps);
         QVERIFY(games.contains(attempt.gameFile));
     }
+}
+
+void TestHistoryStore::outboxKeepsWhatWaitsToBeSent()
+{
+    QCOMPARE(history().queuedCount(), 0); // no hive yet
+    const Attempt first = game(1, {answer(1, 1, "rain", "snow", 10)});
+    const Attempt second = game(2, {});
+    history().keep("Anna", second, ToServer);
+    history().keep("Bob", first, ToServer);
+    history().keep("Anna", game(3, {}));
+
+    QCOMPARE(history().queuedCount(), 2);
+    const QVector<QueuedAttempt> queue = history().queued(10);
+    QCOMPARE(queue.size(), 2);
+    QCOMPARE(queue.at(0).player, "Bob"); // the older game first
+    QCOMPARE(queue.at(0).attempt.id, first.id);
+    QCOMPARE(queue.at(0).attempt.answers, first.answers);
+    QCOMPARE(queue.at(1).attempt.id, second.id);
+    QCOMPARE(history().queued(1).size(), 1);
+
+    history().sent(first.id);
+    history().sent(first.id); // a second report changes nothing
+    QCOMPARE(history().queuedCount(), 1);
+
+    // Deleting a player takes their unsent games out of the outbox too.
+    m_dialogs.confirmAnswers << true;
+    store().AddPlayer("Anna");
+    QVERIFY(store().DeletePlayer("Anna"));
+    QCOMPARE(history().queuedCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestHistoryStore)

@@ -642,7 +642,7 @@ void TVESKForm::GameOver(const Attempt &attempt)
     bool written = false;
     auto write = [&] {
         store.WriteResult(PlayerName, m_engine.GameFileName, TCL->text(), m_engine.AnswerCount, game.RightCount,
-                          game.WrongCount, attempt);
+                          game.WrongCount, attempt, m_sending);
         written = true;
     };
     const bool stored = store.ReadResult(PlayerName, m_engine.GameFileName, storedTime, storedDate, storedLines,
@@ -680,7 +680,7 @@ void TVESKForm::keepLeftAttempt(const Attempt &attempt)
 void TVESKForm::keepAttempt(const Attempt &attempt)
 {
     if (!PlayerName.isEmpty())
-        HistoryStore(m_services.hives.user).keep(PlayerName, attempt);
+        HistoryStore(m_services.hives.user).keep(PlayerName, attempt, m_sending);
 }
 
 // ---------------------------------------------------------------- GameView

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AppServices.h"
+#include "HistoryStore.h"
 #include "GameView.h"
 #include "VodaEngine.h"
 
@@ -119,6 +120,8 @@ protected:
 private:
     // Keeps a game's attempt in the player's history on its own.
     void keepAttempt(const Attempt &attempt);
+    // Whether games also go to the school's server.
+    HistoryStore::Sending m_sending = HistoryStore::Sending::LocalOnly;
     void FormCreate();
     void buildLayout();
     void buildButtonPanel();

@@ -52,7 +52,8 @@ int main(int argc, char *argv[])
             const QString game = arguments[4] + QString::number(i) + ".vesk";
             const QString time = QStringLiteral("00:%1").arg(i % 60, 2, 10, QLatin1Char('0'));
             if (withAttempts)
-                TRegOptions(hives, dialogs).WriteResult(player, game, time, i, i / 2, i - i / 2, attemptOf(game, i));
+                TRegOptions(hives, dialogs).WriteResult(player, game, time, i, i / 2, i - i / 2, attemptOf(game, i),
+                                                        HistoryStore::Sending::ToServer);
             else
                 TRegOptions(hives, dialogs).WriteResult(player, game, time, i, i / 2, i - i / 2);
             std::printf("written %s\n", qPrintable(game));
