@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "PlayerUnit.h"
 #include "ResultsUnit.h"
+#include "VeskApplication.h"
 #include "VeskUnit.h"
 
 QString WindowCreationFailureText()
@@ -44,4 +45,14 @@ bool VeskProgram::create(const AppServices &services)
     m_main->setWindows(m_about.get(), m_player.get(), m_results.get());
     QObject::connect(m_main.get(), &TVESKForm::ViewScores, m_results.get(), &TResultsForm::ShowFor);
     return true;
+}
+
+int RunProgram(VeskApplication &app, Dialogs &dialogs)
+{
+    app.setDialogs(&dialogs);
+    VeskProgram program;
+    if (!program.create(AppServices{HivePaths::defaults(), &dialogs, {}}))
+        return InstallationProblemExitStatus;
+    program.mainWindow()->show();
+    return app.exec();
 }

@@ -10,6 +10,7 @@ class TAboutForm;
 class TPlayerForm;
 class TResultsForm;
 class TVESKForm;
+class VeskApplication;
 
 // The program's four windows, created once in a fixed order (main window,
 // About, player, results) and kept for the whole run.
@@ -38,3 +39,13 @@ private:
 // The text of the "Installation Error" box shown when a window cannot be
 // created.
 QString WindowCreationFailureText();
+
+// The exit status of a program that ended because of an installation
+// problem, after telling the user why.
+constexpr int InstallationProblemExitStatus = 1;
+
+// The whole run of the program on this install's registry hives: creates the
+// windows, shows the main window and runs the event loop until it closes.
+// Returns the process's exit status: 0 when the user closed the program,
+// InstallationProblemExitStatus when it ended for an installation problem.
+int RunProgram(VeskApplication &app, Dialogs &dialogs);
