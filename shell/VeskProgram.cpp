@@ -54,5 +54,8 @@ int RunProgram(VeskApplication &app, Dialogs &dialogs)
     if (!program.create(AppServices{HivePaths::defaults(), &dialogs, {}}))
         return InstallationProblemExitStatus;
     program.mainWindow()->show();
-    return app.exec();
+    const int status = app.exec();
+    // Whoever starts the program (a session script, an install check) can
+    // tell an installation problem from a pupil closing the window.
+    return program.mainWindow()->InstallFailed ? InstallationProblemExitStatus : status;
 }

@@ -363,7 +363,11 @@ void TVESKForm::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    FormShow();
+    // Start-up runs from the event loop once the window is on screen: a close
+    // asked for in the middle of showing would leave the window's frame
+    // behind, and one asked for before the event loop runs would not end the
+    // program.
+    QMetaObject::invokeMethod(this, &TVESKForm::FormShow, Qt::QueuedConnection);
 }
 
 void TVESKForm::FormShow()
@@ -456,6 +460,7 @@ void TVESKForm::VeskPageControlChange(int index)
     m_engine.AbandonGame();
     if (!QFileInfo::exists(SampleGameFilePath(ProgramFolder()))) {
         m_services.dialogs->showMessage(InstallationProblem);
+        InstallFailed = true;
         close();
         return;
     }

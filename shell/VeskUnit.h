@@ -39,7 +39,7 @@ public:
     void setWindows(TAboutForm *about, TPlayerForm *player, QWidget *results);
 
     // Start-up when first shown: movies, installation checks, then the player
-    // window. Runs once, from the first show event.
+    // window. Runs once, from the event loop right after the first show.
     void FormShow();
 
     // Commands.
@@ -60,6 +60,8 @@ public:
     VodaEngine &engine() { return m_engine; }
     const QString &ProgramFolder() const { return m_engine.ProgramFolder; }
     QString PlayerName;
+    // An installation check failed: at creation (start-up then ends the
+    // program) or at a change of tab. The program's exit status tells it.
     bool InstallFailed = false;
 
     // Components, named as the rest of the program refers to them.

@@ -287,6 +287,7 @@ void TestVeskUnit::tabChangeWithoutSampleFileCloses()
     QCOMPARE(m_fixture->dialogs.boxes[0].text,
              QStringLiteral("There is an installation problem.\nThe program will close now.\nPlease reinstall the application."));
     QVERIFY(!m_form->isVisible());
+    QVERIFY(m_form->InstallFailed); // the program's exit status tells it
 }
 
 void TestVeskUnit::missingGameFolderListsNothing()
