@@ -9,30 +9,39 @@
 class TAboutForm;
 class TPlayerForm;
 class TResultsForm;
+class QWidget;
 class TVESKForm;
 class VeskApplication;
 
-// The program's four windows, created once in a fixed order (main window,
-// About, player, results) and kept for the whole run.
+// The program's four windows, each created once and kept for the whole run:
+// the main window, then the player window, at start-up; the About and
+// results windows when they are first asked for. Until then nobody can see
+// them, and creating them at start-up would only delay the player window.
 class VeskProgram
 {
 public:
     VeskProgram();
     ~VeskProgram();
 
-    // Creates the windows. When a window cannot be created, shows the
-    // "Installation Error" box and returns false; the program should end then.
+    // Creates the main and player windows. When a window cannot be created,
+    // shows the "Installation Error" box and returns false; the program
+    // should end then.
     bool create(const AppServices &services);
 
     TVESKForm *mainWindow() const { return m_main.get(); }
-    TAboutForm *aboutWindow() const { return m_about.get(); }
     TPlayerForm *playerWindow() const { return m_player.get(); }
-    TResultsForm *resultsWindow() const { return m_results.get(); }
+    // These two create their window, with its movies, on the first call.
+    TAboutForm *aboutWindow();
+    TResultsForm *resultsWindow();
 
 private:
+    // Settings shared by the windows other than the main window.
+    void adopt(QWidget *window);
+
+    AppServices m_services;
     std::unique_ptr<TVESKForm> m_main;
-    std::unique_ptr<TAboutForm> m_about;
     std::unique_ptr<TPlayerForm> m_player;
+    std::unique_ptr<TAboutForm> m_about;
     std::unique_ptr<TResultsForm> m_results;
 };
 

@@ -2,7 +2,6 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "VeskUnit.h"
 
-#include "AboutUnit.h"
 #include "AnswerBox.h"
 #include "ClickFlash.h"
 #include "Dialogs.h"
@@ -63,8 +62,8 @@ constexpr CommandButton CommandButtons[] = {
     {"ExitClickFlash", "Exit Program", 728},
 };
 
-// The movie of every movie button that start-up loads: window, button, file
-// below the program folder. The player window loads its own intro movie.
+// The movie of every movie button that LoadMovies gives: window, button,
+// file below the program folder. The player window loads its own intro movie.
 struct MovieRow
 {
     const char *window;
@@ -135,13 +134,10 @@ TVESKForm::TVESKForm(const AppServices &services, QWidget *parent)
 
 TVESKForm::~TVESKForm() = default;
 
-void TVESKForm::setWindows(TAboutForm *about, TPlayerForm *player, QWidget *results)
+void TVESKForm::setPlayerWindow(TPlayerForm *player)
 {
-    AboutForm = about;
     PlayerForm = player;
-    ResultsForm = results;
-    if (PlayerForm)
-        connect(PlayerForm, &TPlayerForm::Closed, this, &TVESKForm::TakeChosenPlayer);
+    connect(PlayerForm, &TPlayerForm::Closed, this, &TVESKForm::TakeChosenPlayer);
 }
 
 // ---------------------------------------------------------------- layout
@@ -372,7 +368,7 @@ void TVESKForm::showEvent(QShowEvent *event)
 
 void TVESKForm::FormShow()
 {
-    LoadMovies(ProgramFolder());
+    LoadMovies(this);
     setWindowTitle(QStringLiteral("VESK Dedoza Examination"));
     if (InstallFailed) {
         CloseForInstallProblem();
@@ -417,16 +413,13 @@ void TVESKForm::TakeChosenPlayer()
     VeskStatusBar[6]->setText(QStringLiteral("Today is: ") + TodayShortDate());
 }
 
-void TVESKForm::LoadMovies(const QString &programFolder)
+void TVESKForm::LoadMovies(QWidget *window)
 {
-    const QList<QWidget *> windows{this, AboutForm, ResultsForm};
     for (const MovieRow &row : MovieTable) {
-        for (QWidget *window : windows) {
-            if (!window || window->objectName() != QLatin1String(row.window))
-                continue;
-            if (auto *button = window->findChild<TClickFlash *>(QLatin1String(row.button)))
-                button->setMovie(programFolder + QLatin1String(row.file));
-        }
+        if (window->objectName() != QLatin1String(row.window))
+            continue;
+        if (auto *button = window->findChild<TClickFlash *>(QLatin1String(row.button)))
+            button->setMovie(ProgramFolder() + QLatin1String(row.file));
     }
 }
 
@@ -580,10 +573,7 @@ void TVESKForm::ScoresClickFlashMouseDown()
 
 void TVESKForm::AboutClickFlashMouseDown()
 {
-    if (AboutForm) {
-        AboutForm->show();
-        AboutForm->raise();
-    }
+    Q_EMIT ShowAbout();
     AboutClickFlash->setFocus();
 }
 
