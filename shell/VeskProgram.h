@@ -6,10 +6,10 @@
 
 #include <memory>
 
+class QWidget;
 class TAboutForm;
 class TPlayerForm;
 class TResultsForm;
-class QWidget;
 class TVESKForm;
 class VeskApplication;
 
