@@ -101,7 +101,6 @@ private:
     std::unique_ptr<ProgramFixture> m_fixture;
     std::unique_ptr<ProgramWindows> m_windows;
     TVESKForm *m_form = nullptr;
-    TAboutForm *m_about = nullptr;
     TPlayerForm *m_player = nullptr;
 };
 
@@ -121,9 +120,8 @@ void TestGameFlow::startProgram(const QString &player)
 {
     m_windows = std::make_unique<ProgramWindows>(*m_fixture);
     m_windows->start();
-    m_form = m_windows->form.get();
-    m_about = m_windows->about.get();
-    m_player = m_windows->player.get();
+    m_form = m_windows->form;
+    m_player = m_windows->player;
     m_windows->choosePlayer(player);
     QCOMPARE(m_form->PlayerName, player);
 }

@@ -2,7 +2,6 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "VeskUnit.h"
 
-#include "AboutUnit.h"
 #include "AnswerBox.h"
 #include "ClickFlash.h"
 #include "Dialogs.h"
@@ -76,8 +75,8 @@ constexpr CommandButton CommandButtons[] = {
     {"ExitClickFlash", "Exit Program", 728},
 };
 
-// The movie of every movie button that start-up loads: window, button, file
-// below the program folder. The player window loads its own intro movie.
+// The movie of every movie button that LoadMovies gives: window, button,
+// file below the program folder. The player window loads its own intro movie.
 struct MovieRow
 {
     const char *window;
@@ -149,13 +148,10 @@ TVESKForm::TVESKForm(const AppServices &services, QWidget *parent)
 
 TVESKForm::~TVESKForm() = default;
 
-void TVESKForm::setWindows(TAboutForm *about, TPlayerForm *player, QWidget *results)
+void TVESKForm::setPlayerWindow(TPlayerForm *player)
 {
-    AboutForm = about;
     PlayerForm = player;
-    ResultsForm = results;
-    if (PlayerForm)
-        connect(PlayerForm, &TPlayerForm::Closed, this, &TVESKForm::TakeChosenPlayer);
+    connect(PlayerForm, &TPlayerForm::Closed, this, &TVESKForm::TakeChosenPlayer);
 }
 
 // ---------------------------------------------------------------- layout
@@ -381,12 +377,16 @@ void TVESKForm::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    FormShow();
+    // Start-up runs from the event loop once the window is on screen: a close
+    // asked for in the middle of showing would leave the window's frame
+    // behind, and one asked for before the event loop runs would not end the
+    // program.
+    QMetaObject::invokeMethod(this, &TVESKForm::FormShow, Qt::QueuedConnection);
 }
 
 void TVESKForm::FormShow()
 {
-    LoadMovies(ProgramFolder());
+    LoadMovies(this);
     setWindowTitle(QStringLiteral("VESK Dedoza Examination"));
     if (InstallFailed) {
         CloseForInstallProblem();
@@ -431,16 +431,13 @@ void TVESKForm::TakeChosenPlayer()
     VeskStatusBar[6]->setText(QStringLiteral("Today is: ") + TodayShortDate());
 }
 
-void TVESKForm::LoadMovies(const QString &programFolder)
+void TVESKForm::LoadMovies(QWidget *window)
 {
-    const QList<QWidget *> windows{this, AboutForm, ResultsForm};
     for (const MovieRow &row : MovieTable) {
-        for (QWidget *window : windows) {
-            if (!window || window->objectName() != QLatin1String(row.window))
-                continue;
-            if (auto *button = window->findChild<TClickFlash *>(QLatin1String(row.button)))
-                button->setMovie(programFolder + QLatin1String(row.file));
-        }
+        if (window->objectName() != QLatin1String(row.window))
+            continue;
+        if (auto *button = window->findChild<TClickFlash *>(QLatin1String(row.button)))
+            button->setMovie(ProgramFolder() + QLatin1String(row.file));
     }
 }
 
@@ -476,6 +473,7 @@ void TVESKForm::VeskPageControlChange(int index)
     m_engine.AbandonGame();
     if (!QFileInfo::exists(SampleGameFilePath(ProgramFolder()))) {
         m_services.dialogs->showMessage(InstallationProblem);
+        InstallFailed = true;
         close();
         return;
     }
@@ -600,10 +598,7 @@ void TVESKForm::ScoresClickFlashMouseDown()
 
 void TVESKForm::AboutClickFlashMouseDown()
 {
-    if (AboutForm) {
-        AboutForm->show();
-        AboutForm->raise();
-    }
+    Q_EMIT ShowAbout();
     AboutClickFlash->setFocus();
 }
 

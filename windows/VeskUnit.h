@@ -18,7 +18,6 @@ class QStackedWidget;
 class QTabBar;
 class QTextEdit;
 class QTimer;
-class TAboutForm;
 class TClickFlash;
 class TPlayerForm;
 
@@ -35,12 +34,17 @@ public:
     explicit TVESKForm(const AppServices &services, QWidget *parent = nullptr);
     ~TVESKForm() override;
 
-    // The other windows, created after this one. The results window is shown
-    // through ViewScores.
-    void setWindows(TAboutForm *about, TPlayerForm *player, QWidget *results);
+    // The player window, created after this one and shown by start-up. The
+    // About and results windows are shown through ShowAbout and ViewScores.
+    void setPlayerWindow(TPlayerForm *player);
+
+    // Gives the movie buttons of window (this one, the About or the results
+    // window) their movies below the program folder. Start-up does it for
+    // this window; the other two get theirs when they are created.
+    void LoadMovies(QWidget *window);
 
     // Start-up when first shown: movies, installation checks, then the player
-    // window. Runs once, from the first show event.
+    // window. Runs once, from the event loop right after the first show.
     void FormShow();
 
     // Commands.
@@ -64,6 +68,8 @@ public:
     VodaEngine &engine() { return m_engine; }
     const QString &ProgramFolder() const { return m_engine.ProgramFolder; }
     QString PlayerName;
+    // An installation check failed: at creation (start-up then ends the
+    // program) or at a change of tab. The program's exit status tells it.
     bool InstallFailed = false;
 
     // Components, named as the rest of the program refers to them.
@@ -112,6 +118,8 @@ public:
 Q_SIGNALS:
     // View Scores: show the results of player without blocking.
     void ViewScores(const QString &player);
+    // About: show the About window.
+    void ShowAbout();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -128,7 +136,6 @@ private:
     void buildPages();
     void buildAnswersPanel();
     void buildStatusBar();
-    void LoadMovies(const QString &programFolder);
     void CloseForInstallProblem();
     void TakeChosenPlayer();
     void pointGameList(const QString &folder);
@@ -144,7 +151,5 @@ private:
     VodaEngine m_engine;
     QString m_gameListFolder;
     bool m_shownOnce = false;
-    TAboutForm *AboutForm = nullptr;
     TPlayerForm *PlayerForm = nullptr;
-    QWidget *ResultsForm = nullptr;
 };
