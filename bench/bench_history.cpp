@@ -6,6 +6,7 @@
 // player with 10,000 games of 100 answers each (a million answers) reading
 // the progress, opening the progress window from the hive (both charts and
 // tables filled, painted once) and exporting the whole history as CSV.
+#include "BenchTiming.h"
 #include "HistoryStore.h"
 #include "Hive.h"
 #include "ProgressUnit.h"
@@ -14,7 +15,6 @@
 #include "VeskApplication.h"
 #include "support/ScriptedDialogs.h"
 
-#include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -30,16 +30,7 @@ constexpr int AnswersPerGame = 100;
 constexpr int GamesPerTransaction = 250;
 constexpr int Runs = 7;
 
-double elapsedMs(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
-double median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
 
 // Game i of a player who plays every type in turn over three years; its
 // answers walk through 20 lines of five points, some of them wrong.
@@ -87,18 +78,6 @@ std::vector<double> timeGameEnds(const QString &hive)
     return times;
 }
 
-template<typename Work>
-std::vector<double> timeRuns(Work work)
-{
-    std::vector<double> times;
-    for (int run = 0; run < Runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(elapsedMs(timer));
-    }
-    return times;
-}
 
 } // namespace
 
@@ -126,13 +105,13 @@ int main(int argc, char *argv[])
     std::printf("filled a history of %d games, %d answers, in %.1f s (%.0f MiB)\n", GameCount,
                 GameCount * AnswersPerGame, elapsedMs(filling) / 1000, QFileInfo(hive).size() / 1048576.0);
 
-    const std::vector<double> reading = timeRuns([&] {
+    const std::vector<double> reading = timeRuns(Runs, [&] {
         if (HistoryStore(hive).progress(QStringLiteral("Anna")).attempts.size() != GameCount)
             qFatal("the history was not read whole");
     });
     std::printf("reading the progress: median %.1f ms\n", median(reading));
 
-    const std::vector<double> opening = timeRuns([&] {
+    const std::vector<double> opening = timeRuns(Runs, [&] {
         TProgressForm form(services);
         form.ShowFor(QStringLiteral("Anna"));
         QCoreApplication::processEvents();
@@ -143,7 +122,7 @@ int main(int argc, char *argv[])
     std::printf("opening the progress window from the hive: median %.1f ms (target < 300 ms)\n", median(opening));
 
     const QString csv = dir.filePath(QStringLiteral("history.csv"));
-    const std::vector<double> exporting = timeRuns([&] {
+    const std::vector<double> exporting = timeRuns(Runs, [&] {
         WriteExportFile(csv, HistoryCsv(HistoryStore(hive).progress(QStringLiteral("Anna")).attempts));
     });
     std::printf("exporting the history as CSV: median %.1f ms (target < 1000 ms)\n", median(exporting));

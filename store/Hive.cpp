@@ -2,6 +2,8 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "Hive.h"
 
+#include "SqlStatement.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -245,35 +247,17 @@ void requireKeyNamesValid(const QStringList &key)
 
 class Connection;
 
-// One run of a prepared statement; resets it when it goes out of scope.
-class Query
+// One run of a statement that a connection keeps prepared.
+class Query : public SqlStatement
 {
 public:
     Query(Connection &connection, Sql sql);
-    ~Query();
-    Query(const Query &) = delete;
-    Query &operator=(const Query &) = delete;
-
-    Query &bind(int index, const QByteArray &utf8);
-    Query &bind(int index, const QString &text) { return bind(index, text.toUtf8()); }
-    Query &bind(int index, qint64 number);
-    // Whether a row is there to read.
-    bool next();
-    void run();
-
-    bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
-    QString text(int column) const;
-    qint64 number(int column) const { return sqlite3_column_int64(m_statement, column); }
-
-private:
-    Connection &m_connection;
-    sqlite3_stmt *m_statement;
 };
 
 // An open hive database. Every transaction first checks the file: its size
 // must be that of its pages, and the first time it holds anything it must be
 // a hive whose pages fit together.
-class Connection
+class Connection final : public HiveDatabase
 {
 public:
     // Opens fileName, which exists unless create is set. A connection that
@@ -290,7 +274,7 @@ public:
     bool isReusable() const { return !m_snapshot; }
     sqlite3_stmt *statement(Sql sql);
     // Throws the error that the SQLite result code rc stands for.
-    [[noreturn]] void fail(int rc) const;
+    [[noreturn]] void fail(int rc) const override;
 
     // Runs work in a read transaction; returns false without running it
     // when the file holds no hive yet (an empty file).
@@ -326,8 +310,8 @@ public:
     }
     // Rows changed by the last statement.
     int changes() const { return sqlite3_changes(m_db); }
-    sqlite3 *handle() const { return m_db; }
-    const QString &fileName() const { return m_fileName; }
+    sqlite3 *handle() const override { return m_db; }
+    const QString &fileName() const override { return m_fileName; }
 
     std::optional<qint64> findKey(const QByteArray &path);
     qint64 createKey(const QStringList &key);
@@ -372,51 +356,7 @@ private:
     std::array<sqlite3_stmt *, SqlCount> m_statements{};
 };
 
-Query::Query(Connection &connection, Sql sql) : m_connection(connection), m_statement(connection.statement(sql)) {}
-
-Query::~Query()
-{
-    sqlite3_reset(m_statement);
-    sqlite3_clear_bindings(m_statement);
-}
-
-Query &Query::bind(int index, const QByteArray &utf8)
-{
-    const int rc = sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    if (rc != SQLITE_OK)
-        m_connection.fail(rc);
-    return *this;
-}
-
-Query &Query::bind(int index, qint64 number)
-{
-    const int rc = sqlite3_bind_int64(m_statement, index, number);
-    if (rc != SQLITE_OK)
-        m_connection.fail(rc);
-    return *this;
-}
-
-bool Query::next()
-{
-    const int rc = sqlite3_step(m_statement);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc != SQLITE_DONE)
-        m_connection.fail(rc);
-    return false;
-}
-
-void Query::run()
-{
-    while (next()) {
-    }
-}
-
-QString Query::text(int column) const
-{
-    const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-    return QString::fromUtf8(utf8, sqlite3_column_bytes(m_statement, column));
-}
+Query::Query(Connection &connection, Sql sql) : SqlStatement(connection, connection.statement(sql)) {}
 
 std::unique_ptr<Connection> Connection::open(const QString &fileName, Mode mode, bool create)
 {
@@ -1079,10 +1019,7 @@ bool Hive::changeExisting(const std::function<void(HiveChange &)> &work)
 bool Hive::read(const std::function<void(HiveDatabase &)> &work) const
 {
     Connection *connection = connections().forReading(m_fileName, m_access == Access::ReadOnly);
-    return connection && connection->inReadTransaction([&] {
-        ConnectionChange database(*connection);
-        work(database);
-    });
+    return connection && connection->inReadTransaction([&] { work(*connection); });
 }
 
 QStringList Hive::check() const

@@ -11,14 +11,23 @@ SqlStatement::SqlStatement(HiveDatabase &database, const char *sql) : m_database
         database.fail(rc);
 }
 
-SqlStatement::~SqlStatement()
+SqlStatement::SqlStatement(HiveDatabase &database, sqlite3_stmt *kept)
+    : m_database(database), m_statement(kept), m_kept(true)
 {
-    sqlite3_finalize(m_statement);
 }
 
-SqlStatement &SqlStatement::bind(int index, const QString &text)
+SqlStatement::~SqlStatement()
 {
-    const QByteArray utf8 = text.toUtf8();
+    if (!m_kept) {
+        sqlite3_finalize(m_statement);
+        return;
+    }
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+}
+
+SqlStatement &SqlStatement::bind(int index, const QByteArray &utf8)
+{
     const int rc = sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     if (rc != SQLITE_OK)
         m_database.fail(rc);
@@ -48,6 +57,11 @@ void SqlStatement::run()
     while (next()) {
     }
     sqlite3_reset(m_statement);
+}
+
+bool SqlStatement::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
 }
 
 QString SqlStatement::text(int column) const
