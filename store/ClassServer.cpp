@@ -56,7 +56,7 @@ namespace {
 // alone.
 int schemaVersion(PgConnection &connection)
 {
-    const PgResult presence = connection.exec(ServerSql::VersionTableName);
+    const PgResult presence = connection.exec(ServerSql::SchemaPresence);
     if (!presence.boolean(0, 0))
         return 0;
     if (!presence.boolean(0, 1))
@@ -65,6 +65,16 @@ int schemaVersion(PgConnection &connection)
                                          "rename or drop it before running init.")
                               .arg(quoted(connection.database())));
     return int(connection.exec(ServerSql::ReadVersion).integer(0, 0));
+}
+
+// Only the schema's owner may change it: another login would fail half-way.
+void requireOwner(PgConnection &connection)
+{
+    const PgResult presence = connection.exec(ServerSql::SchemaPresence);
+    if (!presence.boolean(0, 3))
+        throw ServerError(Cause::Forbidden, QStringLiteral("The schema \"vezezude\" belongs to the login %1; run init as "
+                                                           "that login.")
+                                                .arg(quoted(presence.text(0, 2))));
 }
 
 ServerRoles storedRoles(PgConnection &connection)
@@ -87,6 +97,7 @@ int ClassServer::init(std::optional<ServerRoles> roles)
         throw ServerError(Cause::Settings, QStringLiteral("The pupils' and the teachers' roles need two different names."));
     PgTransaction transaction(m_connection);
     m_connection.exec(ServerSql::LockInit);
+    requireOwner(m_connection);
     const int before = schemaVersion(m_connection);
     if (before > ServerSchemaVersion)
         throw ServerError(Cause::Schema, QStringLiteral("The results server's schema is version %1, newer than this "

@@ -24,6 +24,8 @@ struct ClassSummary
 {
     QString name;
     int members = 0;
+
+    bool operator==(const ClassSummary &other) const { return name == other.name && members == other.members; }
 };
 
 // The group roles init gives the rights to; the defaults suit a database

@@ -404,8 +404,14 @@ $$)sql",
 // Any number will do, as long as nothing else on the server takes it.
 const char *const LockInit = R"sql(SELECT pg_advisory_xact_lock(7626137001))sql";
 
-const char *const VersionTableName = R"sql(
-SELECT to_regnamespace('vezezude') IS NOT NULL, to_regclass('vezezude.schema_version') IS NOT NULL)sql";
+// Read from the catalog, which every login may read, whoever owns the schema.
+const char *const SchemaPresence = R"sql(
+SELECT n.oid IS NOT NULL,
+       EXISTS (SELECT FROM pg_catalog.pg_class c WHERE c.relnamespace = n.oid AND c.relname = 'schema_version'),
+       pg_catalog.pg_get_userbyid(n.nspowner),
+       n.oid IS NULL OR pg_catalog.pg_has_role(n.nspowner, 'USAGE')
+FROM (SELECT) AS one
+LEFT JOIN pg_catalog.pg_namespace n ON n.nspname = 'vezezude')sql";
 
 const char *const ReadVersion = R"sql(SELECT version FROM vezezude.schema_version)sql";
 

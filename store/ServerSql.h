@@ -29,10 +29,11 @@ const QVector<Migration> &Migrations();
 const QVector<const char *> &Definitions();
 const QVector<const char *> &Rights();
 
-// Init, one transaction: no two at once; the schema's version (the table's
-// name with its schema, or NULL where there is none) and the version itself.
+// Init, one transaction: no two at once; whether the schema and its
+// version table exist, the schema's owner and whether this login acts as
+// that owner; the version itself.
 extern const char *const LockInit;
-extern const char *const VersionTableName;
+extern const char *const SchemaPresence;
 extern const char *const ReadVersion;
 // $1 version, $2 oldest served, $3 pupils' role, $4 teachers' role.
 extern const char *const WriteVersion;
