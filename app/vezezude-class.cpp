@@ -1,0 +1,417 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+
+// vezezude-class: the school's results server for admins and teachers:
+// creating and upgrading its schema, defining classes, reports, forgetting
+// a pupil, and the state of the server and of this account's sending.
+#include "ClassReport.h"
+#include "ClassServer.h"
+#include "Hive.h"
+#include "RegistryUnit.h"
+#include "ResultsExport.h"
+#include "ServerSql.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+enum ExitCode { Success = 0, NotFound = 1, Failure = 2 };
+
+const char *const Usage =
+    "Usage: vezezude-class [--server CONN] [--machine-hive FILE] [--user-hive FILE] COMMAND\n"
+    "\n"
+    "Keeps the class results of VESK Voda on the school's PostgreSQL server.\n"
+    "\n"
+    "Commands:\n"
+    "  init [--pupils-role ROLE] [--teachers-role ROLE]\n"
+    "        create the schema on the server, or upgrade it to this program's\n"
+    "        version, and give the pupils' role (default vezezude_pupils) and the\n"
+    "        teachers' role (default vezezude_teachers) their rights; run by the\n"
+    "        login that is to own the schema\n"
+    "  status\n"
+    "        the server's and the schema's versions and the results stored\n"
+    "  class add CLASS [--player PLAYER --account ACCOUNT]...\n"
+    "        define a class, and add pupils to it\n"
+    "  class remove CLASS [--player PLAYER --account ACCOUNT]...\n"
+    "        remove pupils from a class, or without pupils the class itself\n"
+    "        (its pupils' results stay)\n"
+    "  class list [CLASS]\n"
+    "        the classes and their numbers of pupils (NAME<TAB>PUPILS), or the\n"
+    "        pupils of one class (PLAYER<TAB>ACCOUNT)\n"
+    "  report [--class CLASS] [--player PLAYER] [--type TYPE] [--since DATE] [--csv FILE]\n"
+    "        per pupil and game type the games, right and wrong answers, success\n"
+    "        rate and last game, with each class's sums; to FILE as CSV\n"
+    "  forget --player PLAYER --account ACCOUNT\n"
+    "        delete everything the server holds of a pupil; whatever of theirs\n"
+    "        still arrives later is dropped\n"
+    "\n"
+    "A pupil is a player name together with the database login that sent the\n"
+    "player's results (ACCOUNT). TYPE is a game type as its tab names it\n"
+    "(\"One Word\"); DATE is YYYY-MM-DD and counts the games played from the start\n"
+    "of that day on, whenever they reached the server.\n"
+    "\n"
+    "Options:\n"
+    "  --server CONN        the server as a libpq connection string (\"host=… dbname=…\n"
+    "                       user=…\" or \"service=…\"); without it, the machine hive's\n"
+    "                       value Software\\vezezude\\ResultsServer\n"
+    "  --machine-hive FILE  the machine's hive file instead of the program's own\n"
+    "  --user-hive FILE     the user's hive file instead of the program's own\n"
+    "  --help               show this text\n"
+    "\n"
+    "Exit status: 0 done, 1 nothing found, 2 bad usage or an error.\n";
+
+// A fault in the command line; the message says what is wrong.
+struct UsageError
+{
+    QString message;
+};
+
+// Nothing matched: no games for a report, no such class or pupil.
+struct Missing
+{
+    QString message;
+};
+
+struct Options
+{
+    QCommandLineOption server{QStringLiteral("server"), QString(), QStringLiteral("CONN")};
+    QCommandLineOption machineHive{QStringLiteral("machine-hive"), QString(), QStringLiteral("FILE")};
+    QCommandLineOption userHive{QStringLiteral("user-hive"), QString(), QStringLiteral("FILE")};
+    QCommandLineOption help{QStringLiteral("help")};
+    QCommandLineOption pupilsRole{QStringLiteral("pupils-role"), QString(), QStringLiteral("ROLE")};
+    QCommandLineOption teachersRole{QStringLiteral("teachers-role"), QString(), QStringLiteral("ROLE")};
+    QCommandLineOption player{QStringLiteral("player"), QString(), QStringLiteral("PLAYER")};
+    QCommandLineOption account{QStringLiteral("account"), QString(), QStringLiteral("ACCOUNT")};
+    QCommandLineOption className{QStringLiteral("class"), QString(), QStringLiteral("CLASS")};
+    QCommandLineOption type{QStringLiteral("type"), QString(), QStringLiteral("TYPE")};
+    QCommandLineOption since{QStringLiteral("since"), QString(), QStringLiteral("DATE")};
+    QCommandLineOption csv{QStringLiteral("csv"), QString(), QStringLiteral("FILE")};
+
+    // The options that belong to one command or another.
+    QList<const QCommandLineOption *> commandOptions() const
+    {
+        return {&pupilsRole, &teachersRole, &player, &account, &className, &type, &since, &csv};
+    }
+};
+
+struct Command
+{
+    const QCommandLineParser &parser;
+    const Options &options;
+    QStringList arguments; // the positional ones: the command and its own
+    QTextStream &out;
+};
+
+// Refuses options of other commands and a wrong number of arguments.
+void requireShape(const Command &command, int arguments, int mostArguments,
+                  const QList<const QCommandLineOption *> &allowed)
+{
+    for (const QCommandLineOption *option : command.options.commandOptions()) {
+        if (command.parser.isSet(*option) && !allowed.contains(option))
+            throw UsageError{QStringLiteral("--%1 does not go with \"%2\"")
+                                 .arg(option->names().first(), command.arguments.mid(0, arguments).join(u' '))};
+    }
+    const int given = int(command.arguments.size()) - arguments;
+    if (given < 0 || given > mostArguments)
+        throw UsageError{QStringLiteral("wrong number of arguments for \"%1\"")
+                             .arg(command.arguments.mid(0, arguments).join(u' '))};
+}
+
+// The --player and --account options, paired in the order given.
+QVector<ClassPupil> pupilsOf(const Command &command)
+{
+    const QStringList players = command.parser.values(command.options.player);
+    const QStringList accounts = command.parser.values(command.options.account);
+    if (players.size() != accounts.size())
+        throw UsageError{QStringLiteral("each --player needs its --account")};
+    QVector<ClassPupil> pupils;
+    for (qsizetype i = 0; i < players.size(); ++i) {
+        if (players[i].isEmpty() || accounts[i].isEmpty())
+            throw UsageError{QStringLiteral("a pupil needs a player name and an account")};
+        pupils.append({players[i], accounts[i]});
+    }
+    return pupils;
+}
+
+// "1 class", "3 classes", "2 pupils".
+QString counted(qint64 count, const char *noun)
+{
+    const QString name = QString::fromLatin1(noun);
+    return QString::number(count) + u' ' + (count == 1 ? name : name + (name.endsWith(u's') ? "es" : "s"));
+}
+
+QString pupilText(const ClassPupil &pupil)
+{
+    return QStringLiteral("%1 (%2)").arg(pupil.player, pupil.account);
+}
+
+// Accepts a game type by its tab's caption, without regard to case or
+// blanks: "One Word", "one word", "oneword".
+GameType parseGameType(const QString &text)
+{
+    const auto squeezed = [](QString name) { return name.remove(u' ').toLower(); };
+    QStringList captions;
+    for (int type = 0; type < GameTypeCount; ++type) {
+        const QString caption = GameTypeCaption(GameType(type));
+        if (squeezed(caption) == squeezed(text))
+            return GameType(type);
+        captions.append(caption);
+    }
+    throw UsageError{QStringLiteral("unknown game type \"%1\" (%2)").arg(text, captions.join(QStringLiteral(", ")))};
+}
+
+// The start of the day in this machine's time zone.
+QDateTime parseSince(const QString &text)
+{
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid())
+        throw UsageError{QStringLiteral("\"%1\" is not a date (YYYY-MM-DD)").arg(text)};
+    return date.startOfDay();
+}
+
+void init(ClassServer &server, const Command &command)
+{
+    requireShape(command, 1, 0, {&command.options.pupilsRole, &command.options.teachersRole});
+    std::optional<ServerRoles> roles;
+    if (command.parser.isSet(command.options.pupilsRole) || command.parser.isSet(command.options.teachersRole)) {
+        roles = ServerRoles{};
+        if (command.parser.isSet(command.options.pupilsRole))
+            roles->pupils = command.parser.value(command.options.pupilsRole);
+        if (command.parser.isSet(command.options.teachersRole))
+            roles->teachers = command.parser.value(command.options.teachersRole);
+    }
+    const int before = server.init(roles);
+    if (before == 0)
+        command.out << "Created the schema, version " << ServerSchemaVersion << ".\n";
+    else if (before < ServerSchemaVersion)
+        command.out << "Upgraded the schema from version " << before << " to " << ServerSchemaVersion << ".\n";
+    else
+        command.out << "The schema is up to date, version " << ServerSchemaVersion << ".\n";
+}
+
+// OUTBOX HOOK: the number of this account's attempts waiting in its outbox
+// (in the user's hive) to be sent to the server. The client's outbox does
+// not exist yet: until it does, nothing is known and status prints nothing
+// for it.
+std::optional<qint64> attemptsWaitingToBeSent(const QString &userHive)
+{
+    Q_UNUSED(userHive);
+    return std::nullopt;
+}
+
+void status(ClassServer &server, const Command &command, const QString &userHive)
+{
+    requireShape(command, 1, 0, {});
+    if (const std::optional<qint64> waiting = attemptsWaitingToBeSent(userHive))
+        command.out << "Waiting to be sent from this account: " << *waiting << '\n';
+    const ServerStatus state = server.status();
+    command.out << "Server: PostgreSQL " << state.serverVersion << ", database \"" << state.database << "\", login \""
+                << state.login << "\"\n";
+    if (!state.readable) {
+        command.out << "Schema: not readable by this login\n";
+        return;
+    }
+    if (state.schemaVersion == 0) {
+        command.out << "Schema: none (run \"vezezude-class init\")\n";
+        return;
+    }
+    command.out << "Schema: version " << state.schemaVersion << '\n';
+    if (!state.schemaProblem.isEmpty()) {
+        command.out << "Problem: " << state.schemaProblem << '\n';
+        return;
+    }
+    command.out << "Attempts stored: " << state.attempts << " (" << counted(state.pupils, "pupil") << ", "
+                << counted(state.classes, "class") << ")\n";
+}
+
+void classAdd(ClassServer &server, const Command &command)
+{
+    requireShape(command, 3, 0, {&command.options.player, &command.options.account});
+    const QString &name = command.arguments[2];
+    if (name.isEmpty())
+        throw UsageError{QStringLiteral("a class needs a name")};
+    const QVector<ClassPupil> pupils = pupilsOf(command);
+    server.defineClass(name);
+    for (const ClassPupil &pupil : pupils)
+        server.addToClass(name, pupil);
+}
+
+void classRemove(ClassServer &server, const Command &command)
+{
+    requireShape(command, 3, 0, {&command.options.player, &command.options.account});
+    const QString &name = command.arguments[2];
+    const QVector<ClassPupil> pupils = pupilsOf(command);
+    if (pupils.isEmpty()) {
+        if (!server.removeClass(name))
+            throw Missing{QStringLiteral("there is no class \"%1\"").arg(name)};
+        return;
+    }
+    QStringList notMembers;
+    for (const ClassPupil &pupil : pupils) {
+        if (!server.removeFromClass(name, pupil))
+            notMembers.append(pupilText(pupil));
+    }
+    if (!notMembers.isEmpty())
+        throw Missing{QStringLiteral("not in class \"%1\": %2").arg(name, notMembers.join(QStringLiteral(", ")))};
+}
+
+void classList(ClassServer &server, const Command &command)
+{
+    requireShape(command, 2, 1, {});
+    if (command.arguments.size() == 2) {
+        const QVector<ClassSummary> classes = server.classes();
+        if (classes.isEmpty())
+            throw Missing{QStringLiteral("no classes are defined")};
+        for (const ClassSummary &summary : classes)
+            command.out << summary.name << '\t' << summary.members << '\n';
+        return;
+    }
+    const QString &name = command.arguments[2];
+    const auto members = server.members(name);
+    if (!members)
+        throw Missing{QStringLiteral("there is no class \"%1\"").arg(name)};
+    for (const ClassPupil &pupil : *members)
+        command.out << pupil.player << '\t' << pupil.account << '\n';
+}
+
+void classCommand(ClassServer &server, const Command &command)
+{
+    const QString action = command.arguments.value(1);
+    if (action == u"add")
+        classAdd(server, command);
+    else if (action == u"remove")
+        classRemove(server, command);
+    else if (action == u"list")
+        classList(server, command);
+    else
+        throw UsageError{QStringLiteral("\"class\" takes add, remove or list")};
+}
+
+void report(ClassServer &server, const Command &command)
+{
+    const Options &options = command.options;
+    requireShape(command, 1, 0, {&options.className, &options.player, &options.type, &options.since, &options.csv});
+    ReportFilter filter;
+    filter.className = command.parser.value(options.className);
+    filter.player = command.parser.value(options.player);
+    if (command.parser.isSet(options.type))
+        filter.type = parseGameType(command.parser.value(options.type));
+    if (command.parser.isSet(options.since))
+        filter.since = parseSince(command.parser.value(options.since));
+
+    const QVector<PupilTypeRow> rows = server.overview(filter);
+    const QVector<ReportLine> lines = ClassReportLines(rows);
+    if (command.parser.isSet(options.csv))
+        WriteExportFile(command.parser.value(options.csv), ClassReportCsv(lines));
+    else if (!lines.isEmpty())
+        command.out << ClassReportText(lines);
+    if (!HasGames(rows))
+        throw Missing{QStringLiteral("no games match")};
+}
+
+void forget(ClassServer &server, const Command &command)
+{
+    requireShape(command, 1, 0, {&command.options.player, &command.options.account});
+    const QVector<ClassPupil> pupils = pupilsOf(command);
+    if (pupils.size() != 1)
+        throw UsageError{QStringLiteral("\"forget\" takes one --player with its --account")};
+    const qint64 held = server.forget(pupils.first());
+    if (held == 0)
+        throw Missing{QStringLiteral("the server held no games of %1; whatever of theirs still arrives is dropped")
+                          .arg(pupilText(pupils.first()))};
+    command.out << "Deleted " << counted(held, "game") << " of " << pupilText(pupils.first())
+                << "; whatever of theirs still arrives is dropped.\n";
+}
+
+// The server named by --server, or by the machine hive.
+QString connectionString(const QCommandLineParser &parser, const Options &options, const QString &machineHive)
+{
+    if (parser.isSet(options.server))
+        return parser.value(options.server);
+    const Hive hive(machineHive, Hive::Access::ReadOnly);
+    const auto values = hive.values({QStringLiteral("Software"), QStringLiteral("vezezude")});
+    for (const HiveValue &value : values.value_or(QList<HiveValue>{})) {
+        const auto *text = std::get_if<QString>(&value.data);
+        if (value.name.compare(u"ResultsServer", Qt::CaseInsensitive) == 0 && text && !text->isEmpty())
+            return *text;
+    }
+    throw UsageError{QStringLiteral("no results server: give --server, or set ResultsServer in the machine hive's "
+                                    "key Software\\vezezude")};
+}
+
+void run(const QCommandLineParser &parser, const Options &options, QTextStream &out)
+{
+    const QStringList arguments = parser.positionalArguments();
+    if (arguments.isEmpty())
+        throw UsageError{QStringLiteral("no command given")};
+    const QString &name = arguments.first();
+    static const QStringList commands = {QStringLiteral("init"), QStringLiteral("status"), QStringLiteral("class"),
+                                         QStringLiteral("report"), QStringLiteral("forget")};
+    if (!commands.contains(name))
+        throw UsageError{QStringLiteral("unknown command \"%1\"").arg(name)};
+
+    HivePaths hives = HivePaths::defaults();
+    if (parser.isSet(options.userHive))
+        hives.user = parser.value(options.userHive);
+    if (parser.isSet(options.machineHive))
+        hives.machine = parser.value(options.machineHive);
+    const QString server = connectionString(parser, options, hives.machine);
+    const Command command{parser, options, arguments, out};
+    if (name == u"init") {
+        // An upgrade of a large school's schema may take long: no request
+        // timeout, the administrator is watching.
+        ClassServer admin(server, ServerTimeouts{10, 0});
+        init(admin, command);
+        return;
+    }
+    ClassServer connection(server);
+    if (name == u"status")
+        status(connection, command, hives.user);
+    else if (name == u"class")
+        classCommand(connection, command);
+    else if (name == u"report")
+        report(connection, command);
+    else
+        forget(connection, command);
+}
+
+int fail(ExitCode code, const QString &message)
+{
+    QTextStream(stderr) << "vezezude-class: " << message << '\n';
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const Options options;
+    parser.addOptions({options.server, options.machineHive, options.userHive, options.help, options.pupilsRole,
+                       options.teachersRole, options.player, options.account, options.className, options.type,
+                       options.since, options.csv});
+    if (!parser.parse(QCoreApplication::arguments()))
+        return fail(Failure, parser.errorText() + " (see vezezude-class --help)");
+    if (parser.isSet(options.help)) {
+        std::fputs(Usage, stdout);
+        return Success;
+    }
+
+    QTextStream out(stdout);
+    try {
+        run(parser, options, out);
+    } catch (const UsageError &error) {
+        return fail(Failure, error.message + " (see vezezude-class --help)");
+    } catch (const Missing &missing) {
+        out.flush();
+        return fail(NotFound, missing.message);
+    } catch (const VeskError &error) {
+        return fail(Failure, error.message());
+    }
+    return Success;
+}

@@ -1,0 +1,274 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#include "ClassServer.h"
+
+#include "ServerSql.h"
+
+#include <tuple>
+
+namespace {
+
+using Cause = ServerError::Cause;
+
+PgValue textOrAny(const QString &text)
+{
+    return text.isEmpty() ? PgValue(std::nullopt) : PgValue(text);
+}
+
+PgValue typeOrAny(TypeFilter type)
+{
+    return type ? PgValue(int(*type)) : PgValue(std::nullopt);
+}
+
+PgValue timeOrAny(const QDateTime &time)
+{
+    return time.isValid() ? PgValue(time.toUTC()) : PgValue(std::nullopt);
+}
+
+GameType gameTypeAt(const PgResult &result, int row, int column)
+{
+    return GameType(result.integer(row, column));
+}
+
+QString quoted(const QString &name)
+{
+    return u'"' + name + u'"';
+}
+
+} // namespace
+
+bool PupilTypeRow::operator==(const PupilTypeRow &other) const
+{
+    return std::tie(className, player, account, type, games, right, wrong, lastPlayed)
+        == std::tie(other.className, other.player, other.account, other.type, other.games, other.right, other.wrong,
+                    other.lastPlayed);
+}
+
+ClassServer::ClassServer(const QString &connectionString, ServerTimeouts timeouts)
+    : m_connection(connectionString, timeouts)
+{
+}
+
+namespace {
+
+// The schema's version, 0 where there is none. A schema of that name
+// without the version table was not made by this program, and is left
+// alone.
+int schemaVersion(PgConnection &connection)
+{
+    const PgResult presence = connection.exec(ServerSql::SchemaPresence);
+    if (!presence.boolean(0, 0))
+        return 0;
+    if (!presence.boolean(0, 1))
+        throw ServerError(Cause::Schema,
+                          QStringLiteral("The database %1 has a schema \"vezezude\" that this program did not make; "
+                                         "rename or drop it before running init.")
+                              .arg(quoted(connection.database())));
+    return int(connection.exec(ServerSql::ReadVersion).integer(0, 0));
+}
+
+// Only the schema's owner may change it: another login would fail half-way.
+void requireOwner(PgConnection &connection)
+{
+    const PgResult presence = connection.exec(ServerSql::SchemaPresence);
+    if (!presence.boolean(0, 3))
+        throw ServerError(Cause::Forbidden, QStringLiteral("The schema \"vezezude\" belongs to the login %1; run init as "
+                                                           "that login.")
+                                                .arg(quoted(presence.text(0, 2))));
+}
+
+ServerRoles storedRoles(PgConnection &connection)
+{
+    const PgResult roles = connection.exec(ServerSql::ReadRoles);
+    return {roles.text(0, 0), roles.text(0, 1)};
+}
+
+void runAll(PgConnection &connection, const QVector<const char *> &statements)
+{
+    for (const char *statement : statements)
+        connection.exec(statement);
+}
+
+} // namespace
+
+int ClassServer::init(std::optional<ServerRoles> roles)
+{
+    if (roles && (roles->pupils.isEmpty() || roles->teachers.isEmpty() || roles->pupils == roles->teachers))
+        throw ServerError(Cause::Settings, QStringLiteral("The pupils' and the teachers' roles need two different names."));
+    PgTransaction transaction(m_connection);
+    m_connection.exec(ServerSql::LockInit);
+    requireOwner(m_connection);
+    const int before = schemaVersion(m_connection);
+    if (before > ServerSchemaVersion)
+        throw ServerError(Cause::Schema, QStringLiteral("The results server's schema is version %1, newer than this "
+                                                        "program knows (%2); update the program before running init.")
+                                             .arg(before)
+                                             .arg(ServerSchemaVersion));
+    if (before > 0) {
+        const ServerRoles stored = storedRoles(m_connection);
+        if (roles && (roles->pupils != stored.pupils || roles->teachers != stored.teachers))
+            throw ServerError(Cause::Settings,
+                              QStringLiteral("The schema already gives its rights to the roles %1 and %2.")
+                                  .arg(quoted(stored.pupils), quoted(stored.teachers)));
+        roles = stored;
+    }
+    const ServerRoles chosen = roles.value_or(ServerRoles{});
+    for (const ServerSql::Migration &migration : ServerSql::Migrations()) {
+        if (migration.version > before)
+            runAll(m_connection, migration.statements);
+    }
+    m_connection.exec(ServerSql::WriteVersion, {ServerSchemaVersion, OldestServedVersion, chosen.pupils, chosen.teachers});
+    runAll(m_connection, ServerSql::Definitions());
+    runAll(m_connection, ServerSql::Rights());
+    transaction.commit();
+    m_schemaChecked = false;
+    return before;
+}
+
+ServerStatus ClassServer::status()
+{
+    ServerStatus status;
+    status.serverVersion = m_connection.serverVersion();
+    status.login = m_connection.user();
+    status.database = m_connection.database();
+    try {
+        status.schemaVersion = schemaVersion(m_connection);
+        if (status.schemaVersion == 0)
+            return status;
+        requireUsableSchema();
+        const PgResult counts = m_connection.exec(ServerSql::StoredCounts);
+        status.pupils = counts.integer(0, 0);
+        status.attempts = counts.integer(0, 1);
+        status.classes = counts.integer(0, 2);
+    } catch (const ServerError &error) {
+        if (error.cause() == Cause::Forbidden)
+            status.readable = false;
+        else if (error.cause() == Cause::Schema)
+            status.schemaProblem = error.message();
+        else
+            throw;
+    }
+    return status;
+}
+
+void ClassServer::requireUsableSchema()
+{
+    if (m_schemaChecked)
+        return;
+    m_connection.exec(ServerSql::CheckClient, {ServerSchemaVersion});
+    m_schemaChecked = true;
+}
+
+QVector<ClassSummary> ClassServer::classes()
+{
+    requireUsableSchema();
+    const PgResult result = m_connection.exec(ServerSql::ClassNames);
+    QVector<ClassSummary> classes;
+    for (int row = 0; row < result.rows(); ++row)
+        classes.append({result.text(row, 0), int(result.integer(row, 1))});
+    return classes;
+}
+
+std::optional<QVector<ClassPupil>> ClassServer::members(const QString &className)
+{
+    requireUsableSchema();
+    if (m_connection.exec(ServerSql::ClassExists, {className}).integer(0, 0) == 0)
+        return std::nullopt;
+    const PgResult result = m_connection.exec(ServerSql::ClassMembers, {className});
+    QVector<ClassPupil> members;
+    for (int row = 0; row < result.rows(); ++row)
+        members.append({result.text(row, 0), result.text(row, 1)});
+    return members;
+}
+
+void ClassServer::defineClass(const QString &className)
+{
+    requireUsableSchema();
+    m_connection.exec(ServerSql::DefineClass, {className});
+}
+
+void ClassServer::addToClass(const QString &className, const ClassPupil &pupil)
+{
+    requireUsableSchema();
+    m_connection.exec(ServerSql::AddToClass, {className, pupil.player, pupil.account});
+}
+
+bool ClassServer::removeFromClass(const QString &className, const ClassPupil &pupil)
+{
+    requireUsableSchema();
+    return m_connection.exec(ServerSql::RemoveFromClass, {className, pupil.player, pupil.account}).boolean(0, 0);
+}
+
+bool ClassServer::removeClass(const QString &className)
+{
+    requireUsableSchema();
+    return m_connection.exec(ServerSql::RemoveClass, {className}).boolean(0, 0);
+}
+
+qint64 ClassServer::forget(const ClassPupil &pupil)
+{
+    requireUsableSchema();
+    return m_connection.exec(ServerSql::ForgetPupil, {pupil.player, pupil.account}).integer(0, 0);
+}
+
+QVector<PupilTypeRow> ClassServer::overview(const ReportFilter &filter)
+{
+    requireUsableSchema();
+    QVector<PgValue> params = {textOrAny(filter.className), textOrAny(filter.player), typeOrAny(filter.type)};
+    if (filter.since.isValid())
+        params.append(filter.since.toUTC());
+    const PgResult result
+        = m_connection.exec(filter.since.isValid() ? ServerSql::OverviewSince : ServerSql::OverviewAllTime, params);
+    QVector<PupilTypeRow> rows;
+    rows.reserve(result.rows());
+    for (int row = 0; row < result.rows(); ++row) {
+        PupilTypeRow line;
+        line.className = result.text(row, 0);
+        line.player = result.text(row, 1);
+        line.account = result.text(row, 2);
+        if (!result.isNull(row, 3)) {
+            line.type = gameTypeAt(result, row, 3);
+            line.games = result.integer(row, 4);
+            line.right = result.integer(row, 5);
+            line.wrong = result.integer(row, 6);
+            line.lastPlayed = result.utcFromMillis(row, 7);
+        }
+        rows.append(line);
+    }
+    return rows;
+}
+
+ProgressData ClassServer::progress(const ClassPupil &pupil)
+{
+    requireUsableSchema();
+    ProgressData progress;
+    const PgResult attempts = m_connection.exec(ServerSql::PupilAttempts, {pupil.player, pupil.account});
+    for (int row = 0; row < attempts.rows(); ++row) {
+        progress.attempts.append({attempts.text(row, 0), gameTypeAt(attempts, row, 1), attempts.text(row, 2),
+                                  int(attempts.integer(row, 3)), int(attempts.integer(row, 4)),
+                                  int(attempts.integer(row, 5)), int(attempts.integer(row, 6)),
+                                  attempts.utcFromMillis(row, 7), attempts.utcFromMillis(row, 8),
+                                  attempts.boolean(row, 9), attempts.integer(row, 10)});
+    }
+    const PgResult questions = m_connection.exec(ServerSql::PupilQuestions, {pupil.player, pupil.account});
+    for (int row = 0; row < questions.rows(); ++row) {
+        progress.questions.append({gameTypeAt(questions, row, 0), questions.text(row, 1), int(questions.integer(row, 2)),
+                                   int(questions.integer(row, 3)), questions.text(row, 4),
+                                   int(questions.integer(row, 5)), int(questions.integer(row, 6))});
+    }
+    return progress;
+}
+
+QVector<FirstAnswerStats> ClassServer::firstAnswers(const ReportFilter &filter)
+{
+    requireUsableSchema();
+    const PgResult result = m_connection.exec(
+        ServerSql::FirstAnswers, {textOrAny(filter.className), typeOrAny(filter.type), timeOrAny(filter.since)});
+    QVector<FirstAnswerStats> stats;
+    for (int row = 0; row < result.rows(); ++row) {
+        stats.append({gameTypeAt(result, row, 0), result.text(row, 1), int(result.integer(row, 2)),
+                      int(result.integer(row, 3)), result.text(row, 4), int(result.integer(row, 5)),
+                      int(result.integer(row, 6))});
+    }
+    return stats;
+}

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#pragma once
+
+#include "PgConnection.h"
+#include "Progress.h"
+
+#include <QStringList>
+
+// The school's results server as admins and teachers use it: the schema,
+// the classes, and what the pupils sent, read through the teachers' views.
+// A pupil is a player name together with the database login that sent the
+// player's results (the account).
+
+struct ClassPupil
+{
+    QString player;
+    QString account;
+
+    bool operator==(const ClassPupil &other) const { return player == other.player && account == other.account; }
+};
+
+struct ClassSummary
+{
+    QString name;
+    int members = 0;
+
+    bool operator==(const ClassSummary &other) const { return name == other.name && members == other.members; }
+};
+
+// The group roles init gives the rights to; the defaults suit a database
+// server that holds one school.
+struct ServerRoles
+{
+    QString pupils = QStringLiteral("vezezude_pupils");
+    QString teachers = QStringLiteral("vezezude_teachers");
+};
+
+struct ServerStatus
+{
+    QString serverVersion;
+    QString login;
+    QString database;
+    int schemaVersion = 0; // 0: no schema
+    QString schemaProblem; // why this program cannot use the schema, if it cannot
+    bool readable = true;  // false: the login may not read the results
+    qint64 attempts = 0;
+    qint64 pupils = 0;
+    qint64 classes = 0;
+};
+
+// Which pupils and games a report covers; an empty field covers all.
+struct ReportFilter
+{
+    QString className;
+    QString player;
+    TypeFilter type;
+    QDateTime since; // games that ended then or later
+};
+
+// A pupil's games of one type. A pupil without games of the filter has one
+// row without a type.
+struct PupilTypeRow
+{
+    QString className; // empty for a pupil in no class
+    QString player;
+    QString account;
+    std::optional<GameType> type;
+    qint64 games = 0;
+    qint64 right = 0;
+    qint64 wrong = 0;
+    QDateTime lastPlayed; // UTC; invalid without games
+
+    bool operator==(const PupilTypeRow &other) const;
+};
+
+// How one question went for a group of pupils, counting each pupil's first
+// answer to it.
+struct FirstAnswerStats
+{
+    GameType type = GameType::Pictures;
+    QString gameFile;
+    int line = 0;
+    int point = 0;
+    QString rightCaption;
+    int pupils = 0;         // pupils who answered it
+    int rightFirstTime = 0; // of them, those whose first answer was right
+};
+
+class ClassServer
+{
+public:
+    // Connects; raises ServerError when it cannot. Teachers' reports over a
+    // large school may take a while, so the request timeout is generous.
+    explicit ClassServer(const QString &connectionString, ServerTimeouts timeouts = {10, 120});
+
+    // Creates the schema, or upgrades it to this program's version, and
+    // gives the two roles (created where missing) their rights. Run by the
+    // login that is to own the schema; running it again changes nothing.
+    // Returns the version the schema had before (0: none). A new schema
+    // takes roles (the defaults without them); an existing one keeps its
+    // own, and refuses roles that differ from them.
+    int init(std::optional<ServerRoles> roles = std::nullopt);
+
+    // Whatever the login may see: the server's version always, the rest
+    // where the schema exists and the login may read it. Never raises for
+    // a schema it cannot use: that is what status reports.
+    ServerStatus status();
+
+    QVector<ClassSummary> classes();
+    // The members of a class, or nothing when there is no such class.
+    std::optional<QVector<ClassPupil>> members(const QString &className);
+    void defineClass(const QString &className);
+    // Adds the pupil (who may not have sent anything yet), creating the
+    // class where it is missing.
+    void addToClass(const QString &className, const ClassPupil &pupil);
+    // Whether the pupil was a member.
+    bool removeFromClass(const QString &className, const ClassPupil &pupil);
+    // Whether the class existed; its pupils and their results stay.
+    bool removeClass(const QString &className);
+
+    // Deletes everything the server holds of the pupil (the player's name
+    // matched without regard to case) and drops whatever of theirs arrives
+    // later. Returns how many attempts it held. The owner's alone.
+    qint64 forget(const ClassPupil &pupil);
+
+    // Per pupil and game type, ordered by class, player, account and type.
+    QVector<PupilTypeRow> overview(const ReportFilter &filter);
+    // One pupil's progress as the progress window shows it.
+    ProgressData progress(const ClassPupil &pupil);
+    // Per question of the filter (class, type and since; not player).
+    QVector<FirstAnswerStats> firstAnswers(const ReportFilter &filter);
+
+private:
+    void requireUsableSchema();
+
+    PgConnection m_connection;
+    bool m_schemaChecked = false;
+};

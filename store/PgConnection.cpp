@@ -1,0 +1,347 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#include "PgConnection.h"
+
+#include <QRegularExpression>
+
+#include <libpq-fe.h>
+
+#include <cerrno>
+#include <cstring>
+#include <chrono>
+#include <limits>
+#include <poll.h>
+
+namespace {
+
+using Cause = ServerError::Cause;
+
+qint64 steadyMillis()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// libpq's messages run over several lines ("…failed: …\n\tIs the server
+// running…?"); ours are one line.
+QString oneLine(const char *message)
+{
+    QString text = QString::fromUtf8(message).simplified();
+    while (text.endsWith(u'.') || text.endsWith(u'?') || text.endsWith(u'!'))
+        text.chop(1);
+    return text;
+}
+
+QString quoted(const QString &name)
+{
+    return u'"' + name + u'"';
+}
+
+QString secondsText(int seconds)
+{
+    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+}
+
+// The parts of a libpq message that tell why logging in failed. The server
+// writes them in its own language; an English server's are recognised and
+// put plainly, any other is passed on as it stands.
+ServerError connectError(pg_conn *conn, int connectSeconds)
+{
+    const QString detail = oneLine(PQerrorMessage(conn));
+    const QString login = QString::fromUtf8(PQuser(conn));
+    const auto has = [&detail](const char *part) { return detail.contains(QLatin1String(part)); };
+    if (has("password authentication failed"))
+        return {Cause::Login, QStringLiteral("Cannot log in to the results server as %1: wrong password (or no such login).")
+                                  .arg(quoted(login))};
+    if (has("no password supplied"))
+        return {Cause::Login, QStringLiteral("Cannot log in to the results server as %1: no password was given (in the "
+                                             "connection string, ~/.pgpass or PGPASSWORD).")
+                                  .arg(quoted(login))};
+    static const QRegularExpression missing(QStringLiteral("(role|database) \"(.*)\" does not exist"));
+    if (const QRegularExpressionMatch match = missing.match(detail); match.hasMatch()) {
+        const QString what = match.captured(1) == u"role" ? QStringLiteral("login") : QStringLiteral("database");
+        return {Cause::Login,
+                QStringLiteral("Cannot log in to the results server: it has no %1 %2.").arg(what, quoted(match.captured(2)))};
+    }
+    if (has("no pg_hba.conf entry") || has("authentication failed"))
+        return {Cause::Login, QStringLiteral("Cannot log in to the results server as %1: %2.").arg(quoted(login), detail)};
+    if (has("timeout expired"))
+        return {Cause::Unreachable,
+                QStringLiteral("The results server did not answer within %1: %2.").arg(secondsText(connectSeconds), detail)};
+    return {Cause::Unreachable, QStringLiteral("Cannot connect to the results server: %1.").arg(detail)};
+}
+
+Cause causeOfState(const QByteArray &state)
+{
+    const QByteArray group = state.left(2);
+    if (state == "42501")
+        return Cause::Forbidden;
+    // The schema's own refusals: VZ0.. for a version this program cannot
+    // use, VZ1.. for a request it does not take.
+    if (state.startsWith("VZ1"))
+        return Cause::Rejected;
+    if (group == "VZ" || group == "42" || state == "3F000")
+        return Cause::Schema;
+    if (group == "22" || group == "23")
+        return Cause::Rejected;
+    if (group == "28")
+        return Cause::Login;
+    return Cause::Unreachable;
+}
+
+ServerError resultError(const PGresult *result, pg_conn *conn, int statementSeconds)
+{
+    const QByteArray state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    const char *primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+    const QString detail = oneLine(primary ? primary : PQresultErrorMessage(result));
+    const Cause cause = causeOfState(state);
+    QString message;
+    if (state == "57014")
+        message = QStringLiteral("The results server did not finish within %1: %2.").arg(secondsText(statementSeconds), detail);
+    else if (state.startsWith("VZ"))
+        message = detail + u'.'; // written for the user by the schema's own functions
+    else if (cause == Cause::Forbidden)
+        message = QStringLiteral("The login %1 may not do this on the results server: %2.")
+                      .arg(quoted(QString::fromUtf8(PQuser(conn))), detail);
+    else if (cause == Cause::Schema)
+        message = QStringLiteral("The results server's database %1 has no schema this program can use (%2); run "
+                                 "\"vezezude-class init\" there, or update the program.")
+                      .arg(quoted(QString::fromUtf8(PQdb(conn))), detail);
+    else if (cause == Cause::Rejected)
+        message = QStringLiteral("The results server refused the data: %1.").arg(detail);
+    else
+        message = QStringLiteral("The results server could not do it: %1.").arg(detail);
+    return {cause, message, state};
+}
+
+} // namespace
+
+PgValue::PgValue(const QString &text) : m_text(text.toUtf8())
+{
+    if (m_text.isNull())
+        m_text = QByteArray("");
+}
+
+PgValue::PgValue(const QDateTime &time)
+{
+    if (time.isValid())
+        m_text = time.toString(Qt::ISODateWithMs).toUtf8();
+}
+
+PgResult::PgResult(pg_result *result) : m_result(result, PQclear) {}
+
+int PgResult::rows() const
+{
+    return PQntuples(m_result.get());
+}
+
+bool PgResult::isNull(int row, int column) const
+{
+    return PQgetisnull(m_result.get(), row, column);
+}
+
+QString PgResult::text(int row, int column) const
+{
+    return QString::fromUtf8(PQgetvalue(m_result.get(), row, column), PQgetlength(m_result.get(), row, column));
+}
+
+qint64 PgResult::integer(int row, int column) const
+{
+    return QByteArray(PQgetvalue(m_result.get(), row, column)).toLongLong();
+}
+
+bool PgResult::boolean(int row, int column) const
+{
+    return PQgetvalue(m_result.get(), row, column)[0] == 't';
+}
+
+QDateTime PgResult::utcFromMillis(int row, int column) const
+{
+    if (isNull(row, column))
+        return {};
+    return QDateTime::fromMSecsSinceEpoch(integer(row, column), Qt::UTC);
+}
+
+PgConnection::PgConnection(const QString &connectionString, ServerTimeouts timeouts) : m_timeouts(timeouts)
+{
+    const QByteArray conninfo = connectionString.toUtf8();
+    char *parseError = nullptr;
+    if (PQconninfoOption *options = PQconninfoParse(conninfo.constData(), &parseError))
+        PQconninfoFree(options);
+    else {
+        const QString detail = parseError ? oneLine(parseError) : QStringLiteral("out of memory");
+        PQfreemem(parseError);
+        throw ServerError(Cause::Settings, QStringLiteral("The results server's connection string is not valid: %1.").arg(detail));
+    }
+
+    // Later keywords override the ones the connection string expands to: the
+    // timeout and the encoding are the program's, whatever the string says.
+    const QByteArray connectTimeout = QByteArray::number(timeouts.connectSeconds);
+    const char *const keywords[] = {"fallback_application_name", "dbname", "connect_timeout", "client_encoding", nullptr};
+    const char *const values[] = {"vezezude", conninfo.constData(), connectTimeout.constData(), "UTF8", nullptr};
+    m_conn = PQconnectdbParams(keywords, values, 1);
+    if (!m_conn)
+        throw ServerError(Cause::Unreachable, QStringLiteral("Cannot connect to the results server: out of memory."));
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        const ServerError error = connectError(m_conn, timeouts.connectSeconds);
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        throw error;
+    }
+    // The server's notices ("… does not exist, skipping") are no errors and
+    // not for the user; libpq would print them on stderr.
+    PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
+    // Sending never blocks: a frozen server that stops reading must not hold
+    // the caller past the timeout.
+    PQsetnonblocking(m_conn, 1);
+    if (timeouts.statementSeconds > 0)
+        exec("SELECT set_config('statement_timeout', $1, false)",
+             {QString::number(qint64(timeouts.statementSeconds) * 1000)});
+}
+
+PgConnection::~PgConnection()
+{
+    if (m_conn)
+        PQfinish(m_conn);
+}
+
+bool PgConnection::isOpen()
+{
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
+        return false;
+    // Between requests the server sends nothing unless it is ending the
+    // session (a restart, an administrator's command): whatever waits to
+    // be read means the connection is over.
+    pollfd socket{PQsocket(m_conn), POLLIN, 0};
+    if (::poll(&socket, 1, 0) != 0) {
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        return false;
+    }
+    return true;
+}
+
+QString PgConnection::user() const
+{
+    return m_conn ? QString::fromUtf8(PQuser(m_conn)) : QString();
+}
+
+QString PgConnection::database() const
+{
+    return m_conn ? QString::fromUtf8(PQdb(m_conn)) : QString();
+}
+
+QString PgConnection::serverVersion() const
+{
+    return m_conn ? QString::fromUtf8(PQparameterStatus(m_conn, "server_version")) : QString();
+}
+
+void PgConnection::abandon(const QString &message)
+{
+    PQfinish(m_conn);
+    m_conn = nullptr;
+    throw ServerError(Cause::Unreachable, message);
+}
+
+void PgConnection::waitForSocket(bool forWriting, qint64 deadline)
+{
+    pollfd socket{PQsocket(m_conn), short(forWriting ? POLLIN | POLLOUT : POLLIN), 0};
+    for (;;) {
+        const qint64 left = deadline - steadyMillis();
+        if (left <= 0)
+            abandon(QStringLiteral("The results server did not answer within %1.").arg(secondsText(m_timeouts.statementSeconds)));
+        const int ready = ::poll(&socket, 1, int(std::min<qint64>(left, std::numeric_limits<int>::max())));
+        if (ready > 0)
+            return;
+        if (ready < 0 && errno != EINTR)
+            abandon(QStringLiteral("The connection to the results server failed: %1.").arg(oneLine(strerror(errno))));
+    }
+}
+
+void PgConnection::sendQuery(const char *sql, const QVector<PgValue> &params, qint64 deadline)
+{
+    QVector<const char *> values;
+    values.reserve(params.size());
+    for (const PgValue &param : params) {
+        // libpq passes text parameters as C strings, so a NUL would cut one
+        // short without a word; PostgreSQL's text cannot hold it either.
+        if (param.text().contains('\0'))
+            throw ServerError(Cause::Rejected, QStringLiteral("The results server cannot store text that holds a NUL character."));
+        values.append(param.isNull() ? nullptr : param.text().constData());
+    }
+    if (!PQsendQueryParams(m_conn, sql, int(values.size()), nullptr, values.constData(), nullptr, nullptr, 0))
+        abandon(QStringLiteral("The connection to the results server was lost: %1.").arg(oneLine(PQerrorMessage(m_conn))));
+    for (;;) {
+        const int flushed = PQflush(m_conn);
+        if (flushed == 0)
+            return;
+        if (flushed < 0)
+            abandon(QStringLiteral("The connection to the results server was lost: %1.").arg(oneLine(PQerrorMessage(m_conn))));
+        waitForSocket(true, deadline);
+        if (!PQconsumeInput(m_conn))
+            abandon(QStringLiteral("The connection to the results server was lost: %1.").arg(oneLine(PQerrorMessage(m_conn))));
+    }
+}
+
+pg_result *PgConnection::nextResult(qint64 deadline)
+{
+    while (PQisBusy(m_conn)) {
+        waitForSocket(false, deadline);
+        if (!PQconsumeInput(m_conn))
+            abandon(QStringLiteral("The connection to the results server was lost: %1.").arg(oneLine(PQerrorMessage(m_conn))));
+    }
+    return PQgetResult(m_conn);
+}
+
+PgResult PgConnection::exec(const char *sql, const QVector<PgValue> &params)
+{
+    if (!m_conn)
+        throw ServerError(Cause::Unreachable, QStringLiteral("The connection to the results server was closed."));
+    const qint64 deadline = m_timeouts.statementSeconds > 0
+        ? steadyMillis() + qint64(m_timeouts.statementSeconds) * 1000
+        : std::numeric_limits<qint64>::max();
+    sendQuery(sql, params, deadline);
+
+    // The answer ends with a null result, after the commit of a statement
+    // outside a transaction: an error until then (the commit's own included)
+    // means the statement did not take effect.
+    std::optional<PgResult> answer;
+    std::optional<ServerError> error;
+    while (pg_result *result = nextResult(deadline)) {
+        PgResult owned(result);
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
+            answer = owned;
+        else if (!error)
+            error = resultError(result, m_conn, m_timeouts.statementSeconds);
+    }
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        abandon(QStringLiteral("The connection to the results server was lost: %1.").arg(oneLine(PQerrorMessage(m_conn))));
+    if (error)
+        throw *error;
+    if (!answer)
+        throw ServerError(Cause::Unreachable, QStringLiteral("The results server gave no answer."));
+    return *answer;
+}
+
+PgTransaction::PgTransaction(PgConnection &connection) : m_connection(connection)
+{
+    m_connection.exec("BEGIN");
+}
+
+PgTransaction::~PgTransaction()
+{
+    if (!m_open || !m_connection.isOpen())
+        return;
+    try {
+        m_connection.exec("ROLLBACK");
+    } catch (const ServerError &) {
+        // The connection was lost with the transaction: nothing was committed.
+    }
+}
+
+void PgTransaction::commit()
+{
+    m_connection.exec("COMMIT");
+    m_open = false;
+}

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#include "ResultsServer.h"
+
+#include "ServerSql.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// The answers as record_attempt reads them: a JSON array in the order given.
+QString answersJson(const QVector<AttemptAnswer> &answers)
+{
+    QJsonArray list;
+    for (const AttemptAnswer &answer : answers) {
+        list.append(QJsonObject{
+            {QStringLiteral("line"), answer.line},
+            {QStringLiteral("point"), answer.point},
+            {QStringLiteral("caption"), answer.caption},
+            {QStringLiteral("rightCaption"), answer.rightCaption},
+            {QStringLiteral("choices"), answer.choices},
+            {QStringLiteral("right"), answer.right},
+            {QStringLiteral("millis"), answer.millis},
+        });
+    }
+    return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+ResultsServer::ResultsServer(const QString &connectionString, ServerTimeouts timeouts)
+    : m_connectionString(connectionString), m_timeouts(timeouts)
+{
+}
+
+ResultsServer::~ResultsServer() = default;
+
+PgConnection &ResultsServer::connection()
+{
+    if (!m_connection || !m_connection->isOpen()) {
+        m_connection.reset();
+        m_connection = std::make_unique<PgConnection>(m_connectionString, m_timeouts);
+    }
+    return *m_connection;
+}
+
+void ResultsServer::send(const QString &player, const Attempt &attempt)
+{
+    connection().exec(ServerSql::RecordAttempt,
+                      {ServerSchemaVersion, attempt.id, player, int(attempt.type), attempt.gameFile, attempt.lines,
+                       attempt.right, attempt.wrong, attempt.steps, attempt.startedAt.toUTC(),
+                       attempt.endedAt.toUTC(), attempt.finished, answersJson(attempt.answers)});
+}

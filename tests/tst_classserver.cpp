@@ -1,0 +1,396 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#include "ClassServer.h"
+#include "ResultsServer.h"
+#include "ServerSql.h"
+#include "support/SchoolServer.h"
+
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+using Cause = ServerError::Cause;
+
+const QDateTime Now = QDateTime::currentDateTimeUtc();
+
+// A game of type, ended at ended, with one answer per entry of rights
+// (line 1, 2, …; right or wrong), each taking a second more than the last.
+Attempt game(GameType type, const QDateTime &ended, const QVector<bool> &rights,
+             const QString &gameFile = QStringLiteral("game.vesk"))
+{
+    Attempt attempt;
+    attempt.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    attempt.type = type;
+    attempt.gameFile = gameFile;
+    attempt.lines = 10;
+    for (int i = 0; i < rights.size(); ++i) {
+        const QString right = QStringLiteral("right %1").arg(i + 1);
+        attempt.answers.append({i + 1, 1, rights[i] ? right : QStringLiteral("wrong"), right, 4, rights[i],
+                                qint64(1000 * (i + 1))});
+        (rights[i] ? attempt.right : attempt.wrong) += 1;
+    }
+    attempt.steps = int(rights.size());
+    attempt.startedAt = ended.addSecs(-60);
+    attempt.endedAt = ended;
+    attempt.finished = true;
+    return attempt;
+}
+
+PupilTypeRow row(const QString &className, const QString &player, const QString &account,
+                 std::optional<GameType> type = std::nullopt, qint64 games = 0, qint64 right = 0, qint64 wrong = 0,
+                 const QDateTime &lastPlayed = {})
+{
+    return {className, player, account, type, games, right, wrong, lastPlayed};
+}
+
+// A ClassServer call's error as its message, for QCOMPARE; "" when it worked.
+template <typename Call>
+QString errorOf(Call call)
+{
+    try {
+        call();
+        return {};
+    } catch (const ServerError &error) {
+        return error.message();
+    }
+}
+
+} // namespace
+
+class TestClassServer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void initAgainKeepsEverything();
+    void initMakesASchemaWithRolesOfItsChoice();
+    void initRefusesWhatItCannotOwn_data();
+    void initRefusesWhatItCannotOwn();
+    void teacherSeesEveryClassMember();
+    void reportCountsAGameOnTheDayPlayed();
+    void sumsAgreeWithTheAttemptsWhateverTheOrderSent();
+    void classesAreDefinedAndRemoved();
+    void progressOfOnePupil();
+    void firstAnswersCountEachPupilsFirstTry();
+    void statusAsEachLoginSeesIt_data();
+    void statusAsEachLoginSeesIt();
+    void teachersReadsRefuseANewerSchema();
+
+private:
+    void send(const QString &login, const QString &player, const Attempt &attempt);
+
+    SchoolServer m_school;
+};
+
+void TestClassServer::initTestCase()
+{
+    QVERIFY2(m_school.start(), qPrintable(m_school.error()));
+}
+
+void TestClassServer::init()
+{
+    QVERIFY2(m_school.newDatabase(), qPrintable(m_school.error()));
+}
+
+void TestClassServer::send(const QString &login, const QString &player, const Attempt &attempt)
+{
+    const QString error = errorOf([&] { ResultsServer(m_school.connectionAs(login)).send(player, attempt); });
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+void TestClassServer::initAgainKeepsEverything()
+{
+    send("anna", "Anna", game(GameType::Pictures, Now, {true, false}));
+    int before = -1;
+    QCOMPARE(errorOf([&] { before = ClassServer(m_school.connectionAs("school_admin")).init(); }), QString());
+    QCOMPARE(before, ServerSchemaVersion);
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.answers"), 2);
+    // The pupils may still send; the teachers still read.
+    send("anna", "Anna", game(GameType::Pictures, Now, {true}));
+    QVector<PupilTypeRow> rows;
+    QCOMPARE(errorOf([&] { rows = ClassServer(m_school.connectionAs("teacher")).overview({}); }), QString());
+    QCOMPARE(rows, (QVector<PupilTypeRow>{row({}, "Anna", "anna", GameType::Pictures, 2, 2, 1, Now)}));
+}
+
+void TestClassServer::initMakesASchemaWithRolesOfItsChoice()
+{
+    QVERIFY2(m_school.newBareDatabase(), qPrintable(m_school.error()));
+    const ServerRoles roles{"school7_pupils", "school7_teachers"};
+    ClassServer *admin = nullptr;
+    std::unique_ptr<ClassServer> owner;
+    QCOMPARE(errorOf([&] { owner = std::make_unique<ClassServer>(m_school.connectionAs("school_admin")); }), QString());
+    admin = owner.get();
+    QCOMPARE(admin->status().schemaVersion, 0);
+    int before = -1;
+    QCOMPARE(errorOf([&] { before = admin->init(roles); }), QString());
+    QCOMPARE(before, 0);
+    QCOMPARE(admin->status().schemaVersion, ServerSchemaVersion);
+    QCOMPARE(m_school.count("SELECT count(*) FROM pg_roles WHERE rolname IN ('school7_pupils', 'school7_teachers')"), 2);
+    QCOMPARE(m_school.count(R"(SELECT count(*) FROM pg_proc
+                               WHERE proname = 'record_attempt'
+                                 AND has_function_privilege('school7_pupils', oid, 'EXECUTE')
+                                 AND NOT has_function_privilege('vezezude_pupils', oid, 'EXECUTE'))"),
+             1);
+
+    // Again without roles keeps them; with others is refused.
+    QCOMPARE(errorOf([&] { admin->init(); }), QString());
+    QCOMPARE(errorOf([&] { admin->init(ServerRoles{}); }),
+             "The schema already gives its rights to the roles \"school7_pupils\" and \"school7_teachers\".");
+}
+
+void TestClassServer::initRefusesWhatItCannotOwn_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QByteArray>("change"); // by the superuser, first
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a newer schema")
+        << "school_admin" << QByteArray("UPDATE vezezude.schema_version SET version = 99")
+        << "The results server's schema is version 99, newer than this program knows (1); update the program "
+           "before running init.";
+    QTest::newRow("a schema it did not make")
+        << "school_admin"
+        << QByteArray("DROP SCHEMA vezezude CASCADE; CREATE SCHEMA vezezude AUTHORIZATION school_admin")
+        << "The database \"%1\" has a schema \"vezezude\" that this program did not make; rename or drop it before "
+           "running init.";
+    QTest::newRow("a schema another login made")
+        << "school_admin" << QByteArray("ALTER SCHEMA vezezude OWNER TO teacher")
+        << "The schema \"vezezude\" belongs to the login \"teacher\"; run init as that login.";
+    QTest::newRow("a schema another login owns")
+        << "teacher" << QByteArray()
+        << "The schema \"vezezude\" belongs to the login \"school_admin\"; run init as that login.";
+}
+
+void TestClassServer::initRefusesWhatItCannotOwn()
+{
+    QFETCH(QString, login);
+    QFETCH(QByteArray, change);
+    QFETCH(QString, message);
+    if (!change.isEmpty()) {
+        for (const QByteArray &statement : change.split(';'))
+            QVERIFY2(m_school.server().exec(m_school.database(), statement.constData()), qPrintable(m_school.error()));
+    }
+    const qint64 before = m_school.count("SELECT count(*) FROM pg_namespace WHERE nspname = 'vezezude'");
+    QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs(login)).init(); }),
+             message.contains(u"%1") ? message.arg(m_school.database()) : message);
+    QCOMPARE(m_school.count("SELECT count(*) FROM pg_namespace WHERE nspname = 'vezezude'"), before);
+}
+
+void TestClassServer::teacherSeesEveryClassMember()
+{
+    const QDateTime earlier = Now.addDays(-3);
+    send("anna", "Anna", game(GameType::Pictures, earlier, {true, true, false}));
+    send("anna", "Anna", game(GameType::Pictures, Now, {true}));
+    send("anna", "Anna", game(GameType::OneWord, earlier, {false}));
+    send("ben", "Ben", game(GameType::Synonyms, Now, {true, false}));
+    // Two pupils of the shared login, told apart by their player names.
+    send("pupils", "Cleo", game(GameType::Pictures, earlier, {true, true}));
+    send("pupils", "Emil", game(GameType::Pictures, Now, {true}));
+    // A pupil of another class.
+    send("ben", "Ben's brother", game(GameType::Pictures, Now, {true}));
+
+    QVector<PupilTypeRow> rows;
+    const QString error = errorOf([&] {
+        ClassServer teacher(m_school.connectionAs("teacher"));
+        for (const ClassPupil &pupil : {ClassPupil{"Anna", "anna"}, ClassPupil{"Ben", "ben"}, ClassPupil{"Cleo", "pupils"},
+                                        ClassPupil{"Dora", "pupils"}, ClassPupil{"Emil", "pupils"}})
+            teacher.addToClass("4B", pupil);
+        teacher.addToClass("4C", {"Ben's brother", "ben"});
+        ReportFilter filter;
+        filter.className = "4B";
+        rows = teacher.overview(filter);
+    });
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QVector<PupilTypeRow> expected = {
+        row("4B", "Anna", "anna", GameType::Pictures, 2, 3, 1, Now),
+        row("4B", "Anna", "anna", GameType::OneWord, 1, 0, 1, earlier),
+        row("4B", "Ben", "ben", GameType::Synonyms, 1, 1, 1, Now),
+        row("4B", "Cleo", "pupils", GameType::Pictures, 1, 2, 0, earlier),
+        row("4B", "Dora", "pupils"), // in the class, no games yet
+        row("4B", "Emil", "pupils", GameType::Pictures, 1, 1, 0, Now),
+    };
+    QCOMPARE(rows, expected);
+}
+
+void TestClassServer::reportCountsAGameOnTheDayPlayed()
+{
+    // Played ten days ago, it reaches the server only now.
+    const QDateTime played = Now.addDays(-10);
+    send("anna", "Anna", game(GameType::FiveWords, played, {true, false}));
+
+    const auto overviewSince = [&](const QDateTime &since) {
+        ReportFilter filter;
+        filter.since = since;
+        QVector<PupilTypeRow> rows;
+        const QString error = errorOf([&] { rows = ClassServer(m_school.connectionAs("teacher")).overview(filter); });
+        return error.isEmpty() ? rows : QVector<PupilTypeRow>{row("error", error, QString())};
+    };
+    const PupilTypeRow counted = row({}, "Anna", "anna", GameType::FiveWords, 1, 1, 1, played);
+    QCOMPARE(overviewSince(Now.addDays(-7)), QVector<PupilTypeRow>{row({}, "Anna", "anna")});
+    QCOMPARE(overviewSince(played), QVector<PupilTypeRow>{counted});
+    QCOMPARE(overviewSince({}), QVector<PupilTypeRow>{counted});
+}
+
+void TestClassServer::sumsAgreeWithTheAttemptsWhateverTheOrderSent()
+{
+    // Six pupils (two names on three logins), four types each, two games of
+    // each type: the newer sent first, as an outbox emptied after a week
+    // might send them.
+    for (int i = 0; i < 48; ++i) {
+        const QString login = SchoolServer::Pupils[i % 3];
+        const GameType type = GameType(i / 12);
+        send(login, i % 2 ? "Anna" : "Ben", game(type, Now.addSecs(-3600 * i), {i % 3 == 0, i % 4 == 0, true}));
+    }
+    QVector<PupilTypeRow> sums;
+    QVector<PupilTypeRow> counted;
+    const QString error = errorOf([&] {
+        ClassServer teacher(m_school.connectionAs("teacher"));
+        sums = teacher.overview({});
+        ReportFilter everything;
+        everything.since = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+        counted = teacher.overview(everything);
+    });
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(sums.size(), 24);
+    QCOMPARE(sums, counted);
+}
+
+void TestClassServer::classesAreDefinedAndRemoved()
+{
+    send("anna", "Anna", game(GameType::Pictures, Now, {true}));
+    const QString error = errorOf([&] {
+        ClassServer teacher(m_school.connectionAs("teacher"));
+        teacher.defineClass("4A");
+        teacher.addToClass("4B", {"Anna", "anna"});
+        teacher.addToClass("4B", {"Anna", "anna"}); // twice is once
+        teacher.addToClass("4B", {"Ben", "ben"});   // before his first game
+        QCOMPARE(teacher.classes(), (QVector<ClassSummary>{{"4A", 0}, {"4B", 2}}));
+        QCOMPARE(teacher.members("4B"), (QVector<ClassPupil>{{"Anna", "anna"}, {"Ben", "ben"}}));
+        QCOMPARE(teacher.members("4A"), QVector<ClassPupil>{});
+        QVERIFY(!teacher.members("4Z"));
+
+        QVERIFY(teacher.removeFromClass("4B", {"Ben", "ben"}));
+        QVERIFY(!teacher.removeFromClass("4B", {"Ben", "ben"}));
+        QVERIFY(teacher.removeClass("4B"));
+        QVERIFY(!teacher.removeClass("4B"));
+        QCOMPARE(teacher.classes(), (QVector<ClassSummary>{{"4A", 0}}));
+        // The class goes, its pupils' results stay.
+        QCOMPARE(teacher.overview({}), (QVector<PupilTypeRow>{row({}, "Anna", "anna", GameType::Pictures, 1, 1, 0, Now),
+                                                              row({}, "Ben", "ben")}));
+    });
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+void TestClassServer::progressOfOnePupil()
+{
+    Attempt later = game(GameType::Synonyms, Now, {false, true, true, false}, "syn b.vesk");
+    later.finished = false;
+    const Attempt earlier = game(GameType::Synonyms, Now.addDays(-1), {false, false}, "syn b.vesk");
+    const Attempt other = game(GameType::Pictures, Now.addDays(-2), {true}, "pic a.vesk");
+    send("anna", "Anna", later);
+    send("anna", "Anna", earlier);
+    send("anna", "Anna", other);
+    send("anna", "Annabel", game(GameType::Pictures, Now, {true}));
+
+    ProgressData progress;
+    QCOMPARE(errorOf([&] { progress = ClassServer(m_school.connectionAs("teacher")).progress({"Anna", "anna"}); }),
+             QString());
+    QCOMPARE(progress.attempts, (QVector<AttemptSummary>{SummaryOf(other), SummaryOf(earlier), SummaryOf(later)}));
+    const QVector<QuestionRecord> questions = {
+        {GameType::Pictures, "pic a.vesk", 1, 1, "right 1", 0, 1},
+        {GameType::Synonyms, "syn b.vesk", 1, 1, "right 1", 2, 2},
+        {GameType::Synonyms, "syn b.vesk", 2, 1, "right 2", 1, 2},
+        {GameType::Synonyms, "syn b.vesk", 3, 1, "right 3", 0, 1},
+        {GameType::Synonyms, "syn b.vesk", 4, 1, "right 4", 1, 1},
+    };
+    QCOMPARE(progress.questions, questions);
+}
+
+void TestClassServer::firstAnswersCountEachPupilsFirstTry()
+{
+    // Anna gets line 1 wrong, then right; Ben right at once; Cleo (another
+    // class) wrong.
+    send("anna", "Anna", game(GameType::OneWord, Now.addDays(-1), {false, true}));
+    send("anna", "Anna", game(GameType::OneWord, Now, {true, true}));
+    send("ben", "Ben", game(GameType::OneWord, Now, {true}));
+    send("pupils", "Cleo", game(GameType::OneWord, Now, {false}));
+
+    QVector<FirstAnswerStats> stats;
+    const QString error = errorOf([&] {
+        ClassServer teacher(m_school.connectionAs("teacher"));
+        teacher.addToClass("4B", {"Anna", "anna"});
+        teacher.addToClass("4B", {"Ben", "ben"});
+        teacher.addToClass("4C", {"Cleo", "pupils"});
+        ReportFilter filter;
+        filter.className = "4B";
+        stats = teacher.firstAnswers(filter);
+    });
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(stats.size(), 2);
+    QCOMPARE(stats[0].line, 1);
+    QCOMPARE(stats[0].rightCaption, "right 1");
+    QCOMPARE(stats[0].pupils, 2);
+    QCOMPARE(stats[0].rightFirstTime, 1);
+    QCOMPARE(stats[1].line, 2);
+    QCOMPARE(stats[1].pupils, 1);
+    QCOMPARE(stats[1].rightFirstTime, 1);
+}
+
+void TestClassServer::statusAsEachLoginSeesIt_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QByteArray>("change");
+    QTest::addColumn<int>("schemaVersion");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<qint64>("attempts");
+    QTest::addColumn<bool>("problem");
+
+    QTest::newRow("admin") << "school_admin" << QByteArray() << 1 << true << qint64(2) << false;
+    QTest::newRow("teacher") << "teacher" << QByteArray() << 1 << true << qint64(2) << false;
+    QTest::newRow("pupil") << "anna" << QByteArray() << 0 << false << qint64(0) << false;
+    QTest::newRow("no schema") << "school_admin" << QByteArray("DROP SCHEMA vezezude CASCADE") << 0 << true << qint64(0)
+                               << false;
+    QTest::newRow("newer schema") << "teacher"
+                                  << QByteArray("UPDATE vezezude.schema_version SET version = 5, oldest_client = 3")
+                                  << 5 << true << qint64(0) << true;
+}
+
+void TestClassServer::statusAsEachLoginSeesIt()
+{
+    QFETCH(QString, login);
+    QFETCH(QByteArray, change);
+    QFETCH(int, schemaVersion);
+    QFETCH(bool, readable);
+    QFETCH(qint64, attempts);
+    QFETCH(bool, problem);
+    send("anna", "Anna", game(GameType::Pictures, Now, {true}));
+    send("ben", "Ben", game(GameType::Pictures, Now, {true}));
+    if (!change.isEmpty())
+        QVERIFY2(m_school.server().exec(m_school.database(), change.constData()), qPrintable(m_school.error()));
+
+    ServerStatus status;
+    QCOMPARE(errorOf([&] { status = ClassServer(m_school.connectionAs(login)).status(); }), QString());
+    QVERIFY(!status.serverVersion.isEmpty());
+    QCOMPARE(status.login, login);
+    QCOMPARE(status.database, m_school.database());
+    QCOMPARE(status.schemaVersion, schemaVersion);
+    QCOMPARE(status.readable, readable);
+    QCOMPARE(status.attempts, attempts);
+    QCOMPARE(!status.schemaProblem.isEmpty(), problem);
+}
+
+void TestClassServer::teachersReadsRefuseANewerSchema()
+{
+    QVERIFY(m_school.server().exec(m_school.database(),
+                                   "UPDATE vezezude.schema_version SET version = 2, oldest_client = 2"));
+    QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("teacher")).overview({}); }),
+             "The results server's schema is version 2, newer than this program can use (it knows version 1); "
+             "update the program.");
+}
+
+QTEST_GUILESS_MAIN(TestClassServer)
+#include "tst_classserver.moc"

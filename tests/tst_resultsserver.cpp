@@ -1,0 +1,500 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#include "ClassServer.h"
+#include "ResultsServer.h"
+#include "support/SchoolServer.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QUuid>
+
+#include <thread>
+
+Q_DECLARE_METATYPE(ServerError::Cause)
+
+namespace {
+
+using Cause = ServerError::Cause;
+
+AttemptAnswer answer(int line, const QString &caption, const QString &rightCaption, qint64 millis)
+{
+    return {line, 1, caption, rightCaption, 4, caption == rightCaption, millis};
+}
+
+Attempt attempt(const QString &gameFile = QStringLiteral("one animals.vesk"))
+{
+    Attempt game;
+    game.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    game.type = GameType::OneWord;
+    game.gameFile = gameFile;
+    game.lines = 12;
+    game.answers = {answer(1, QStringLiteral("cat"), QStringLiteral("cat"), 1800),
+                    answer(2, QStringLiteral("dog"), QStringLiteral("fox"), 2500),
+                    answer(3, QStringLiteral("owl"), QStringLiteral("owl"), 1200)};
+    game.right = 2;
+    game.wrong = 1;
+    game.steps = 3;
+    game.startedAt = QDateTime(QDate(2026, 3, 2), QTime(9, 15, 0, 250), Qt::UTC);
+    game.endedAt = QDateTime(QDate(2026, 3, 2), QTime(9, 21, 40, 125), Qt::UTC);
+    game.finished = true;
+    return game;
+}
+
+// The error a send raised, or nothing when it worked.
+std::optional<ServerError> trySend(ResultsServer &server, const QString &player, const Attempt &game)
+{
+    try {
+        server.send(player, game);
+        return std::nullopt;
+    } catch (const ServerError &error) {
+        return error;
+    }
+}
+
+std::optional<ServerError> trySend(const QString &connection, const QString &player, const Attempt &game,
+                                   ServerTimeouts timeouts = {})
+{
+    ResultsServer server(connection, timeouts);
+    return trySend(server, player, game);
+}
+
+QByteArray describe(const std::optional<ServerError> &error)
+{
+    return error ? error->message().toUtf8() : QByteArray("no error");
+}
+
+} // namespace
+
+class TestResultsServer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void attemptArrivesOnceWithItsAnswers();
+    void sendersInThreadsOfTheirOwn();
+    void stoppedServerFailsAtOnceThenIsReachedAgain();
+    void killedInTheMiddleOfASend();
+    void frozenServerTimesOut_data();
+    void frozenServerTimesOut();
+    void refusalsNameTheirCause_data();
+    void refusalsNameTheirCause();
+    void loginsCannotTouchTheTables_data();
+    void loginsCannotTouchTheTables();
+    void forgetLeavesNothingAndResendsAreDropped();
+    void hostileNamesStoredExactly_data();
+    void hostileNamesStoredExactly();
+    void textWithNulIsRefusedWhole();
+
+private:
+    qint64 attemptsWithId(const QString &id);
+
+    SchoolServer m_school;
+};
+
+void TestResultsServer::initTestCase()
+{
+    QVERIFY2(m_school.start(), qPrintable(m_school.error()));
+}
+
+void TestResultsServer::init()
+{
+    QVERIFY2(m_school.newDatabase(), qPrintable(m_school.error()));
+}
+
+qint64 TestResultsServer::attemptsWithId(const QString &id)
+{
+    return m_school.count("SELECT count(*) FROM vezezude.attempts WHERE id = $1::uuid", {id});
+}
+
+void TestResultsServer::attemptArrivesOnceWithItsAnswers()
+{
+    const Attempt game = attempt();
+    ResultsServer sender(m_school.connectionAs("anna"));
+    QCOMPARE(describe(trySend(sender, "Anna", game)), QByteArray("no error"));
+    QCOMPARE(describe(trySend(sender, "Anna", game)), QByteArray("no error"));
+    // Another machine's program sending the same attempt again.
+    QCOMPARE(describe(trySend(m_school.connectionAs("anna"), "Anna", game)), QByteArray("no error"));
+
+    QCOMPARE(attemptsWithId(game.id), 1);
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.answers"), game.answers.size());
+    QCOMPARE(m_school.count("SELECT games FROM vezezude.totals"), 1);
+    const auto stored = m_school.server().query(m_school.database(), R"(
+        SELECT player, account, game_type, game_file, lines, right_count, wrong_count, steps, finished,
+               (extract(epoch FROM started_at) * 1000)::bigint, (extract(epoch FROM ended_at) * 1000)::bigint,
+               received_at > ended_at
+        FROM vezezude.attempt_list)");
+    QVERIFY2(stored, qPrintable(m_school.error()));
+    QCOMPARE(stored->text(0, 0), "Anna");
+    QCOMPARE(stored->text(0, 1), "anna"); // the database login that sent it
+    QCOMPARE(stored->integer(0, 2), int(game.type));
+    QCOMPARE(stored->text(0, 3), game.gameFile);
+    QCOMPARE(stored->integer(0, 4), game.lines);
+    QCOMPARE(stored->integer(0, 5), game.right);
+    QCOMPARE(stored->integer(0, 6), game.wrong);
+    QCOMPARE(stored->integer(0, 7), game.steps);
+    QCOMPARE(stored->boolean(0, 8), game.finished);
+    QCOMPARE(stored->utcFromMillis(0, 9), game.startedAt);
+    QCOMPARE(stored->utcFromMillis(0, 10), game.endedAt);
+    QVERIFY(stored->boolean(0, 11)); // the server's own time of receipt, later than the game
+
+    const auto answers = m_school.server().query(m_school.database(), R"(
+        SELECT line, point, caption, right_caption, choices, is_right, millis FROM vezezude.answer_list ORDER BY seq)");
+    QVERIFY2(answers, qPrintable(m_school.error()));
+    QVector<AttemptAnswer> read;
+    for (int row = 0; row < answers->rows(); ++row) {
+        read.append({int(answers->integer(row, 0)), int(answers->integer(row, 1)), answers->text(row, 2),
+                     answers->text(row, 3), int(answers->integer(row, 4)), answers->boolean(row, 5),
+                     answers->integer(row, 6)});
+    }
+    QCOMPARE(read, game.answers);
+}
+
+void TestResultsServer::sendersInThreadsOfTheirOwn()
+{
+    constexpr int Threads = 4;
+    constexpr int Each = 15;
+    QVector<Attempt> games;
+    for (int i = 0; i < Threads * Each; ++i)
+        games.append(attempt());
+    std::vector<std::thread> senders;
+    QVector<QByteArray> failures(Threads);
+    for (int t = 0; t < Threads; ++t) {
+        senders.emplace_back([&, t] {
+            ResultsServer sender(m_school.connectionAs(SchoolServer::Pupils[t % SchoolServer::Pupils.size()]));
+            for (int i = 0; i < Each && failures[t].isEmpty(); ++i) {
+                // Each thread sends its own attempts and its neighbour's.
+                const auto error = trySend(sender, "Anna", games[t * Each + i]);
+                const auto again = trySend(sender, "Anna", games[((t + 1) % Threads) * Each + i]);
+                if (error || again)
+                    failures[t] = describe(error ? error : again);
+            }
+        });
+    }
+    for (std::thread &sender : senders)
+        sender.join();
+    for (const QByteArray &failure : std::as_const(failures))
+        QCOMPARE(failure, QByteArray());
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.attempts"), Threads * Each);
+    QCOMPARE(m_school.count("SELECT sum(games) FROM vezezude.totals"), Threads * Each);
+}
+
+void TestResultsServer::stoppedServerFailsAtOnceThenIsReachedAgain()
+{
+    ResultsServer sender(m_school.connectionAs("anna"));
+    QCOMPARE(describe(trySend(sender, "Anna", attempt())), QByteArray("no error"));
+    QVERIFY2(m_school.server().stop(), qPrintable(m_school.error()));
+
+    const Attempt waiting = attempt();
+    QElapsedTimer clock;
+    clock.start();
+    const auto down = trySend(sender, "Anna", waiting);
+    QVERIFY(down);
+    QCOMPARE(down->cause(), Cause::Unreachable);
+    QVERIFY2(down->message().startsWith("Cannot connect to the results server: "), qPrintable(down->message()));
+    QVERIFY(clock.elapsed() < 1000); // a server that is down is known at once
+
+    // The kept connection died with the server; the same sender reconnects.
+    QVERIFY2(m_school.server().start(), qPrintable(m_school.error()));
+    QCOMPARE(describe(trySend(sender, "Anna", waiting)), QByteArray("no error"));
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.attempts"), 2);
+}
+
+void TestResultsServer::killedInTheMiddleOfASend()
+{
+    const Attempt game = attempt();
+    // A transaction of the admin's holds the lock that the send must wait
+    // for, so the send is surely under way when the server is killed.
+    std::optional<PgConnection> blocker;
+    try {
+        blocker.emplace(m_school.adminConnection(), ServerTimeouts{10, 0});
+        blocker->exec("BEGIN");
+        blocker->exec("LOCK TABLE vezezude.attempts IN SHARE MODE");
+    } catch (const ServerError &error) {
+        QFAIL(qPrintable(error.message()));
+    }
+    std::optional<ServerError> failure;
+    std::thread sending([&] { failure = trySend(m_school.connectionAs("anna"), "Anna", game); });
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 waiting = 0;
+    while (waiting == 0 && clock.elapsed() < 30000)
+        waiting = m_school.count("SELECT count(*) FROM pg_stat_activity WHERE usename = 'anna' AND wait_event_type = 'Lock'");
+    const bool killed = m_school.server().crash();
+    sending.join();
+    QCOMPARE(waiting, 1);
+    QVERIFY2(killed, qPrintable(m_school.error()));
+
+    QVERIFY(failure);
+    QCOMPARE(failure->cause(), Cause::Unreachable);
+    QVERIFY2(!failure->message().contains(u'\n'), qPrintable(failure->message()));
+
+    QVERIFY2(m_school.server().start(), qPrintable(m_school.error()));
+    QCOMPARE(attemptsWithId(game.id), 0);
+    QCOMPARE(describe(trySend(m_school.connectionAs("anna"), "Anna", game)), QByteArray("no error"));
+    QCOMPARE(describe(trySend(m_school.connectionAs("anna"), "Anna", game)), QByteArray("no error"));
+    QCOMPARE(attemptsWithId(game.id), 1);
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.answers"), game.answers.size());
+}
+
+void TestResultsServer::frozenServerTimesOut_data()
+{
+    QTest::addColumn<bool>("connectedBefore");
+    QTest::newRow("while connecting") << false;
+    QTest::newRow("on a connection open since an earlier send") << true;
+}
+
+void TestResultsServer::frozenServerTimesOut()
+{
+    QFETCH(bool, connectedBefore);
+    constexpr int Seconds = 2; // libpq's shortest connect timeout
+    ResultsServer sender(m_school.connectionAs("anna"), ServerTimeouts{Seconds, Seconds});
+    if (connectedBefore)
+        QCOMPARE(describe(trySend(sender, "Anna", attempt())), QByteArray("no error"));
+
+    const Attempt game = attempt();
+    QVERIFY2(m_school.server().freeze(), qPrintable(m_school.error()));
+    QElapsedTimer clock;
+    clock.start();
+    const auto failure = trySend(sender, "Anna", game);
+    const qint64 waited = clock.elapsed();
+    QVERIFY2(m_school.server().thaw(), qPrintable(m_school.error()));
+
+    QVERIFY(failure);
+    QCOMPARE(failure->cause(), Cause::Unreachable);
+    QVERIFY2(failure->message().startsWith("The results server did not answer within 2 seconds"),
+             qPrintable(failure->message()));
+    QVERIFY2(waited < Seconds * 1000 + 1000, qPrintable(QString::number(waited)));
+
+    // The frozen server may yet have committed the abandoned send: the
+    // sender cannot know, and sending again is always safe.
+    QCOMPARE(describe(trySend(sender, "Anna", game)), QByteArray("no error"));
+    QCOMPARE(attemptsWithId(game.id), 1);
+}
+
+void TestResultsServer::refusalsNameTheirCause_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("database"); // "" for the test's own
+    QTest::addColumn<QByteArray>("change"); // run as the superuser first
+    QTest::addColumn<ServerError::Cause>("cause");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("wrong password") << "anna" << "not-her-password" << "" << QByteArray() << Cause::Login
+                                    << "Cannot log in to the results server as \"anna\": wrong password (or no such login).";
+    QTest::newRow("no such login") << "zoe" << "zoe-pw" << "" << QByteArray() << Cause::Login
+                                   << "Cannot log in to the results server as \"zoe\": wrong password (or no such login).";
+    QTest::newRow("no such database") << "anna" << "anna-pw" << "nowhere" << QByteArray() << Cause::Login
+                                      << "Cannot log in to the results server: it has no database \"nowhere\".";
+    QTest::newRow("schema of a newer program")
+        << "anna" << "anna-pw" << "" << QByteArray("UPDATE vezezude.schema_version SET version = 99, oldest_client = 99")
+        << Cause::Schema
+        << "The results server's schema is version 99, newer than this program can use (it knows version 1); update the program.";
+    QTest::newRow("schema of an older program")
+        << "anna" << "anna-pw" << "" << QByteArray("UPDATE vezezude.schema_version SET version = 0, oldest_client = 0")
+        << Cause::Schema
+        << "The results server's schema is version 0, older than this program's version 1; run \"vezezude-class init\" to upgrade it.";
+    QTest::newRow("no schema") << "anna" << "anna-pw" << "" << QByteArray("DROP SCHEMA vezezude CASCADE") << Cause::Schema
+                               << "The results server's database \"%1\" has no schema this program can use (schema "
+                                  "\"vezezude\" does not exist); run \"vezezude-class init\" there, or update the program.";
+    QTest::newRow("login outside the pupils' role")
+        << "teacher" << "teacher-pw" << "" << QByteArray() << Cause::Forbidden
+        << "The login \"teacher\" may not do this on the results server: permission denied for function record_attempt.";
+}
+
+void TestResultsServer::refusalsNameTheirCause()
+{
+    QFETCH(QString, login);
+    QFETCH(QString, password);
+    QFETCH(QString, database);
+    QFETCH(QByteArray, change);
+    QFETCH(ServerError::Cause, cause);
+    QFETCH(QString, message);
+    if (!change.isEmpty())
+        QVERIFY2(m_school.server().exec(m_school.database(), change.constData()), qPrintable(m_school.error()));
+    if (database.isEmpty())
+        database = m_school.database();
+
+    const auto failure = trySend(m_school.server().connectionString(database, login, password), "Anna", attempt());
+    QVERIFY(failure);
+    QCOMPARE(failure->message(), message.contains(u"%1") ? message.arg(database) : message);
+    QCOMPARE(failure->cause(), cause);
+}
+
+void TestResultsServer::loginsCannotTouchTheTables_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QByteArray>("statement");
+
+    const QList<QByteArray> readers = {
+        "SELECT * FROM vezezude.attempts",      "SELECT * FROM vezezude.answers",
+        "SELECT * FROM vezezude.pupils",        "SELECT * FROM vezezude.totals",
+        "SELECT * FROM vezezude.classes",       "SELECT * FROM vezezude.class_members",
+        "SELECT * FROM vezezude.forgotten",
+    };
+    const QList<QByteArray> writers = {
+        "UPDATE vezezude.attempts SET right_count = right_count + 1",
+        "UPDATE vezezude.totals SET games = 0",
+        "DELETE FROM vezezude.answers",
+        "DELETE FROM vezezude.pupils",
+        "INSERT INTO vezezude.classes (name) VALUES ('4B')",
+        "TRUNCATE vezezude.attempts CASCADE",
+        "SELECT vezezude.forget_pupil('Anna', 'anna')",
+        "CREATE TABLE vezezude.mine (x integer)",
+        "ALTER FUNCTION vezezude.record_attempt(integer, uuid, text, integer, text, integer, integer, integer, "
+        "integer, timestamptz, timestamptz, boolean, jsonb) SECURITY INVOKER",
+    };
+    const QList<QByteArray> teachersOwn = {
+        "SELECT * FROM vezezude.attempt_list",
+        "SELECT * FROM vezezude.answer_list",
+        "SELECT * FROM vezezude.pupil_list",
+        "SELECT * FROM vezezude.class_list",
+        "SELECT * FROM vezezude.pupil_type_totals",
+        "SELECT * FROM vezezude.stored_counts",
+        "SELECT * FROM vezezude.schema_version",
+        "SELECT vezezude.check_client(1)",
+        "SELECT vezezude.add_to_class('4B', 'Anna', 'anna')",
+        "SELECT vezezude.remove_from_class('4B', 'Anna', 'anna')",
+        "SELECT vezezude.remove_class('4B')",
+    };
+    for (const QString login : {"anna", "pupils"}) {
+        for (const QByteArray &statement : readers + writers + teachersOwn)
+            QTest::addRow("%s: %s", qPrintable(login), statement.constData()) << login << statement;
+    }
+    for (const QByteArray &statement : readers + writers)
+        QTest::addRow("teacher: %s", statement.constData()) << QStringLiteral("teacher") << statement;
+}
+
+void TestResultsServer::loginsCannotTouchTheTables()
+{
+    QFETCH(QString, login);
+    QFETCH(QByteArray, statement);
+    // Rows of the login's own that it might reach: its pupil's attempts.
+    QCOMPARE(describe(trySend(m_school.connectionAs("anna"), "Anna", attempt())), QByteArray("no error"));
+    QCOMPARE(describe(trySend(m_school.connectionAs("pupils"), "Anna", attempt())), QByteArray("no error"));
+    try {
+        ClassServer(m_school.adminConnection()).addToClass("4B", {"Anna", "anna"});
+    } catch (const ServerError &error) {
+        QFAIL(qPrintable(error.message()));
+    }
+
+    try {
+        PgConnection connection(m_school.connectionAs(login), ServerTimeouts{});
+        connection.exec(statement.constData());
+        QFAIL("the statement was allowed");
+    } catch (const ServerError &error) {
+        QCOMPARE(error.cause(), Cause::Forbidden);
+        QCOMPARE(error.sqlState(), QByteArray("42501"));
+    }
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.attempts"), 2);
+    QCOMPARE(m_school.count("SELECT sum(right_count) FROM vezezude.attempts"), 4);
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.answers"), 6);
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.class_members"), 1);
+}
+
+void TestResultsServer::forgetLeavesNothingAndResendsAreDropped()
+{
+    const Attempt first = attempt(QStringLiteral("one first.vesk"));
+    const Attempt second = attempt(QStringLiteral("one second.vesk"));
+    const Attempt bens = attempt();
+    ResultsServer anna(m_school.connectionAs("anna"));
+    QCOMPARE(describe(trySend(anna, "Anna Nováková", first)), QByteArray("no error"));
+    QCOMPARE(describe(trySend(anna, "Anna Nováková", second)), QByteArray("no error"));
+    // The same player name on another login is another pupil.
+    QCOMPARE(describe(trySend(m_school.connectionAs("ben"), "Anna Nováková", bens)), QByteArray("no error"));
+    try {
+        ClassServer admin(m_school.adminConnection());
+        admin.addToClass("4B", {"Anna Nováková", "anna"});
+        admin.addToClass("4B", {"Anna Nováková", "ben"});
+        QCOMPARE(admin.forget({"anna nováková", "anna"}), 2);
+    } catch (const ServerError &error) {
+        QFAIL(qPrintable(error.message()));
+    }
+
+    // No table of the schema holds a row that names her or her attempts.
+    const auto tables = m_school.server().query(m_school.database(), R"(
+        SELECT format('SELECT count(*) FROM %I.%I AS t WHERE strpos(t::text, $1) > 0', schemaname, tablename)
+        FROM pg_tables WHERE schemaname = 'vezezude')");
+    QVERIFY2(tables && tables->rows() >= 8, qPrintable(m_school.error()));
+    for (int row = 0; row < tables->rows(); ++row) {
+        const QByteArray scan = tables->text(row, 0).toUtf8();
+        for (const QString &trace : {QStringLiteral("anna"), first.id, second.id})
+            QCOMPARE(m_school.count(scan.constData(), {trace}), 0);
+    }
+
+    // Her attempts still waiting somewhere, and new ones in any case of her
+    // name, are dropped without a word.
+    QCOMPARE(describe(trySend(anna, "Anna Nováková", second)), QByteArray("no error"));
+    QCOMPARE(describe(trySend(anna, "ANNA NOVÁKOVÁ", attempt())), QByteArray("no error"));
+    QCOMPARE(attemptsWithId(second.id), 0);
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.attempt_list WHERE account = 'anna'"), 0);
+
+    // Ben's pupil of the same name keeps everything.
+    QCOMPARE(attemptsWithId(bens.id), 1);
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.class_list WHERE account = 'ben'"), 1);
+
+    // Nor may a teacher bring her name back through a class.
+    try {
+        ClassServer(m_school.connectionAs("teacher")).addToClass("4B", {"Anna Nováková", "anna"});
+        QFAIL("a forgotten pupil was added to a class");
+    } catch (const ServerError &error) {
+        QCOMPARE(error.cause(), Cause::Rejected);
+    }
+}
+
+void TestResultsServer::hostileNamesStoredExactly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("quotes and a statement") << QStringLiteral("Robert'); DROP TABLE vezezude.attempts; --");
+    QTest::newRow("double quotes and backslashes") << QStringLiteral("\"Anna\" \\ \\\" \\n \\\\");
+    QTest::newRow("dollar quotes and placeholders") << QStringLiteral("$$ $1 $tag$ %s %I %L :name ?");
+    QTest::newRow("line breaks and tabs") << QStringLiteral("Anna\nBen\r\nCleo\tDora");
+    QTest::newRow("JSON inside") << QStringLiteral("{\"caption\": \"x\", \"right\": true} \\u0000 ]");
+    QTest::newRow("letters of many scripts") << QStringLiteral("Žofie Dvořáková Ελένη Мария 李娜 שרה 🐎🏇");
+    QTest::newRow("direction overrides") << QStringLiteral("\u202Eevil\u202C and \u2066isolated\u2069");
+    QTest::newRow("blanks around") << QStringLiteral("  Anna  ");
+    QTest::newRow("longest name") << QString(255, QChar(0x017D));
+}
+
+void TestResultsServer::hostileNamesStoredExactly()
+{
+    QFETCH(QString, text);
+    Attempt game = attempt(text + QStringLiteral(".vesk"));
+    game.answers[0].caption = text;
+    game.answers[0].rightCaption = text;
+    QCOMPARE(describe(trySend(m_school.connectionAs("anna"), text, game)), QByteArray("no error"));
+
+    try {
+        ClassServer teacher(m_school.connectionAs("teacher"));
+        const ProgressData progress = teacher.progress({text, "anna"});
+        QCOMPARE(progress.attempts.size(), 1);
+        QCOMPARE(progress.attempts.first(), SummaryOf(game));
+        QCOMPARE(progress.questions.first().gameFile, game.gameFile);
+        QCOMPARE(progress.questions.first().rightCaption, text);
+        ReportFilter filter;
+        filter.player = text;
+        const QVector<PupilTypeRow> rows = teacher.overview(filter);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().player, text);
+    } catch (const ServerError &error) {
+        QFAIL(qPrintable(error.message()));
+    }
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.answers WHERE caption = $1", {text}), 1);
+}
+
+void TestResultsServer::textWithNulIsRefusedWhole()
+{
+    Attempt game = attempt();
+    game.answers[1].caption = QStringLiteral("fo") + QChar(0) + QStringLiteral("x");
+    const auto failure = trySend(m_school.connectionAs("anna"), "Anna", game);
+    QVERIFY(failure);
+    QCOMPARE(failure->cause(), Cause::Rejected);
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.attempts"), 0);
+}
+
+QTEST_GUILESS_MAIN(TestResultsServer)
+#include "tst_resultsserver.moc"
