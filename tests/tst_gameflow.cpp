@@ -7,10 +7,12 @@
 #include "AnswerBox.h"
 #include "ClickFlash.h"
 #include "HistoryStore.h"
+#include "Hive.h"
 #include "PlayerUnit.h"
 #include "VeskUnit.h"
 #include "support/GuiTestMain.h"
 #include "support/ProgramWindows.h"
+#include "support/SchoolServer.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -75,6 +77,8 @@ private Q_SLOTS:
     void gameOverOutcomes_data();
     void gameOverOutcomes();
     void everyGameIsRemembered();
+    void withoutAResultsServerNothingChanges();
+    void aFrozenResultsServerNeverHoldsUpTheGameEnd();
     void clockTexts_data();
     void clockTexts();
     void exitDuringAGame_data();
@@ -343,6 +347,53 @@ void TestGameFlow::everyGameIsRemembered()
     QCOMPARE(hardest.at(1).line, 2);
     QCOMPARE(hardest.at(1).wrong, 2);
     QCOMPARE(hardest.at(1).asked, 3);
+}
+
+void TestGameFlow::withoutAResultsServerNothingChanges()
+{
+    startProgram();
+    QVERIFY(!m_form->findChild<QLabel *>(QStringLiteral("OutboxPanel")));
+    const QLabel *last = m_form->VeskStatusBar[6];
+    QCOMPARE(last->geometry().right(), m_form->width() - 1);
+
+    selectGame(1, TwoLineGameName);
+    pressStart();
+    answer(true);
+    answer(true);
+    QCOMPARE(HistoryStore(m_fixture->services.hives.user).attempts("Anna").size(), 1);
+    QCOMPARE(HistoryStore(m_fixture->services.hives.user).queuedCount(), 0);
+}
+
+void TestGameFlow::aFrozenResultsServerNeverHoldsUpTheGameEnd()
+{
+    SchoolServer school;
+    QVERIFY2(school.start() && school.newDatabase(), qPrintable(school.error()));
+    Hive(m_fixture->services.hives.machine)
+        .setValues(SplitKeyPath(QStringLiteral("Software\\vezezude")),
+                   {{QStringLiteral("ResultsServer"), school.connectionAs(QStringLiteral("anna"))}});
+    startProgram();
+
+    // The Part's panels keep their places; the new one takes the rest.
+    const QLabel *last = m_form->VeskStatusBar[6];
+    const auto *outbox = m_form->findChild<QLabel *>(QStringLiteral("OutboxPanel"));
+    QVERIFY(outbox);
+    QCOMPARE(last->width(), 80);
+    QCOMPARE(outbox->x(), last->x() + 80);
+    QCOMPARE(outbox->geometry().right(), m_form->width() - 1);
+    QTRY_COMPARE_WITH_TIMEOUT(outbox->text(), QStringLiteral("Unsent: 0"), 30000);
+
+    QVERIFY(school.server().freeze());
+    selectGame(1, TwoLineGameName);
+    pressStart();
+    answer(true);
+    answer(false);
+    // The game ended and its box came at once, with the server not answering.
+    QCOMPARE(m_fixture->dialogs.boxes.last().text, Congratulations);
+    QCOMPARE(outbox->text(), QStringLiteral("Unsent: 1"));
+
+    QVERIFY(school.server().thaw());
+    QTRY_COMPARE_WITH_TIMEOUT(outbox->text(), QStringLiteral("Unsent: 0"), 60000);
+    QCOMPARE(school.count("SELECT count(*) FROM vezezude.attempts"), 1);
 }
 
 void TestGameFlow::clockTexts_data()

@@ -7,9 +7,11 @@
 #include "Dialogs.h"
 #include "FormStyle.h"
 #include "HistoryStore.h"
+#include "OutboxSender.h"
 #include "PlayerUnit.h"
 #include "RegistryUnit.h"
 #include "ResultRules.h"
+#include "ResultsServer.h"
 #include "VeskError.h"
 #include "WordList.h"
 
@@ -368,7 +370,44 @@ void TVESKForm::FormCreate()
     } catch (const VeskError &error) {
         m_services.dialogs->showMessage(error.message());
         InstallFailed = true;
+        return;
     }
+    startSendingResults();
+}
+
+// Where the machine names a school's results server, every game also goes
+// to it. The pupil sees no more of that than one status bar panel, right of
+// the last one, counting the games still to be sent.
+void TVESKForm::startSendingResults()
+{
+    const QString server = TRegOptions(m_services.hives, *m_services.dialogs).GetResultsServer();
+    if (server.isEmpty())
+        return;
+    m_sending = HistoryStore::Sending::ToServer;
+    // One connection, used by the sending thread alone.
+    auto results = std::make_shared<ResultsServer>(server);
+    m_outbox = std::make_unique<OutboxSender>(
+        m_services.hives.user,
+        [results](const QString &player, const Attempt &attempt) { results->send(player, attempt); });
+
+    constexpr int LastPanelWidth = 80;
+    QLabel *last = VeskStatusBar[6];
+    last->resize(LastPanelWidth, last->height());
+    OutboxPanel = new QLabel(last->parentWidget());
+    OutboxPanel->setObjectName(QStringLiteral("OutboxPanel"));
+    OutboxPanel->setGeometry(last->x() + LastPanelWidth, last->y(), ClientWidth - last->x() - LastPanelWidth,
+                             last->height());
+    OutboxPanel->setFrameStyle(last->frameStyle());
+    OutboxPanel->setFont(last->font());
+    OutboxPanel->setAlignment(Qt::AlignCenter);
+    connect(m_outbox.get(), &OutboxSender::waitingChanged, OutboxPanel, [this](int count) {
+        OutboxPanel->setText(QStringLiteral("Unsent: %1").arg(count));
+        if (count == 0)
+            OutboxPanel->setToolTip(QString());
+    });
+    // Why the games wait, for whoever looks after the machine.
+    connect(m_outbox.get(), &OutboxSender::sendFailed, OutboxPanel, &QWidget::setToolTip);
+    m_outbox->sendQueued();
 }
 
 void TVESKForm::showEvent(QShowEvent *event)
@@ -627,44 +666,46 @@ void TVESKForm::GameOver(const Attempt &attempt)
 {
     // The engine has stopped the clock and the game already.
     m_services.dialogs->showInformation(QStringLiteral("Congratulations!\nThe Game is Over\nPlay another game!"));
-
-    TRegOptions store(m_services.hives, *m_services.dialogs);
-    const TGameData &game = m_engine.data();
-    QString storedTime, storedDate;
-    int storedLines = 0, storedRight = 0, storedWrong = 0;
     // The attempt goes with the result when the result is written, and on
     // its own when the stored result stays.
-    bool written = false;
+    if (recordResult(attempt))
+        sendKeptGames();
+    else
+        keepAttempt(attempt);
+}
+
+bool TVESKForm::recordResult(const Attempt &attempt)
+{
+    TRegOptions store(m_services.hives, *m_services.dialogs);
+    const TGameData &game = m_engine.data();
     auto write = [&] {
         store.WriteResult(PlayerName, m_engine.GameFileName, TCL->text(), m_engine.AnswerCount, game.RightCount,
                           game.WrongCount, attempt, m_sending);
-        written = true;
+        return true;
     };
-    const bool stored = store.ReadResult(PlayerName, m_engine.GameFileName, storedTime, storedDate, storedLines,
-                                         storedRight, storedWrong);
-    if (!stored) {
+    QString storedTime, storedDate;
+    int storedLines = 0, storedRight = 0, storedWrong = 0;
+    if (!store.ReadResult(PlayerName, m_engine.GameFileName, storedTime, storedDate, storedLines, storedRight,
+                          storedWrong)) {
         write();
         ShowStartHint();
-        return;
+        return true;
     }
     switch (DecideResult(game.RightCount, game.Seconds, storedRight, storedTime)) {
     case ResultAction::Write:
-        write();
-        break;
+        return write();
     case ResultAction::AskToReplace:
-        if (m_services.dialogs->confirm(
-                QStringLiteral("You have played this game before\nand this result is worse than the previous one\n"
-                               "Currently you have: %1 right answers\nPreviously you had: %2 right answers\n"
-                               "Do you want to replace the old result with the new one?")
-                    .arg(game.RightCount)
-                    .arg(storedRight)))
-            write();
-        break;
+        return m_services.dialogs->confirm(
+                   QStringLiteral("You have played this game before\nand this result is worse than the previous one\n"
+                                  "Currently you have: %1 right answers\nPreviously you had: %2 right answers\n"
+                                  "Do you want to replace the old result with the new one?")
+                       .arg(game.RightCount)
+                       .arg(storedRight))
+            && write();
     case ResultAction::Keep:
         break;
     }
-    if (!written)
-        keepAttempt(attempt);
+    return false;
 }
 
 void TVESKForm::keepLeftAttempt(const Attempt &attempt)
@@ -676,6 +717,13 @@ void TVESKForm::keepAttempt(const Attempt &attempt)
 {
     if (!PlayerName.isEmpty())
         HistoryStore(m_services.hives.user).keep(PlayerName, attempt, m_sending);
+    sendKeptGames();
+}
+
+void TVESKForm::sendKeptGames()
+{
+    if (m_outbox)
+        m_outbox->sendQueued();
 }
 
 // ---------------------------------------------------------------- GameView

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "AppServices.h"
-#include "HistoryStore.h"
 #include "GameView.h"
+#include "HistoryStore.h"
+#include "OutboxSender.h"
 #include "VodaEngine.h"
 
 #include <QWidget>
@@ -94,6 +95,9 @@ public:
     QLabel *WCL = nullptr;
     QLabel *TCL = nullptr;
     std::array<QLabel *, 7> VeskStatusBar{};
+    // Right of the last panel, only where a school's results server is set:
+    // the games still to be sent to it.
+    QLabel *OutboxPanel = nullptr;
     QTimer *GameTimer = nullptr;
 
     // The folder the game list shows.
@@ -126,10 +130,17 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Stores a finished game's result with its attempt where the rules (or
+    // the pupil) want it stored; whether it was.
+    bool recordResult(const Attempt &attempt);
     // Keeps a game's attempt in the player's history on its own.
     void keepAttempt(const Attempt &attempt);
+    // Sends the games kept for the school's server, if one is set.
+    void sendKeptGames();
+    void startSendingResults();
     // Whether games also go to the school's server.
     HistoryStore::Sending m_sending = HistoryStore::Sending::LocalOnly;
+    std::unique_ptr<OutboxSender> m_outbox;
     void FormCreate();
     void buildLayout();
     void buildButtonPanel();
