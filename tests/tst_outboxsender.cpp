@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The VEZEZude developers
+#include "ClassServer.h"
 #include "HistoryStore.h"
 #include "OutboxSender.h"
 #include "ResultsServer.h"
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void gamesKeptWhileTheServerIsDownArriveOnceWhenItIsBack();
     void aFrozenServerTimesOutAndTheGamesWait();
     void closingWithAQueueLosesNothing();
+    void fiveMachinesOneOfThemOfflineEveryGameOnce();
 
 private:
     // A sender to the school as anna, with short timeouts.
@@ -158,6 +160,46 @@ void TestOutboxSender::closingWithAQueueLosesNothing()
     sendAndWait(*nextStart);
     QCOMPARE(attemptsOnServer(), 3);
     QCOMPARE(HistoryStore(m_hive).queuedCount(), 0);
+}
+
+void TestOutboxSender::fiveMachinesOneOfThemOfflineEveryGameOnce()
+{
+    // Five machines of a school whose pupils share one login; each machine
+    // has its own user hive. The fifth cannot reach the server at first.
+    const QString shared = m_school.connectionAs(QStringLiteral("pupils"));
+    const QString unreachable = QStringLiteral("host=%1/nowhere dbname=school connect_timeout=2").arg(m_dir->path());
+    std::vector<std::unique_ptr<OutboxSender>> machines;
+    for (int machine = 0; machine < 5; ++machine) {
+        const QString hive = m_dir->filePath(QStringLiteral("machine%1.sqlite").arg(machine));
+        for (int game = 0; game <= machine; ++game) {
+            HistoryStore(hive).keep(QStringLiteral("Pupil %1").arg(machine), gameEndedAt(game),
+                                    HistoryStore::Sending::ToServer);
+        }
+        auto results = std::make_shared<ResultsServer>(machine == 4 ? unreachable : shared, ServerTimeouts{2, 5});
+        machines.push_back(std::make_unique<OutboxSender>(
+            hive, [results](const QString &player, const Attempt &attempt) { results->send(player, attempt); }));
+    }
+    for (const auto &machine : machines)
+        sendAndWait(*machine);
+    QCOMPARE(machines[4]->waiting(), 5);
+    QCOMPARE(attemptsOnServer(), 1 + 2 + 3 + 4);
+
+    // The fifth machine comes back: a sender that reaches the server sends
+    // its queue; the others send theirs again, which changes nothing.
+    machines[4].reset();
+    auto results = std::make_shared<ResultsServer>(shared);
+    OutboxSender back(m_dir->filePath(QStringLiteral("machine4.sqlite")),
+                      [results](const QString &player, const Attempt &attempt) { results->send(player, attempt); });
+    sendAndWait(back);
+    QCOMPARE(back.waiting(), 0);
+
+    ReportFilter everything;
+    QVector<PupilTypeRow> rows = ClassServer(m_school.connectionAs(QStringLiteral("teacher"))).overview(everything);
+    QCOMPARE(rows.size(), 5);
+    for (int machine = 0; machine < 5; ++machine) {
+        QCOMPARE(rows[machine].player, QStringLiteral("Pupil %1").arg(machine));
+        QCOMPARE(rows[machine].games, machine + 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestOutboxSender)
