@@ -269,6 +269,11 @@ void TestClassWindow::exportsOverviewAndHardQuestions()
     const QByteArray bytes = printed.readAll();
     QVERIFY(bytes.startsWith("%PDF"));
     QVERIFY(bytes.size() > 1000);
+    // The class's name is in the document's title, as UTF-16 (big-endian).
+    QByteArray title;
+    for (const char c : QByteArray("VESK class results: 5A"))
+        title.append('\0').append(c);
+    QVERIFY(bytes.contains(title));
 }
 
 void TestClassWindow::askedPasswordIsUsed()

@@ -73,7 +73,10 @@ void WriteOverviewPdf(const QString &fileName, const QVector<PrintedClass> &clas
         QPdfWriter writer(&file);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageOrientation(QPageLayout::Landscape);
-        writer.setTitle(QStringLiteral("VESK class results"));
+        QStringList names;
+        for (const PrintedClass &printed : classes)
+            names << printed.name;
+        writer.setTitle(QStringLiteral("VESK class results: %1").arg(names.join(QStringLiteral(", "))));
         writer.setCreator(QStringLiteral("VESK Voda"));
         QPainter painter(&writer);
         for (int index = 0; index < classes.size(); ++index) {
