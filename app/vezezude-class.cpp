@@ -6,13 +6,15 @@
 // a pupil, and the state of the server and of this account's sending.
 #include "ClassReport.h"
 #include "ClassServer.h"
+#include "ClassWindow.h"
 #include "Hive.h"
 #include "RegistryUnit.h"
 #include "ResultsExport.h"
+#include "QtDialogs.h"
 #include "ServerSql.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QTextStream>
 
 #include <cstdio>
@@ -22,9 +24,10 @@ namespace {
 enum ExitCode { Success = 0, NotFound = 1, Failure = 2 };
 
 const char *const Usage =
-    "Usage: vezezude-class [--server CONN] [--machine-hive FILE] [--user-hive FILE] COMMAND\n"
+    "Usage: vezezude-class [--server CONN] [--machine-hive FILE] [--user-hive FILE] [COMMAND]\n"
     "\n"
     "Keeps the class results of VESK Voda on the school's PostgreSQL server.\n"
+    "Without a command, opens the teachers' window over the class results.\n"
     "\n"
     "Commands:\n"
     "  init [--pupils-role ROLE] [--teachers-role ROLE]\n"
@@ -343,22 +346,47 @@ QString connectionString(const QCommandLineParser &parser, const Options &option
                                     "key Software\\vezezude")};
 }
 
+HivePaths hivePaths(const QCommandLineParser &parser, const Options &options)
+{
+    HivePaths hives = HivePaths::defaults();
+    if (parser.isSet(options.userHive))
+        hives.user = parser.value(options.userHive);
+    if (parser.isSet(options.machineHive))
+        hives.machine = parser.value(options.machineHive);
+    return hives;
+}
+
+// The teachers' window; the password, where libpq needs one, is asked in it.
+int runWindow(int argc, char *argv[], const QCommandLineParser &parser, const Options &options)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VESK Voda"));
+    QtDialogs dialogs;
+    QString server;
+    try {
+        server = connectionString(parser, options, hivePaths(parser, options).machine);
+    } catch (const UsageError &error) {
+        dialogs.showMessage(error.message);
+        return Failure;
+    } catch (const VeskError &error) {
+        dialogs.showMessage(error.message());
+        return Failure;
+    }
+    TClassForm window(server, dialogs);
+    window.show();
+    return QApplication::exec();
+}
+
 void run(const QCommandLineParser &parser, const Options &options, QTextStream &out)
 {
     const QStringList arguments = parser.positionalArguments();
-    if (arguments.isEmpty())
-        throw UsageError{QStringLiteral("no command given")};
     const QString &name = arguments.first();
     static const QStringList commands = {QStringLiteral("init"), QStringLiteral("status"), QStringLiteral("class"),
                                          QStringLiteral("report"), QStringLiteral("forget")};
     if (!commands.contains(name))
         throw UsageError{QStringLiteral("unknown command \"%1\"").arg(name)};
 
-    HivePaths hives = HivePaths::defaults();
-    if (parser.isSet(options.userHive))
-        hives.user = parser.value(options.userHive);
-    if (parser.isSet(options.machineHive))
-        hives.machine = parser.value(options.machineHive);
+    const HivePaths hives = hivePaths(parser, options);
     const QString server = connectionString(parser, options, hives.machine);
     const Command command{parser, options, arguments, out};
     if (name == u"init") {
@@ -389,18 +417,24 @@ int fail(ExitCode code, const QString &message)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
     QCommandLineParser parser;
     const Options options;
     parser.addOptions({options.server, options.machineHive, options.userHive, options.help, options.pupilsRole,
                        options.teachersRole, options.player, options.account, options.className, options.type,
                        options.since, options.csv});
-    if (!parser.parse(QCoreApplication::arguments()))
+    if (!parser.parse(arguments))
         return fail(Failure, parser.errorText() + " (see vezezude-class --help)");
     if (parser.isSet(options.help)) {
         std::fputs(Usage, stdout);
         return Success;
     }
+    if (parser.positionalArguments().isEmpty())
+        return runWindow(argc, argv, parser, options);
+
+    QCoreApplication app(argc, argv);
 
     QTextStream out(stdout);
     try {
