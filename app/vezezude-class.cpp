@@ -7,6 +7,7 @@
 #include "ClassReport.h"
 #include "ClassServer.h"
 #include "ClassWindow.h"
+#include "HistoryStore.h"
 #include "Hive.h"
 #include "RegistryUnit.h"
 #include "ResultsExport.h"
@@ -196,21 +197,11 @@ void init(ClassServer &server, const Command &command)
         command.out << "The schema is up to date, version " << ServerSchemaVersion << ".\n";
 }
 
-// OUTBOX HOOK: the number of this account's attempts waiting in its outbox
-// (in the user's hive) to be sent to the server. The client's outbox does
-// not exist yet: until it does, nothing is known and status prints nothing
-// for it.
-std::optional<qint64> attemptsWaitingToBeSent(const QString &userHive)
-{
-    Q_UNUSED(userHive);
-    return std::nullopt;
-}
-
 void status(ClassServer &server, const Command &command, const QString &userHive)
 {
     requireShape(command, 1, 0, {});
-    if (const std::optional<qint64> waiting = attemptsWaitingToBeSent(userHive))
-        command.out << "Waiting to be sent from this account: " << *waiting << '\n';
+    // The games this account played here that wait in its outbox.
+    command.out << "Waiting to be sent from this account: " << HistoryStore(userHive).queuedCount() << '\n';
     const ServerStatus state = server.status();
     command.out << "Server: PostgreSQL " << state.serverVersion << ", database \"" << state.database << "\", login \""
                 << state.login << "\"\n";
@@ -335,13 +326,9 @@ QString connectionString(const QCommandLineParser &parser, const Options &option
 {
     if (parser.isSet(options.server))
         return parser.value(options.server);
-    const Hive hive(machineHive, Hive::Access::ReadOnly);
-    const auto values = hive.values({QStringLiteral("Software"), QStringLiteral("vezezude")});
-    for (const HiveValue &value : values.value_or(QList<HiveValue>{})) {
-        const auto *text = std::get_if<QString>(&value.data);
-        if (value.name.compare(u"ResultsServer", Qt::CaseInsensitive) == 0 && text && !text->isEmpty())
-            return *text;
-    }
+    const QString configured = ResultsServerOf(machineHive);
+    if (!configured.isEmpty())
+        return configured;
     throw UsageError{QStringLiteral("no results server: give --server, or set ResultsServer in the machine hive's "
                                     "key Software\\vezezude")};
 }

@@ -82,6 +82,23 @@ void writeOrFail(const QString &firstValue, Write write)
     }
 }
 
+// A string value of the machine hive's Software\vezezude key, read without
+// write access; "" when it cannot be had.
+QString machineString(const QString &machineHive, const QString &name)
+{
+    try {
+        const auto values =
+            Hive(machineHive, Hive::Access::ReadOnly).values(SplitKeyPath(QStringLiteral("Software\\vezezude")));
+        const HiveValue *value = values ? findValue(*values, name) : nullptr;
+        if (const auto *text = value ? std::get_if<QString>(&value->data) : nullptr)
+            return *text;
+    } catch (const VeskError &) {
+        // An unreadable or damaged machine hive holds no settings: start-up
+        // reports the missing installation folder.
+    }
+    return {};
+}
+
 } // namespace
 
 QString ShortDateText(const QDate &date, const QLocale &locale)
@@ -214,24 +231,15 @@ bool TRegOptions::DeletePlayer(const QString &Name)
 
 QString TRegOptions::GetLocation()
 {
-    return machineString(LocationValue);
+    return machineString(m_hives.machine, LocationValue);
 }
 
 QString TRegOptions::GetResultsServer()
 {
-    return machineString(ResultsServerValue).trimmed();
+    return ResultsServerOf(m_hives.machine);
 }
 
-QString TRegOptions::machineString(const QString &name)
+QString ResultsServerOf(const QString &machineHive)
 {
-    try {
-        const auto values = Hive(m_hives.machine, Hive::Access::ReadOnly).values(SplitKeyPath(BaseKey));
-        const HiveValue *value = values ? findValue(*values, name) : nullptr;
-        if (const auto *text = value ? std::get_if<QString>(&value->data) : nullptr)
-            return *text;
-    } catch (const VeskError &) {
-        // An unreadable or damaged machine hive holds no settings: start-up
-        // reports the missing installation folder.
-    }
-    return {};
+    return machineString(machineHive, ResultsServerValue).trimmed();
 }

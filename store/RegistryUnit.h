@@ -19,6 +19,12 @@ QString ShortDateText(const QDate &date, const QLocale &locale);
 // shown by the windows.
 QString TodayShortDate();
 
+// The libpq connection string of the school's results server, the machine
+// hive's value "ResultsServer" of Software\vezezude, read without write
+// access; "" when none is set (the results stay on this machine) or the hive
+// cannot be read.
+QString ResultsServerOf(const QString &machineHive);
+
 // The two hive files: the user's (HKEY_CURRENT_USER: players and results)
 // and the machine's (HKEY_LOCAL_MACHINE: the installation folder).
 struct HivePaths
@@ -75,16 +81,10 @@ public:
     // The installation folder from the machine hive, read without write
     // access; "" when the hive or the value is missing or cannot be read.
     QString GetLocation();
-    // The libpq connection string of the school's results server (machine
-    // hive, value "ResultsServer"), read as "location" is; "" when no server
-    // is set, and the results stay on this machine.
+    // ResultsServerOf the machine hive.
     QString GetResultsServer();
 
 private:
-    // A string value of the machine hive's Software\vezezude key, read
-    // without write access; "" when it cannot be had.
-    QString machineString(const QString &name);
-
     HivePaths m_hives;
     Dialogs &m_dialogs;
 };
