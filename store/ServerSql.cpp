@@ -75,9 +75,13 @@ CREATE TABLE vezezude.attempts (
 CREATE INDEX attempts_by_pupil ON vezezude.attempts (pupil_no, ended_at)
     INCLUDE (game_type, right_count, wrong_count))sql",
 
+             // No foreign key to the attempts: checking one for every
+             // answer took half of what the server spends on a sent game.
+             // record_attempt and forget_pupil, the only ones that write
+             // here, keep the answers with their attempts.
              R"sql(
 CREATE TABLE vezezude.answers (
-    attempt_no    bigint NOT NULL REFERENCES vezezude.attempts ON DELETE CASCADE,
+    attempt_no    bigint NOT NULL,
     seq           integer NOT NULL, -- the answer's place in the game, from 1
     line          integer NOT NULL,
     point         integer NOT NULL,
@@ -131,14 +135,16 @@ const QVector<const char *> &Definitions()
 {
     static const QVector<const char *> definitions = {
         // A player's name matches without regard to case here, as the
-        // program's player names do.
+        // program's player names do. Every name in it is qualified instead
+        // of a search path of its own: a function with none is merged into
+        // the query that calls it, rather than parsed again at every call.
         R"sql(
 CREATE OR REPLACE FUNCTION vezezude.pupil_digest(player_name text, account_name text)
 RETURNS bytea
-LANGUAGE sql IMMUTABLE
-SET search_path = pg_catalog, pg_temp
+LANGUAGE sql STABLE
 AS $$
-    SELECT sha256(convert_to(jsonb_build_array(account_name, lower(player_name))::text, 'UTF8'))
+    SELECT pg_catalog.sha256(pg_catalog.convert_to(
+        pg_catalog.jsonb_build_array(account_name, pg_catalog.lower(player_name))::pg_catalog.text, 'UTF8'))
 $$)sql",
 
         R"sql(
@@ -284,8 +290,9 @@ BEGIN
 END
 $$)sql",
 
-        // Deletes every row of the pupil (answers, attempts, sums and class
-        // places follow the pupil's row) and keeps the digest that makes
+        // Deletes every row of the pupil (the answers, then the pupil's row,
+        // which the attempts, sums and class places follow) and keeps the
+        // digest that makes
         // record_attempt drop whatever of theirs still arrives.
         R"sql(
 CREATE OR REPLACE FUNCTION vezezude.forget_pupil(player_name text, account_name text)
@@ -301,6 +308,9 @@ BEGIN
     SELECT count(*) INTO held
     FROM vezezude.attempts a JOIN vezezude.pupils p USING (pupil_no)
     WHERE lower(p.player) = lower(player_name) AND p.account = account_name;
+    DELETE FROM vezezude.answers
+    WHERE attempt_no IN (SELECT a.attempt_no FROM vezezude.attempts a JOIN vezezude.pupils p USING (pupil_no)
+                         WHERE lower(p.player) = lower(player_name) AND p.account = account_name);
     DELETE FROM vezezude.pupils WHERE lower(player) = lower(player_name) AND account = account_name;
     RETURN held;
 END
@@ -489,14 +499,16 @@ WHERE player = $1::text AND account = $2::text
 GROUP BY game_type, game_file, line, point
 ORDER BY game_type, game_file, line, point)sql";
 
+// The pupils first, so that only their games' answers are read.
 const char *const FirstAnswers = R"sql(
-WITH firsts AS (
+WITH chosen AS (
+    SELECT DISTINCT player, account FROM vezezude.pupil_list WHERE $1::text IS NULL OR class_name = $1
+), firsts AS (
     SELECT DISTINCT ON (n.player, n.account, n.game_type, n.game_file, n.line, n.point)
            n.game_type, n.game_file, n.line, n.point, n.right_caption, n.is_right
-    FROM vezezude.answer_list n
+    FROM chosen c
+    JOIN vezezude.answer_list n ON n.player = c.player AND n.account = c.account
     WHERE ($2::integer IS NULL OR n.game_type = $2) AND ($3::timestamptz IS NULL OR n.ended_at >= $3)
-      AND ($1::text IS NULL OR EXISTS (SELECT FROM vezezude.class_list c
-                                       WHERE c.class_name = $1 AND c.player = n.player AND c.account = n.account))
     ORDER BY n.player, n.account, n.game_type, n.game_file, n.line, n.point, n.ended_at, n.seq
 )
 SELECT game_type, game_file, line, point, min(right_caption), count(*), count(*) FILTER (WHERE is_right)

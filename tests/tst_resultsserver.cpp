@@ -426,6 +426,9 @@ void TestResultsServer::forgetLeavesNothingAndResendsAreDropped()
             QCOMPARE(m_school.count(scan.constData(), {trace}), 0);
     }
 
+    // Answers name neither, but only Ben's are left.
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.answers"), bens.answers.size());
+
     // Her attempts still waiting somewhere, and new ones in any case of her
     // name, are dropped without a word.
     QCOMPARE(describe(trySend(anna, "Anna Nováková", second)), QByteArray("no error"));

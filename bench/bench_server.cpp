@@ -1,0 +1,292 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+
+// Times the school's results server on a PostgreSQL server of its own,
+// started here as the tests start theirs (support/PgServer.h) but writing
+// to disk as a real one does (fsync on), stopped and removed at the end:
+//
+// 1. 30 pupils' machines sending at once, each attempt with 20 answers,
+//    through ResultsServer: attempts committed per second.
+// 2. A server holding a million attempts of 1,000 pupils (20 answers each,
+//    twenty million answers), made on the server with generate_series: the
+//    report of a class of 30 pupils and of the whole school, over all time
+//    and since a date, in this process and through vezezude-class; and what
+//    the teacher's window reads (one pupil's progress, a class's first
+//    answers).
+//
+// Usage: bench_server [ATTEMPTS]   (default 1000000; fewer where the disk
+// has no room for them, which the benchmark says)
+#include "ClassReport.h"
+#include "ResultsServer.h"
+#include "support/SchoolServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStorageInfo>
+#include <QUuid>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int Clients = 30;
+constexpr int AttemptsPerClient = 400;
+constexpr int AnswersPerAttempt = 20;
+constexpr int Pupils = 1000;
+constexpr int ClassSize = 30;
+constexpr int Repeats = 7;
+// What one stored attempt with its answers takes on disk, tables, indexes
+// and write-ahead log together, measured with this benchmark; twice that is
+// asked to be free before loading.
+constexpr qint64 BytesPerAttempt = 3000;
+
+[[noreturn]] void fail(const QString &what)
+{
+    std::fprintf(stderr, "bench_server: %s\n", qPrintable(what));
+    std::exit(1);
+}
+
+double elapsedMs(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+QString gigabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1024.0 * 1024 * 1024), 'f', 2) + QStringLiteral(" GB");
+}
+
+Attempt attemptOf(int number)
+{
+    Attempt attempt;
+    attempt.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    attempt.type = GameType(number % GameTypeCount);
+    attempt.gameFile = QStringLiteral("game %1.vesk").arg(number % 50);
+    attempt.lines = AnswersPerAttempt;
+    for (int line = 1; line <= AnswersPerAttempt; ++line) {
+        const bool right = (number + line) % 4 != 0;
+        const QString word = QStringLiteral("word %1").arg(line);
+        attempt.answers.append({line, 1, right ? word : QStringLiteral("another word"), word, 4, right,
+                                qint64(800 + (number * line) % 3000)});
+        (right ? attempt.right : attempt.wrong) += 1;
+    }
+    attempt.steps = AnswersPerAttempt;
+    attempt.endedAt = QDateTime::currentDateTimeUtc();
+    attempt.startedAt = attempt.endedAt.addSecs(-300);
+    attempt.finished = true;
+    return attempt;
+}
+
+void exec(PgServer &server, const QString &database, const char *sql, const QVector<PgValue> &params = {})
+{
+    if (!server.exec(database, sql, params))
+        fail(server.error());
+}
+
+// 30 threads, each a pupil machine with its own connection, send their
+// attempts as fast as the server takes them.
+void sendingAtOnce(SchoolServer &school)
+{
+    std::vector<std::vector<Attempt>> attempts(Clients);
+    for (int client = 0; client < Clients; ++client) {
+        for (int i = 0; i < AttemptsPerClient; ++i)
+            attempts[client].push_back(attemptOf(client * AttemptsPerClient + i));
+    }
+    std::vector<std::unique_ptr<ResultsServer>> senders;
+    for (int client = 0; client < Clients; ++client) {
+        senders.push_back(std::make_unique<ResultsServer>(school.connectionAs(QStringLiteral("pupils"))));
+        senders.back()->send(QStringLiteral("Pupil %1").arg(client), attemptOf(client)); // connected
+    }
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    QElapsedTimer timer;
+    timer.start();
+    for (int client = 0; client < Clients; ++client) {
+        threads.emplace_back([&, client] {
+            try {
+                for (const Attempt &attempt : attempts[client])
+                    senders[client]->send(QStringLiteral("Pupil %1").arg(client), attempt);
+            } catch (const ServerError &error) {
+                std::fprintf(stderr, "%s\n", qPrintable(error.message()));
+                ++failures;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    const double seconds = elapsedMs(timer) / 1000;
+    if (failures > 0)
+        fail(QStringLiteral("%1 senders failed").arg(failures.load()));
+    const int sent = Clients * AttemptsPerClient;
+    std::printf("%d clients sending at once: %d attempts of %d answers in %.2f s: %.0f attempts/s committed\n",
+                Clients, sent, AnswersPerAttempt, seconds, sent / seconds);
+}
+
+// The pupils, their classes, their attempts and answers and the sums, made
+// on the server. The answers' key is made after their rows, as a bulk load
+// does.
+void load(SchoolServer &school, int attempts)
+{
+    PgServer &server = school.server();
+    const QString database = school.database();
+    QElapsedTimer timer;
+    timer.start();
+    exec(server, database, R"(
+        INSERT INTO vezezude.pupils (player, account)
+        SELECT format('Pupil %s', g), 'pupils' FROM generate_series(1, $1::integer) AS g)", {Pupils});
+    exec(server, database, R"(
+        INSERT INTO vezezude.classes (name)
+        SELECT format('Class %s', g) FROM generate_series(1, ($1::integer + $2::integer - 1) / $2::integer) AS g)",
+         {Pupils, ClassSize});
+    exec(server, database, R"(
+        INSERT INTO vezezude.class_members (class_no, pupil_no)
+        SELECT c.class_no, p.pupil_no
+        FROM vezezude.pupils p
+        JOIN vezezude.classes c ON c.name = format('Class %s', (substr(p.player, 7)::integer - 1) / $1::integer + 1))",
+         {ClassSize});
+    // A game every 30 seconds over the last year, the pupils taking turns.
+    exec(server, database, R"(
+        INSERT INTO vezezude.attempts (id, pupil_no, game_type, game_file, lines, right_count, wrong_count, steps,
+                                       started_at, ended_at, received_at, finished, median_millis)
+        SELECT gen_random_uuid(), p.pupil_no, (g / $2::integer) % 6, format('game %s.vesk', g % 50), 20,
+               10 + g % 11, 10 - g % 11, 20, now() - make_interval(secs => g * 30 + 300),
+               now() - make_interval(secs => g * 30), now() - make_interval(secs => g * 30), true, 1500 + g % 1000
+        FROM generate_series(0, $1::integer - 1) AS g
+        JOIN vezezude.pupils p ON p.player = format('Pupil %s', g % $2::integer + 1))",
+         {attempts, Pupils});
+    exec(server, database, "ALTER TABLE vezezude.answers DROP CONSTRAINT answers_pkey");
+    exec(server, database, R"(
+        INSERT INTO vezezude.answers (attempt_no, seq, line, point, choices, millis, is_right, caption, right_caption)
+        SELECT a.attempt_no, s, s, 1, 4, 800 + (a.attempt_no * s) % 3000, s <= a.right_count,
+               CASE WHEN s <= a.right_count THEN format('word %s', s) ELSE 'another word' END, format('word %s', s)
+        FROM vezezude.attempts a, generate_series(1, $1::integer) AS s)", {AnswersPerAttempt});
+    exec(server, database, "ALTER TABLE vezezude.answers ADD PRIMARY KEY (attempt_no, seq)");
+    exec(server, database, R"(
+        INSERT INTO vezezude.totals (pupil_no, game_type, games, right_count, wrong_count, last_played)
+        SELECT pupil_no, game_type, count(*), sum(right_count), sum(wrong_count), max(ended_at)
+        FROM vezezude.attempts GROUP BY pupil_no, game_type)");
+    exec(server, database, "VACUUM (ANALYZE)");
+    std::printf("loaded %d attempts of %d pupils with %lld answers in %.0f s; the data folder holds %s\n", attempts,
+                Pupils, qint64(attempts) * AnswersPerAttempt, elapsedMs(timer) / 1000,
+                qPrintable(gigabytes(server.dataSize())));
+}
+
+// The first call and the median of the repeats after it, in ms.
+template <typename Call>
+void timed(const char *what, Call call)
+{
+    QElapsedTimer timer;
+    timer.start();
+    call();
+    const double first = elapsedMs(timer);
+    std::vector<double> samples;
+    for (int i = 0; i < Repeats; ++i) {
+        timer.restart();
+        call();
+        samples.push_back(elapsedMs(timer));
+    }
+    std::printf("  %-58s %8.1f ms (first %.1f ms)\n", what, median(samples), first);
+}
+
+void reports(SchoolServer &school)
+{
+    ClassServer teacher(school.connectionAs(QStringLiteral("teacher")));
+    ReportFilter oneClass;
+    oneClass.className = QStringLiteral("Class 7");
+    ReportFilter wholeSchool;
+    const QDateTime monthAgo = QDateTime::currentDateTimeUtc().addDays(-30);
+    ReportFilter classThisMonth = oneClass;
+    classThisMonth.since = monthAgo;
+    ReportFilter schoolThisMonth;
+    schoolThisMonth.since = monthAgo;
+    ReportFilter classThisYear = oneClass;
+    classThisYear.since = QDateTime::currentDateTimeUtc().addYears(-1);
+    ReportFilter schoolThisYear;
+    schoolThisYear.since = classThisYear.since;
+
+    qsizetype lines = 0;
+    const auto report = [&](const ReportFilter &filter) {
+        return [&teacher, &lines, filter] {
+            lines = ClassReportText(ClassReportLines(teacher.overview(filter))).count(u'\n');
+        };
+    };
+    std::printf("reports, in this process over one connection (median of %d after the first):\n", Repeats);
+    timed("class report (30 pupils, all types, all time)", report(oneClass));
+    timed("whole-school report (1,000 pupils, all time)", report(wholeSchool));
+    timed("class report since a month ago", report(classThisMonth));
+    timed("whole-school report since a month ago", report(schoolThisMonth));
+    timed("class report since a year ago (every game counted)", report(classThisYear));
+    timed("whole-school report since a year ago (every game counted)", report(schoolThisYear));
+    std::printf("  (the whole-school report has %lld lines)\n", qint64(lines));
+
+    std::printf("reports through vezezude-class (start, connect, report, print):\n");
+    const auto command = [&school](const QStringList &arguments) {
+        return [&school, arguments] {
+            QProcess process;
+            process.start(QStringLiteral(VESK_CLASS_COMMAND),
+                          QStringList{QStringLiteral("--server"), school.connectionAs(QStringLiteral("teacher"))}
+                              + arguments);
+            if (!process.waitForFinished(120000) || process.exitCode() != 0)
+                fail(QStringLiteral("vezezude-class failed: ") + QString::fromUtf8(process.readAllStandardError()));
+        };
+    };
+    timed("vezezude-class report --class \"Class 7\"", command({"report", "--class", "Class 7"}));
+    timed("vezezude-class report", command({"report"}));
+
+    std::printf("what the teacher's window reads:\n");
+    timed("one pupil's progress (1,000 games, 20,000 answers)",
+         [&] { teacher.progress({QStringLiteral("Pupil 215"), QStringLiteral("pupils")}); });
+    ReportFilter classThisWeek = oneClass;
+    classThisWeek.since = QDateTime::currentDateTimeUtc().addDays(-7);
+    timed("first answers of a class, this week", [&] { teacher.firstAnswers(classThisWeek); });
+    timed("first answers of a class, all time", [&] { teacher.firstAnswers(oneClass); });
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    int attempts = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
+    if (attempts < Pupils)
+        fail(QStringLiteral("give at least %1 attempts").arg(Pupils));
+
+    // A school's server writes every commit to disk; the memory settings
+    // are those of a modest dedicated one.
+    SchoolServer school({QStringLiteral("shared_buffers = 1GB"), QStringLiteral("max_wal_size = 4GB"),
+                         QStringLiteral("maintenance_work_mem = 512MB"), QStringLiteral("work_mem = 32MB")});
+    if (!school.start() || !school.newDatabase())
+        fail(school.error());
+    std::printf("PostgreSQL in %s, fsync on, shared_buffers 1GB\n", qPrintable(school.server().folder()));
+
+    try {
+        sendingAtOnce(school);
+
+        const qint64 free = QStorageInfo(school.server().folder()).bytesAvailable();
+        const qint64 wanted = 2 * BytesPerAttempt * attempts;
+        std::printf("disk: %s free where the server keeps its data; %d attempts want about %s\n",
+                    qPrintable(gigabytes(free)), attempts, qPrintable(gigabytes(wanted)));
+        if (wanted > free) {
+            attempts = int(std::max<qint64>(Pupils, free / (2 * BytesPerAttempt)));
+            std::printf("not enough room: measuring with %d attempts instead\n", attempts);
+        }
+        if (!school.newDatabase())
+            fail(school.error());
+        load(school, attempts);
+        reports(school);
+    } catch (const ServerError &error) {
+        fail(error.message());
+    }
+    return 0;
+}
