@@ -382,7 +382,8 @@ void TestVeskUnit::textBoxesFitTheirSheets_data()
 
 // The whole text box, border and scroll bar included, can be seen: it lies
 // inside its tab sheet, and every container up to the window lies inside the
-// one around it.
+// one around it. It is built when its tab is first shown, with the text
+// boxes' colour and font.
 void TestVeskUnit::textBoxesFitTheirSheets()
 {
     QFETCH(int, tab);
@@ -396,6 +397,8 @@ void TestVeskUnit::textBoxesFitTheirSheets()
     QVERIFY(box->isVisible());
     QCOMPARE(box->pos(), QPoint(5, 125));
     QCOMPARE(box->width(), 581);
+    QCOMPARE(box->palette().color(QPalette::Base), QColor(239, 255, 239));
+    QCOMPARE(box->font().pixelSize(), 17);
     for (QWidget *widget = box; widget != m_form; widget = widget->parentWidget()) {
         const QRect area = widget->parentWidget()->rect();
         QVERIFY2(area.contains(widget->geometry()),

@@ -136,6 +136,17 @@ void placeTextBox(QWidget *box, const char *name)
     box->setObjectName(QLatin1String(name));
     box->setGeometry(TextBoxLeft, TextBoxTop, TextBoxWidth, TextBoxHeight);
     box->setFont(TimesFont(17));
+    SetBackground(box, VeskColours::TextBox);
+}
+
+QTextEdit *newRichTextBox(QWidget *sheet, const char *name)
+{
+    auto *box = new QTextEdit(sheet);
+    placeTextBox(box, name);
+    box->setReadOnly(true);
+    box->setAcceptRichText(false);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return box;
 }
 
 } // namespace
@@ -225,15 +236,15 @@ void TVESKForm::buildPages()
     VeskPageControl->setStyleSheet(QStringLiteral(
         "QTabBar::tab { border: 1px solid #8c7a74; padding: 2px 8px; margin: 1px; background: #ddccc5; }"
         "QTabBar::tab:selected { background: #f4ebe7; border-style: inset; }"));
-    auto *sheets = new QStackedWidget(this);
-    sheets->setGeometry(0, ButtonPanelHeight + TabBarHeight, pagesWidth, SheetHeight);
+    m_sheets = new QStackedWidget(this);
+    m_sheets->setGeometry(0, ButtonPanelHeight + TabBarHeight, pagesWidth, SheetHeight);
 
     const char *sheetNames[GameTypeCount] = {"PicturesTabSheet", "LastTabSheet", "FillInTabSheet",
                                              "SynonymTabSheet", "EmotiveTabSheet", "StyleTabSheet"};
     for (int type = 0; type < GameTypeCount; ++type) {
-        auto *sheet = new QWidget(sheets);
+        auto *sheet = new QWidget(m_sheets);
         sheet->setObjectName(QLatin1String(sheetNames[type]));
-        sheets->addWidget(sheet);
+        m_sheets->addWidget(sheet);
         VeskPageControl->addTab(GameTypeCaption(GameType(type)));
 
         const InstructionPlace &place = InstructionPlaces[type];
@@ -248,10 +259,10 @@ void TVESKForm::buildPages()
 
     // Only the user's choice of a tab runs the tab change; start-up selects
     // its tab quietly.
-    connect(VeskPageControl, &QTabBar::currentChanged, sheets, &QStackedWidget::setCurrentIndex);
+    connect(VeskPageControl, &QTabBar::currentChanged, this, &TVESKForm::showSheet);
     connect(VeskPageControl, &QTabBar::currentChanged, this, &TVESKForm::VeskPageControlChange);
 
-    QWidget *pictures = sheets->widget(int(GameType::Pictures));
+    QWidget *pictures = m_sheets->widget(int(GameType::Pictures));
     ShowPanel = new QWidget(pictures);
     ShowPanel->setObjectName(QStringLiteral("ShowPanel"));
     ShowPanel->setGeometry(176, 72, 225, 233);
@@ -260,22 +271,50 @@ void TVESKForm::buildPages()
     ImageY31->setGeometry((225 - 200) / 2, (233 - 200) / 2, 200, 200);
     ImageY31->setAlignment(Qt::AlignCenter); // centred, never scaled; larger pictures are cut
     ImageY31->hide();
+}
 
-    LastWordMemo = new QPlainTextEdit(sheets->widget(int(GameType::OneWord)));
-    placeTextBox(LastWordMemo, "LastWordMemo");
-    LastWordMemo->setReadOnly(true);
-    LastWordMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-
-    const char *richNames[] = {"FillInRichEdit", "SynonymRichEdit", "EmotiveRichEdit", "StyleRichEdit"};
-    QTextEdit **richBoxes[] = {&FillInRichEdit, &SynonymRichEdit, &EmotiveRichEdit, &StyleRichEdit};
-    for (int i = 0; i < 4; ++i) {
-        auto *box = new QTextEdit(sheets->widget(int(GameType::FiveWords) + i));
-        placeTextBox(box, richNames[i]);
-        box->setReadOnly(true);
-        box->setAcceptRichText(false);
-        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        *richBoxes[i] = box;
+// The text boxes are built when their sheet is first shown: start-up shows
+// only the Pictures sheet, which has none, and building the five of them
+// (with the text layout machinery and the default font they load) took a
+// good share of the time before the player window appeared.
+void TVESKForm::buildTextBox(GameType type)
+{
+    QWidget *sheet = m_sheets->widget(int(type));
+    switch (type) {
+    case GameType::Pictures:
+        break;
+    case GameType::OneWord:
+        if (!LastWordMemo) {
+            LastWordMemo = new QPlainTextEdit(sheet);
+            placeTextBox(LastWordMemo, "LastWordMemo");
+            LastWordMemo->setReadOnly(true);
+            LastWordMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        }
+        break;
+    case GameType::FiveWords:
+        if (!FillInRichEdit)
+            FillInRichEdit = newRichTextBox(sheet, "FillInRichEdit");
+        break;
+    case GameType::Synonyms:
+        if (!SynonymRichEdit)
+            SynonymRichEdit = newRichTextBox(sheet, "SynonymRichEdit");
+        break;
+    case GameType::EmotiveWord:
+        if (!EmotiveRichEdit)
+            EmotiveRichEdit = newRichTextBox(sheet, "EmotiveRichEdit");
+        break;
+    case GameType::PhraseStyle:
+        if (!StyleRichEdit)
+            StyleRichEdit = newRichTextBox(sheet, "StyleRichEdit");
+        break;
     }
+}
+
+void TVESKForm::showSheet(int index)
+{
+    // Built while the sheet is still hidden, so the box is shown with it.
+    buildTextBox(GameType(index));
+    m_sheets->setCurrentIndex(index);
 }
 
 void TVESKForm::buildAnswersPanel()
@@ -353,9 +392,6 @@ void TVESKForm::FormCreate()
     SetBackground(GameFileListBox, VeskColours::List);
     SetBackground(findChild<QWidget *>(QStringLiteral("AnswersPanel")), VeskColours::AnswersPanel);
     SetBackground(findChild<QWidget *>(QStringLiteral("VeskStatusBar")), VeskColours::TextBox);
-    for (QWidget *box : std::initializer_list<QWidget *>{LastWordMemo, FillInRichEdit, SynonymRichEdit,
-                                                          EmotiveRichEdit, StyleRichEdit})
-        SetBackground(box, VeskColours::TextBox);
     SetBackground(ShowPanel, VeskColours::PicturePanel);
 
     m_engine.WordList.clear();
@@ -500,7 +536,7 @@ void TVESKForm::selectTabQuietly(int index)
 {
     const QSignalBlocker quiet(VeskPageControl);
     VeskPageControl->setCurrentIndex(index);
-    findChild<QStackedWidget *>()->setCurrentIndex(index);
+    showSheet(index);
 }
 
 void TVESKForm::VeskPageControlChange(int index)
@@ -555,9 +591,13 @@ void TVESKForm::ClearChoices()
 {
     for (int box = 1; box <= 9; ++box)
         ans[size_t(box)]->setText(QString());
-    LastWordMemo->clear();
-    for (QTextEdit *box : {FillInRichEdit, SynonymRichEdit, EmotiveRichEdit, StyleRichEdit})
-        box->clear();
+    // A text box not built yet has nothing to clear.
+    if (LastWordMemo)
+        LastWordMemo->clear();
+    for (QTextEdit *box : {FillInRichEdit, SynonymRichEdit, EmotiveRichEdit, StyleRichEdit}) {
+        if (box)
+            box->clear();
+    }
 }
 
 void TVESKForm::ClearCounters()
@@ -756,6 +796,7 @@ QTextEdit *TVESKForm::richTextBox(GameType type) const
 
 void TVESKForm::setQuestionText(GameType type, const QString &text)
 {
+    buildTextBox(type); // already there when the question's tab has been shown
     if (type == GameType::OneWord) {
         LastWordMemo->setPlainText(text);
         return;

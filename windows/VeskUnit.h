@@ -84,6 +84,7 @@ public:
     std::array<QLabel *, GameTypeCount> InstructionLabels{};
     QWidget *ShowPanel = nullptr;
     QLabel *ImageY31 = nullptr;
+    // The text boxes exist from the first showing of their tab's sheet on.
     QPlainTextEdit *LastWordMemo = nullptr;
     QTextEdit *FillInRichEdit = nullptr;
     QTextEdit *SynonymRichEdit = nullptr;
@@ -151,6 +152,8 @@ private:
     void TakeChosenPlayer();
     void pointGameList(const QString &folder);
     void selectTabQuietly(int index);
+    void showSheet(int index);
+    void buildTextBox(GameType type);
     QTextEdit *richTextBox(GameType type) const;
 
     void NewClickFlashMouseDown();
@@ -160,6 +163,7 @@ private:
 
     AppServices m_services;
     VodaEngine m_engine;
+    QStackedWidget *m_sheets = nullptr;
     QString m_gameListFolder;
     bool m_shownOnce = false;
     TPlayerForm *PlayerForm = nullptr;
