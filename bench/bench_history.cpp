@@ -78,7 +78,6 @@ std::vector<double> timeGameEnds(const QString &hive)
     return times;
 }
 
-
 } // namespace
 
 int main(int argc, char *argv[])

@@ -44,18 +44,6 @@ PupilTypeRow row(const QString &className, const QString &player, const QString 
     return {className, player, account, type, games, right, wrong, lastPlayed};
 }
 
-// A ClassServer call's error as its message, for QCOMPARE; "" when it worked.
-template <typename Call>
-QString errorOf(Call call)
-{
-    try {
-        call();
-        return {};
-    } catch (const ServerError &error) {
-        return error.message();
-    }
-}
-
 } // namespace
 
 class TestClassServer : public QObject

@@ -48,16 +48,6 @@ Attempt game(const QVector<Given> &answers, const QDateTime &ended = Now,
     return attempt;
 }
 
-QString errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-        return {};
-    } catch (const ServerError &error) {
-        return error.message();
-    }
-}
-
 } // namespace
 
 class TestClassWindow : public QObject

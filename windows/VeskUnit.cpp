@@ -358,23 +358,35 @@ void TVESKForm::buildAnswersPanel()
     TCL = counter("Time: ", "TCL", 596, 75, Qt::black);
 }
 
+namespace {
+
+// The widths of the status bar's panels; the last one takes what is left of
+// the bar unless a panel is added right of it.
+constexpr std::array<int, 7> StatusPanelWidths = {175, 200, 90, 70, 70, 80, 80};
+
+QLabel *statusPanel(QWidget *bar, int x, int width)
+{
+    auto *panel = new QLabel(bar);
+    panel->setGeometry(x, 1, width, StatusBarHeight - 2);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setFont(TimesFont(14));
+    return panel;
+}
+
+} // namespace
+
 void TVESKForm::buildStatusBar()
 {
-    constexpr int widths[7] = {175, 200, 90, 70, 70, 80, 80};
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("VeskStatusBar"));
     bar->setGeometry(0, ClientHeight - StatusBarHeight, ClientWidth, StatusBarHeight);
     int x = 0;
-    for (int i = 0; i < 7; ++i) {
-        auto *panel = new QLabel(bar);
-        panel->setGeometry(x, 1, i == 6 ? ClientWidth - x : widths[i], StatusBarHeight - 2);
-        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panel->setFont(TimesFont(14));
-        if (i == 6)
-            panel->setAlignment(Qt::AlignCenter);
-        VeskStatusBar[size_t(i)] = panel;
-        x += widths[i];
+    for (size_t i = 0; i < StatusPanelWidths.size(); ++i) {
+        const bool last = i + 1 == StatusPanelWidths.size();
+        VeskStatusBar[i] = statusPanel(bar, x, last ? ClientWidth - x : StatusPanelWidths[i]);
+        x += StatusPanelWidths[i];
     }
+    VeskStatusBar.back()->setAlignment(Qt::AlignCenter);
 }
 
 // ---------------------------------------------------------------- start-up
@@ -426,15 +438,11 @@ void TVESKForm::startSendingResults()
         m_services.hives.user,
         [results](const QString &player, const Attempt &attempt) { results->send(player, attempt); });
 
-    constexpr int LastPanelWidth = 80;
-    QLabel *last = VeskStatusBar[6];
-    last->resize(LastPanelWidth, last->height());
-    OutboxPanel = new QLabel(last->parentWidget());
+    QLabel *last = VeskStatusBar.back();
+    last->resize(StatusPanelWidths.back(), last->height());
+    const int x = last->x() + last->width();
+    OutboxPanel = statusPanel(last->parentWidget(), x, ClientWidth - x);
     OutboxPanel->setObjectName(QStringLiteral("OutboxPanel"));
-    OutboxPanel->setGeometry(last->x() + LastPanelWidth, last->y(), ClientWidth - last->x() - LastPanelWidth,
-                             last->height());
-    OutboxPanel->setFrameStyle(last->frameStyle());
-    OutboxPanel->setFont(last->font());
     OutboxPanel->setAlignment(Qt::AlignCenter);
     connect(m_outbox.get(), &OutboxSender::waitingChanged, OutboxPanel, [this](int count) {
         OutboxPanel->setText(QStringLiteral("Unsent: %1").arg(count));

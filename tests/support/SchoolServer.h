@@ -5,6 +5,18 @@
 #include "ClassServer.h"
 #include "support/PgServer.h"
 
+// A server call's error as its message, for QCOMPARE; "" when it worked.
+template<typename Call>
+QString errorOf(Call call)
+{
+    try {
+        call();
+        return {};
+    } catch (const ServerError &error) {
+        return error.message();
+    }
+}
+
 // A school's results server as tests meet it: one PgServer for the whole
 // suite, and for each test a fresh database whose schema the school's admin
 // made with init. The logins, each with the password "<login>-pw":
