@@ -81,12 +81,13 @@ void VodaEngine::NewGame(const QString &gameFilePath)
         endWithMessage(error.message());
         return;
     }
-    m_view.showGameFileName(QFileInfo(gameFilePath).fileName());
+    const QString fileName = QFileInfo(gameFilePath).fileName();
+    m_view.showGameFileName(fileName);
     if (m_gameText.lineCount() == 0) {
         endWithFileFault(QStringLiteral("The game file has no questions."));
         return;
     }
-    m_attempt.start(m_view.activeGameType(), QFileInfo(gameFilePath).fileName(), m_gameText.lineCount());
+    m_attempt.start(m_view.activeGameType(), fileName, m_gameText.lineCount());
     BuildStep(0);
 }
 
@@ -480,14 +481,14 @@ void VodaEngine::endGame()
     m_view.GameOver(attempt.value_or(Attempt()));
 }
 
-// Ends a game whose file cannot be played on, recording nothing.
+// Ends a game whose file cannot be played on, recording no result.
 void VodaEngine::endWithFileFault(const QString &problem)
 {
     endWithMessage(FileErrorMessage(GameFileName) + u'\n' + problem);
 }
 
-// Ends a game that cannot go on, recording nothing, and leaves the window as
-// it is between games: no question, no counters, the start hint. The clock
+// Ends a game that cannot go on, recording no result (its attempt is kept as
+// left), and leaves the window as it is between games: no question, no counters, the start hint. The clock
 // stops before the message so the box does not keep it counting.
 void VodaEngine::endWithMessage(const QString &message)
 {
