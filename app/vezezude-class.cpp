@@ -6,13 +6,16 @@
 // a pupil, and the state of the server and of this account's sending.
 #include "ClassReport.h"
 #include "ClassServer.h"
+#include "ClassWindow.h"
+#include "HistoryStore.h"
 #include "Hive.h"
 #include "RegistryUnit.h"
 #include "ResultsExport.h"
+#include "QtDialogs.h"
 #include "ServerSql.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QTextStream>
 
 #include <cstdio>
@@ -22,9 +25,10 @@ namespace {
 enum ExitCode { Success = 0, NotFound = 1, Failure = 2 };
 
 const char *const Usage =
-    "Usage: vezezude-class [--server CONN] [--machine-hive FILE] [--user-hive FILE] COMMAND\n"
+    "Usage: vezezude-class [--server CONN] [--machine-hive FILE] [--user-hive FILE] [COMMAND]\n"
     "\n"
     "Keeps the class results of VESK Voda on the school's PostgreSQL server.\n"
+    "Without a command, opens the teachers' window over the class results.\n"
     "\n"
     "Commands:\n"
     "  init [--pupils-role ROLE] [--teachers-role ROLE]\n"
@@ -193,21 +197,11 @@ void init(ClassServer &server, const Command &command)
         command.out << "The schema is up to date, version " << ServerSchemaVersion << ".\n";
 }
 
-// OUTBOX HOOK: the number of this account's attempts waiting in its outbox
-// (in the user's hive) to be sent to the server. The client's outbox does
-// not exist yet: until it does, nothing is known and status prints nothing
-// for it.
-std::optional<qint64> attemptsWaitingToBeSent(const QString &userHive)
-{
-    Q_UNUSED(userHive);
-    return std::nullopt;
-}
-
 void status(ClassServer &server, const Command &command, const QString &userHive)
 {
     requireShape(command, 1, 0, {});
-    if (const std::optional<qint64> waiting = attemptsWaitingToBeSent(userHive))
-        command.out << "Waiting to be sent from this account: " << *waiting << '\n';
+    // The games this account played here that wait in its outbox.
+    command.out << "Waiting to be sent from this account: " << HistoryStore(userHive).queuedCount() << '\n';
     const ServerStatus state = server.status();
     command.out << "Server: PostgreSQL " << state.serverVersion << ", database \"" << state.database << "\", login \""
                 << state.login << "\"\n";
@@ -335,33 +329,54 @@ QString connectionString(const QCommandLineParser &parser, const Options &option
             throw UsageError{QStringLiteral("--server needs a connection string")};
         return parser.value(options.server);
     }
-    const Hive hive(machineHive, Hive::Access::ReadOnly, Hive::Readers::AllAccounts);
-    const auto values = hive.values({QStringLiteral("Software"), QStringLiteral("vezezude")});
-    for (const HiveValue &value : values.value_or(QList<HiveValue>{})) {
-        const auto *text = std::get_if<QString>(&value.data);
-        if (value.name.compare(u"ResultsServer", Qt::CaseInsensitive) == 0 && text && !text->isEmpty())
-            return *text;
-    }
+    const QString configured = ResultsServerOf(machineHive);
+    if (!configured.isEmpty())
+        return configured;
     throw UsageError{QStringLiteral("no results server: give --server, or set ResultsServer in the machine hive's "
                                     "key Software\\vezezude")};
+}
+
+HivePaths hivePaths(const QCommandLineParser &parser, const Options &options)
+{
+    HivePaths hives = HivePaths::defaults();
+    if (parser.isSet(options.userHive))
+        hives.user = parser.value(options.userHive);
+    if (parser.isSet(options.machineHive))
+        hives.machine = parser.value(options.machineHive);
+    return hives;
+}
+
+// The teachers' window; the password, where libpq needs one, is asked in it.
+int runWindow(int argc, char *argv[], const QCommandLineParser &parser, const Options &options)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VESK Voda"));
+    QtDialogs dialogs;
+    QString server;
+    try {
+        server = connectionString(parser, options, hivePaths(parser, options).machine);
+    } catch (const UsageError &error) {
+        dialogs.showMessage(error.message);
+        return Failure;
+    } catch (const VeskError &error) {
+        dialogs.showMessage(error.message());
+        return Failure;
+    }
+    TClassForm window(server, dialogs);
+    window.show();
+    return QApplication::exec();
 }
 
 void run(const QCommandLineParser &parser, const Options &options, QTextStream &out)
 {
     const QStringList arguments = parser.positionalArguments();
-    if (arguments.isEmpty())
-        throw UsageError{QStringLiteral("no command given")};
     const QString &name = arguments.first();
     static const QStringList commands = {QStringLiteral("init"), QStringLiteral("status"), QStringLiteral("class"),
                                          QStringLiteral("report"), QStringLiteral("forget")};
     if (!commands.contains(name))
         throw UsageError{QStringLiteral("unknown command \"%1\"").arg(name)};
 
-    HivePaths hives = HivePaths::defaults();
-    if (parser.isSet(options.userHive))
-        hives.user = parser.value(options.userHive);
-    if (parser.isSet(options.machineHive))
-        hives.machine = parser.value(options.machineHive);
+    const HivePaths hives = hivePaths(parser, options);
     const QString server = connectionString(parser, options, hives.machine);
     const Command command{parser, options, arguments, out};
     if (name == u"init") {
@@ -392,18 +407,24 @@ int fail(ExitCode code, const QString &message)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
     QCommandLineParser parser;
     const Options options;
     parser.addOptions({options.server, options.machineHive, options.userHive, options.help, options.pupilsRole,
                        options.teachersRole, options.player, options.account, options.className, options.type,
                        options.since, options.csv});
-    if (!parser.parse(QCoreApplication::arguments()))
+    if (!parser.parse(arguments))
         return fail(Failure, parser.errorText() + " (see vezezude-class --help)");
     if (parser.isSet(options.help)) {
         std::fputs(Usage, stdout);
         return Success;
     }
+    if (parser.positionalArguments().isEmpty())
+        return runWindow(argc, argv, parser, options);
+
+    QCoreApplication app(argc, argv);
 
     QTextStream out(stdout);
     try {

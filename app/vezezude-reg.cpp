@@ -2,20 +2,23 @@
 // Copyright (C) 2026 The VEZEZude developers
 
 // vezezude-reg: reads and writes the registry hives of VESK Voda, for the
-// installation (which writes the installation folder) and for teachers who
-// look at or back up the records.
+// installation (which writes the installation folder) and for teachers and
+// admins who look at, check or back up the records.
+#include "HistoryStore.h"
 #include "Hive.h"
 #include "RegistryUnit.h"
+#include "ResultsExport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QTextStream>
 
 #include <cstdio>
 
 namespace {
 
-enum ExitCode { Success = 0, NotFound = 1, Failure = 2 };
+enum ExitCode { Success = 0, NotFound = 1, Damaged = 1, Failure = 2 };
 
 const char *const Usage =
     "Usage: vezezude-reg [--user-hive FILE] [--machine-hive FILE] COMMAND\n"
@@ -30,6 +33,14 @@ const char *const Usage =
     "                                        write a string or a 32-bit integer value,\n"
     "                                        creating the key and the hive file as needed\n"
     "  delete HKCU|HKLM KEY [VALUE]          delete the value, or the key with all below it\n"
+    "  backup HKCU|HKLM FILE                 copy the hive, as it stands between two writes,\n"
+    "                                        into FILE (replaced whole, or left as it was)\n"
+    "  check  HKCU|HKLM                      read every page of the hive and print the\n"
+    "                                        damage found, one problem a line\n"
+    "  history HKCU PLAYER [--csv FILE]      print every game the player played, oldest\n"
+    "                                        first, one a line: DATE<TAB>TYPE<TAB>GAME<TAB>\n"
+    "                                        RIGHT<TAB>WRONG<TAB>TIME<TAB>finished|left;\n"
+    "                                        with --csv, save them to FILE as CSV instead\n"
     "\n"
     "HKCU is the user's hive (players and results), HKLM the machine's (the\n"
     "installation folder). KEY is a path such as Software\\vezezude\\results\\Anna;\n"
@@ -40,8 +51,9 @@ const char *const Usage =
     "  --machine-hive FILE  the machine's hive file instead of the program's own\n"
     "  --help               show this text\n"
     "\n"
-    "Exit status: 0 done, 1 the key or value does not exist, 2 bad usage or an\n"
-    "error of the hive file.\n";
+    "Exit status: 0 done, 1 the key or value (for history: any game) does not\n"
+    "exist, 2 bad usage or an error of the hive file. For check: 0 the hive is\n"
+    "sound, 1 it is damaged, 2 it cannot be read.\n";
 
 // A fault in the command line; the message says what is wrong.
 struct UsageError
@@ -55,14 +67,25 @@ struct Missing
     QString message;
 };
 
-// The machine hive is written by the administrator and read by every account.
+// A hive that the full check found damaged.
+struct Damage
+{
+    QString message;
+};
+
+bool isUserRoot(const QString &root)
+{
+    const QString upper = root.toUpper();
+    return upper == u"HKCU" || upper == u"HKEY_CURRENT_USER";
+}
+
 Hive hiveOf(const QString &root, const HivePaths &hives)
 {
     const QString upper = root.toUpper();
-    if (upper == u"HKCU" || upper == u"HKEY_CURRENT_USER")
+    if (isUserRoot(root))
         return Hive(hives.user);
     if (upper == u"HKLM" || upper == u"HKEY_LOCAL_MACHINE")
-        return Hive(hives.machine, Hive::Access::ReadWrite, Hive::Readers::AllAccounts);
+        return Hive(hives.machine);
     throw UsageError{QStringLiteral("unknown root \"%1\" (HKCU or HKLM)").arg(root)};
 }
 
@@ -167,6 +190,46 @@ void remove(Hive &hive, const QStringList &arguments)
         throw Missing{QStringLiteral("the key \"%1\" does not exist").arg(arguments[2])};
 }
 
+void backUp(const Hive &hive, const QStringList &arguments)
+{
+    requireArguments(arguments, 2, 2);
+    hive.backUp(arguments[2]);
+}
+
+void check(const Hive &hive, const QStringList &arguments, QTextStream &out)
+{
+    requireArguments(arguments, 1, 1);
+    const QStringList problems = hive.check();
+    const QString file = u'"' + QDir::toNativeSeparators(hive.fileName()) + u'"';
+    if (problems.isEmpty()) {
+        out << "The registry file " << file << " shows no damage.\n";
+        return;
+    }
+    for (const QString &problem : problems)
+        out << problem << '\n';
+    throw Damage{QStringLiteral("The registry file %1 is damaged.").arg(file)};
+}
+
+void history(const Hive &hive, const QStringList &arguments, QTextStream &out)
+{
+    requireArguments(arguments, 2, 4);
+    if (!isUserRoot(arguments[1]))
+        throw UsageError{QStringLiteral("the history is kept in the user's hive (HKCU)")};
+    const bool toCsv = arguments.size() == 5 && arguments[3] == u"--csv";
+    if (arguments.size() != 3 && !toCsv)
+        throw UsageError{QStringLiteral("history takes a player and, optionally, --csv FILE")};
+    const QString &player = arguments[2];
+    const QVector<AttemptSummary> games = HistoryStore(hive.fileName()).progress(player).attempts;
+    if (games.isEmpty())
+        throw Missing{QStringLiteral("no game of \"%1\" is kept").arg(player)};
+    if (toCsv) {
+        WriteExportFile(arguments[4], HistoryCsv(games));
+        return;
+    }
+    for (const AttemptSummary &game : games)
+        out << HistoryCells(game).join(u'\t') << '\n';
+}
+
 // Runs the command in arguments (command, root, its arguments).
 void run(const QStringList &arguments, const HivePaths &hives, QTextStream &out)
 {
@@ -184,6 +247,12 @@ void run(const QStringList &arguments, const HivePaths &hives, QTextStream &out)
         set(hive, arguments);
     else if (command == u"delete")
         remove(hive, arguments);
+    else if (command == u"backup")
+        backUp(hive, arguments);
+    else if (command == u"check")
+        check(hive, arguments, out);
+    else if (command == u"history")
+        history(hive, arguments, out);
     else
         throw UsageError{QStringLiteral("unknown command \"%1\"").arg(command)};
 }
@@ -226,6 +295,9 @@ int main(int argc, char *argv[])
         return fail(Failure, error.message + " (see vezezude-reg --help)");
     } catch (const Missing &missing) {
         return fail(NotFound, missing.message);
+    } catch (const Damage &damage) {
+        out.flush();
+        return fail(Damaged, damage.message);
     } catch (const VeskError &error) {
         return fail(Failure, error.message());
     }

@@ -38,7 +38,8 @@ public:
     void startClock() override {}
     void stopClock() override {}
     void showMessage(const QString &text) override { qFatal("unexpected message: %s", qPrintable(text)); }
-    void GameOver() override {}
+    void GameOver(const Attempt &) override {}
+    void keepLeftAttempt(const Attempt &) override {}
 };
 
 } // namespace

@@ -7,13 +7,13 @@
 // another game type in it. The progress is made in memory, so the figures
 // leave out reading the history store. The window is drawn on the offscreen
 // platform unless QT_QPA_PLATFORM names another.
+#include "BenchTiming.h"
 #include "ProgressUnit.h"
 #include "ProgressView.h"
 #include "VeskApplication.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineSeries>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -28,16 +28,7 @@ constexpr int QuestionCount = 2000;
 constexpr int AskedPerQuestion = 500;
 constexpr int Runs = 7;
 
-double elapsedMs(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
-double median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
 
 // Three years of games, a few a day, every type in turn; rates and paces
 // vary from game to game.

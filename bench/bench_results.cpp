@@ -6,11 +6,11 @@
 // and painting it once) and exporting the scores table to a CSV file. Hives
 // and exports lie in a temporary folder; the window is drawn on the offscreen
 // platform unless QT_QPA_PLATFORM names another.
+#include "BenchTiming.h"
 #include "ResultsUnit.h"
 #include "VeskApplication.h"
 #include "support/ScriptedDialogs.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -26,16 +26,7 @@ constexpr int Runs = 5;
 
 const char *const Prefixes[] = {"pic", "one", "five", "syn", "emo", "style", "Extra"};
 
-double elapsedMs(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
-double median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
 
 void storeResults(const AppServices &services)
 {

@@ -7,11 +7,11 @@
 // the results window does (GetResults, then ReadResult for each game, with a
 // new store object per call), both in this process and in a fresh one that
 // has to open and check the hive first.
+#include "BenchTiming.h"
 #include "RegistryUnit.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -22,16 +22,7 @@ namespace {
 
 constexpr int GameCount = 10000;
 
-double median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
 
-double elapsedMs(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 QString gameName(int i)
 {

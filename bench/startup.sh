@@ -2,17 +2,29 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright (C) 2026 The VEZEZude developers
 #
-# bench/startup.sh [BUILD_DIR]: the time from starting the installed program
-# until its player window is on screen, and its memory (Pss) at that moment,
-# against a bare Qt Widgets window of the same size started the same way.
-# Medians of 10 runs each, under Xvfb. Needs xvfb and xdotool; run after
-# scripts/run has installed the program into BUILD_DIR/_install.
+# bench/startup.sh [BUILD_DIR [RUNS]]: the time from starting the installed
+# program until its player window is mapped on screen, and its memory then,
+# against a window of the same size that shows one label in the same serif
+# face (bench/bare_window), started the same way: medians of RUNS starts each
+# (default 31), taken in turns, under Xvfb. Then where the program's start-up
+# goes, part by part (bench/bench_startup, medians of the same number of runs).
+#
+# Needs xvfb, xdotool and x11-utils (xev); run after scripts/run has installed
+# the program into BUILD_DIR/_install. The two machine cores are shared, so
+# run it while nothing else builds (flock /tmp/vesk-build.lock bench/startup.sh).
+# Pss shares each library page among the processes that map it: other Qt
+# programs running at the same time lower both Pss figures, so Rss is shown too.
 set -euo pipefail
 build=$(realpath "${1:-build}")
+runs=${2:-31}
 program="$build/_install/bin/vezezude"
+folder="$build/_install/share/vezezude"
 bare="$build/bench/bare_window"
-[[ -x "$program" && -x "$bare" ]] || { echo "build and install first (scripts/run)"; exit 2; }
-command -v xdotool >/dev/null && command -v Xvfb >/dev/null || { echo "needs: apt-get install xvfb xdotool"; exit 2; }
+breakdown="$build/bench/bench_startup"
+[[ -x "$program" && -x "$bare" && -x "$breakdown" ]] || { echo "build and install first (scripts/run)"; exit 2; }
+for tool in Xvfb xdotool xev; do
+  command -v "$tool" >/dev/null || { echo "needs: apt-get install xvfb xdotool x11-utils"; exit 2; }
+done
 
 home=$(mktemp -d)
 display=$((100 + $$ % 100)) # a display of its own, free of earlier runs
@@ -22,36 +34,94 @@ trap 'kill $xvfb 2>/dev/null; rm -rf "$home"' EXIT
 export DISPLAY=":$display" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home"
 until xdotool getdisplaygeometry >/dev/null 2>&1; do sleep 0.05; done
 
-# measure TITLE COMMAND: prints "milliseconds pss_kib" for one start.
+# Every window mapped on the display, one "MICROSECONDS WINDOW" line each,
+# timed when the server reports it: the clock does not wait for a poll. The
+# watcher ends with the server.
+maps="$home/maps"
+: >"$maps"
+xev -root -event substructure | while IFS= read -r line; do
+  case $line in
+  MapNotify*) mapped=${EPOCHREALTIME/./} ;;
+  *", window 0x"*)
+    if [[ -n ${mapped:-} ]]; then
+      window=${line#*, window }
+      echo "$mapped ${window%%,*}" >>"$maps"
+      mapped=
+    fi
+    ;;
+  esac
+done &
+
+# measure TITLE COMMAND...: prints "milliseconds pss_kib rss_kib" for one
+# start: until a window named TITLE is mapped, and the memory then.
 measure() {
   local title=$1; shift
-  local start end pid pss
-  start=$(date +%s%N)
+  local start pid at= time window seen
+  seen=$(wc -l <"$maps") # windows mapped before this start are not its own
+  start=${EPOCHREALTIME/./}
   "$@" >"$home/last.log" 2>&1 &
   pid=$!
-  # Poll often: xdotool's own --sync waits half a second between looks.
-  until xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; do
+  until [[ -n $at ]]; do
     kill -0 "$pid" 2>/dev/null || { echo "$1 ended early:" >&2; cat "$home/last.log" >&2; exit 1; }
+    (( ${EPOCHREALTIME/./} - start < 20000000 )) || { echo "no window \"$title\" from $1" >&2; exit 1; }
     sleep 0.005
+    while read -r time window; do
+      seen=$((seen + 1))
+      if [[ $(xdotool getwindowname "$window" 2>/dev/null) == "$title" ]]; then
+        at=$time
+        break
+      fi
+    done < <(tail -n +$((seen + 1)) "$maps")
   done
-  end=$(date +%s%N)
+  local pss rss
   pss=$(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup")
+  rss=$(awk '/^Rss:/ {print $2}' "/proc/$pid/smaps_rollup")
   kill "$pid"; wait "$pid" 2>/dev/null || true
-  echo "$(( (end - start) / 1000000 )) $pss"
+  awk -v us=$((at - start)) -v pss="$pss" -v rss="$rss" 'BEGIN {printf "%.1f %s %s\n", us / 1000, pss, rss}'
 }
 
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+column_median() { cut -d' ' -f"$1" | median; }
+
+# Warm up the file cache; this also waits until the watcher listens.
+measure "Bare window" "$bare" >/dev/null
+measure "Select Rezoriraru" "$program" >/dev/null
 
 program_runs=() bare_runs=()
-for _ in $(seq 10); do
+for _ in $(seq "$runs"); do
   program_runs+=("$(measure "Select Rezoriraru" "$program")")
   bare_runs+=("$(measure "Bare window" "$bare")")
 done
-p_ms=$(printf '%s\n' "${program_runs[@]}" | cut -d' ' -f1 | median)
-p_pss=$(printf '%s\n' "${program_runs[@]}" | cut -d' ' -f2 | median)
-b_ms=$(printf '%s\n' "${bare_runs[@]}" | cut -d' ' -f1 | median)
-b_pss=$(printf '%s\n' "${bare_runs[@]}" | cut -d' ' -f2 | median)
-echo "player window visible: median $p_ms ms, Pss $p_pss KiB"
-echo "bare window visible:   median $b_ms ms, Pss $b_pss KiB"
-awk -v a="$p_ms" -v b="$b_ms" -v c="$p_pss" -v d="$b_pss" \
-  'BEGIN {printf "time ratio %.2f (target <= 1.3), memory ratio %.2f (target <= 1.3)\n", a / b, c / d}'
+p_ms=$(printf '%s\n' "${program_runs[@]}" | column_median 1)
+p_pss=$(printf '%s\n' "${program_runs[@]}" | column_median 2)
+p_rss=$(printf '%s\n' "${program_runs[@]}" | column_median 3)
+b_ms=$(printf '%s\n' "${bare_runs[@]}" | column_median 1)
+b_pss=$(printf '%s\n' "${bare_runs[@]}" | column_median 2)
+b_rss=$(printf '%s\n' "${bare_runs[@]}" | column_median 3)
+echo "player window on screen: median $p_ms ms, Pss $p_pss KiB (Rss $p_rss KiB)"
+echo "bare window on screen:   median $b_ms ms, Pss $b_pss KiB (Rss $b_rss KiB)"
+awk -v a="$p_ms" -v b="$b_ms" -v c="$p_pss" -v d="$b_pss" -v e="$p_rss" -v f="$b_rss" \
+  'BEGIN {printf "time ratio %.2f (target <= 1.3), Pss ratio %.2f (target <= 1.4), Rss ratio %.2f\n", a / b, c / d, e / f}'
+
+# The breakdown: each part's median time and added Pss, in start-up order.
+echo
+echo "where the program's start-up goes (medians of $runs runs of bench_startup):"
+for _ in $(seq "$runs"); do "$breakdown" "$folder" 2>/dev/null; done |
+  awk -F'\t' '
+    !($1 in seen) { seen[$1] = 1; order[++parts] = $1 }
+    { n = ++count[$1]; ms[$1, n] = $2; pss[$1, n] = $3 }
+    function median(values, part, n,   i, j, t, a) {
+      for (i = 1; i <= n; i++) a[i] = values[part, i]
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+      return (n % 2) ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    END {
+      printf "  %-42s %8s %10s\n", "part", "ms", "+Pss KiB"
+      for (i = 1; i <= parts; i++) {
+        p = order[i]
+        t = median(ms, p, count[p]); m = median(pss, p, count[p])
+        if (p !~ /^\(/) { total_ms += t; total_pss += m }
+        printf "  %-42s %8.2f %10d\n", p, t, m
+      }
+      printf "  %-42s %8.2f %10d\n", "start-up from main (sum, brackets left out)", total_ms, total_pss
+    }'

@@ -56,5 +56,10 @@ QString PictureNameFault(const QString &pictureName)
 
 QStringList GameFileNames(const QString &folder)
 {
-    return QDir(folder).entryList({QStringLiteral("*.vesk")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    // Picked by their extension rather than through a "*.vesk" name filter:
+    // Qt matches name filters with a regular expression, whose compiler would
+    // then be loaded and run at start-up for this one list.
+    QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    names.removeIf([](const QString &name) { return !name.endsWith(QLatin1String(".vesk"), Qt::CaseInsensitive); });
+    return names;
 }

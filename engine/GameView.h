@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The VEZEZude developers
 #pragma once
 
+#include "Attempt.h"
 #include "GameType.h"
 #include "TextMarks.h"
 
@@ -51,7 +52,11 @@ public:
     // A plain message box with the application title; returns when closed.
     virtual void showMessage(const QString &text) = 0;
 
-    // The last line has been answered: tell the pupil and record the result.
-    // The engine has already stopped the clock and cleared GameRunning.
-    virtual void GameOver() = 0;
+    // The last line has been answered: tell the pupil and record the result
+    // together with the game's attempt. The engine has already stopped the
+    // clock and cleared GameRunning.
+    virtual void GameOver(const Attempt &attempt) = 0;
+    // A game was left before its end (another tab, another Start Game, Exit,
+    // a fault in the file): keep its attempt.
+    virtual void keepLeftAttempt(const Attempt &attempt) = 0;
 };

@@ -60,13 +60,14 @@ int FirstSlotOf(int choicePoint)
 
 } // namespace
 
-VodaEngine::VodaEngine(GameView &view, RandomGenerator::SeedSource seedSource)
-    : m_view(view), m_random(std::move(seedSource))
+VodaEngine::VodaEngine(GameView &view, RandomGenerator::SeedSource seedSource, AttemptClock attemptClock)
+    : m_view(view), m_random(std::move(seedSource)), m_attempt(std::move(attemptClock))
 {
 }
 
 void VodaEngine::NewGame(const QString &gameFilePath)
 {
+    leaveAttempt();
     ++m_currentStep;
     GameRunning = true;
     AnswerCount = 0;
@@ -85,12 +86,14 @@ void VodaEngine::NewGame(const QString &gameFilePath)
         endWithFileFault(QStringLiteral("The game file has no questions."));
         return;
     }
+    m_attempt.start(m_view.activeGameType(), QFileInfo(gameFilePath).fileName(), m_gameText.lineCount());
     BuildStep(0);
 }
 
 void VodaEngine::BuildStep(int lineIndex)
 {
     m_view.ClearChoices();
+    m_captions.fill(QString());
     m_questionText.clear();
     setTagsToSlotNumbers();
     if (lineIndex >= m_gameText.lineCount()) {
@@ -323,7 +326,7 @@ bool VodaEngine::isPlaced(const QString &choice, int slotsFilled) const
 void VodaEngine::showChoices(int count)
 {
     for (int box = 1; box <= count; ++box)
-        m_view.setChoiceCaption(box, m_data.Choices[box]);
+        showCaption(box, m_data.Choices[box]);
 }
 
 // Shows the picture, or reports why it cannot be shown and leaves the
@@ -356,7 +359,7 @@ void VodaEngine::showStyleChoicePoint(int choicePoint, TextMarks marks)
         marks += UnderlinePhrase(GameType::PhraseStyle, m_questionText, m_data.Choices[firstSlot + phrase]);
     m_view.applyMarks(GameType::PhraseStyle, marks);
     for (int phrase = 0; phrase < PhrasesPerChoicePoint; ++phrase)
-        m_view.setChoiceCaption(StyleBoxes[size_t(phrase)], m_data.Choices[firstSlot + phrase]);
+        showCaption(StyleBoxes[size_t(phrase)], m_data.Choices[firstSlot + phrase]);
 }
 
 void VodaEngine::AnswerClicked(int box, StepToken step)
@@ -366,7 +369,9 @@ void VodaEngine::AnswerClicked(int box, StepToken step)
     ++m_currentStep;
     ++AnswerCount;
     const GameType type = m_view.activeGameType();
-    if (isRightAnswer(type, box))
+    const bool right = box == rightBox(type);
+    recordAnswer(type, box, right);
+    if (right)
         ++m_data.RightCount;
     else
         ++m_data.WrongCount;
@@ -375,13 +380,50 @@ void VodaEngine::AnswerClicked(int box, StepToken step)
     moveOn(type);
 }
 
-bool VodaEngine::isRightAnswer(GameType type, int box) const
+void VodaEngine::showCaption(int box, const QString &caption)
+{
+    m_captions[size_t(box)] = caption;
+    m_view.setChoiceCaption(box, caption);
+}
+
+// The box that holds the right answer, or 0 when none does.
+int VodaEngine::rightBox(GameType type) const
 {
     if (type != GameType::PhraseStyle)
-        return box == m_data.RightBox;
+        return m_data.RightBox;
     // Phrase Style keeps the position (1..3) of the right phrase.
     const int position = m_data.RightBox;
-    return position >= 1 && position <= PhrasesPerChoicePoint && box == StyleBoxes[size_t(position - 1)];
+    return position >= 1 && position <= PhrasesPerChoicePoint ? StyleBoxes[size_t(position - 1)] : 0;
+}
+
+void VodaEngine::recordAnswer(GameType type, int box, bool right)
+{
+    AttemptAnswer answer;
+    answer.line = m_data.LineIndex + 1;
+    const bool severalSteps = type == GameType::FiveWords || type == GameType::PhraseStyle;
+    answer.point = severalSteps ? m_data.SubStep : 1;
+    answer.caption = m_captions.at(size_t(box));
+    answer.rightCaption = m_captions.at(size_t(rightBox(type)));
+    switch (type) {
+    case GameType::Synonyms:
+    case GameType::EmotiveWord:
+        answer.choices = FourChoices;
+        break;
+    case GameType::PhraseStyle:
+        answer.choices = PhrasesPerChoicePoint;
+        break;
+    default:
+        answer.choices = EightChoices;
+        break;
+    }
+    answer.right = right;
+    m_attempt.answered(std::move(answer));
+}
+
+void VodaEngine::leaveAttempt()
+{
+    if (const std::optional<Attempt> attempt = m_attempt.end(false, m_data.RightCount, m_data.WrongCount))
+        m_view.keepLeftAttempt(*attempt);
 }
 
 QString VodaEngine::stepText(GameType type) const
@@ -424,6 +466,7 @@ QString VodaEngine::GameTimerTimer()
 
 void VodaEngine::AbandonGame()
 {
+    leaveAttempt();
     ++m_currentStep;
     GameRunning = false;
     m_view.stopClock();
@@ -433,7 +476,8 @@ void VodaEngine::endGame()
 {
     GameRunning = false;
     m_view.stopClock();
-    m_view.GameOver();
+    const std::optional<Attempt> attempt = m_attempt.end(true, m_data.RightCount, m_data.WrongCount);
+    m_view.GameOver(attempt.value_or(Attempt()));
 }
 
 // Ends a game whose file cannot be played on, recording nothing.
@@ -447,6 +491,7 @@ void VodaEngine::endWithFileFault(const QString &problem)
 // stops before the message so the box does not keep it counting.
 void VodaEngine::endWithMessage(const QString &message)
 {
+    leaveAttempt();
     GameRunning = false;
     m_view.stopClock();
     m_view.showMessage(message);

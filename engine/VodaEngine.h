@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The VEZEZude developers
 #pragma once
 
+#include "AttemptRecorder.h"
 #include "Fields.h"
 #include "GameData.h"
 #include "GameText.h"
@@ -20,7 +21,8 @@
 class VodaEngine
 {
 public:
-    explicit VodaEngine(GameView &view, RandomGenerator::SeedSource seedSource = {});
+    explicit VodaEngine(GameView &view, RandomGenerator::SeedSource seedSource = {},
+                        AttemptClock attemptClock = AttemptClock::system());
 
     // Fields the main window shares with the engine.
     QString ProgramFolder; // no trailing "/"
@@ -58,7 +60,8 @@ public:
     void AnswerClicked(int box) { AnswerClicked(box, currentStep()); }
     // One clock tick: one more second; gives the clock text to show.
     QString GameTimerTimer();
-    // The pupil left the game (a tab change): nothing is recorded.
+    // The pupil left the game (a tab change, Exit): no result is recorded,
+    // the attempt is kept as left.
     void AbandonGame();
 
 private:
@@ -77,7 +80,11 @@ private:
     bool showPictureOf(const QString &pictureName);
     void showStyleChoicePoint(int choicePoint, TextMarks marks);
 
-    bool isRightAnswer(GameType type, int box) const;
+    void showCaption(int box, const QString &caption);
+    int rightBox(GameType type) const;
+    void recordAnswer(GameType type, int box, bool right);
+    // Ends the attempt of a game that is being left, if one is running.
+    void leaveAttempt();
     QString stepText(GameType type) const;
     void moveOn(GameType type);
     void endGame();
@@ -92,6 +99,9 @@ private:
     // marks are found in it.
     QString m_questionText;
     StepToken m_currentStep = 0;
+    // What each answer box shows (index 1..9), for the attempt's answers.
+    std::array<QString, 10> m_captions;
+    AttemptRecorder m_attempt;
 };
 
 // The clock text of a number of seconds: minutes, ":", seconds, each with

@@ -35,6 +35,27 @@ QString quoted(const QString &name)
     return u'"' + name + u'"';
 }
 
+QVector<PupilTypeRow> overviewRows(const PgResult &result)
+{
+    QVector<PupilTypeRow> rows;
+    rows.reserve(result.rows());
+    for (int row = 0; row < result.rows(); ++row) {
+        PupilTypeRow line;
+        line.className = result.text(row, 0);
+        line.player = result.text(row, 1);
+        line.account = result.text(row, 2);
+        if (!result.isNull(row, 3)) {
+            line.type = gameTypeAt(result, row, 3);
+            line.games = result.integer(row, 4);
+            line.right = result.integer(row, 5);
+            line.wrong = result.integer(row, 6);
+            line.lastPlayed = result.utcFromMillis(row, 7);
+        }
+        rows.append(line);
+    }
+    return rows;
+}
+
 } // namespace
 
 bool PupilTypeRow::operator==(const PupilTypeRow &other) const
@@ -217,25 +238,8 @@ QVector<PupilTypeRow> ClassServer::overview(const ReportFilter &filter)
     QVector<PgValue> params = {textOrAny(filter.className), textOrAny(filter.player), typeOrAny(filter.type)};
     if (filter.since.isValid())
         params.append(filter.since.toUTC());
-    const PgResult result
-        = m_connection.exec(filter.since.isValid() ? ServerSql::OverviewSince : ServerSql::OverviewAllTime, params);
-    QVector<PupilTypeRow> rows;
-    rows.reserve(result.rows());
-    for (int row = 0; row < result.rows(); ++row) {
-        PupilTypeRow line;
-        line.className = result.text(row, 0);
-        line.player = result.text(row, 1);
-        line.account = result.text(row, 2);
-        if (!result.isNull(row, 3)) {
-            line.type = gameTypeAt(result, row, 3);
-            line.games = result.integer(row, 4);
-            line.right = result.integer(row, 5);
-            line.wrong = result.integer(row, 6);
-            line.lastPlayed = result.utcFromMillis(row, 7);
-        }
-        rows.append(line);
-    }
-    return rows;
+    return overviewRows(
+        m_connection.exec(filter.since.isValid() ? ServerSql::OverviewSince : ServerSql::OverviewAllTime, params));
 }
 
 ProgressData ClassServer::progress(const ClassPupil &pupil)
@@ -271,4 +275,32 @@ QVector<FirstAnswerStats> ClassServer::firstAnswers(const ReportFilter &filter)
                       int(result.integer(row, 6))});
     }
     return stats;
+}
+
+QVector<PupilTypeRow> ClassServer::classOverview(const QString &className, const ClassPeriod &period)
+{
+    requireUsableSchema();
+    // Over all time the per-type sums answer without reading the games.
+    if (!period.from.isValid() && !period.to.isValid())
+        return overview({className, {}, {}, {}});
+    return overviewRows(
+        m_connection.exec(ServerSql::ClassOverviewBetween, {className, timeOrAny(period.from), timeOrAny(period.to)}));
+}
+
+QVector<PupilFirstAnswer> ClassServer::firstChoices(const QString &className, const ClassPeriod &period,
+                                                    const std::optional<ClassPupil> &pupil)
+{
+    requireUsableSchema();
+    const PgResult result = m_connection.exec(
+        ServerSql::ClassFirstChoices, {className, timeOrAny(period.from), timeOrAny(period.to),
+                                       pupil ? PgValue(pupil->player) : PgValue(std::nullopt),
+                                       pupil ? PgValue(pupil->account) : PgValue(std::nullopt)});
+    QVector<PupilFirstAnswer> answers;
+    answers.reserve(result.rows());
+    for (int row = 0; row < result.rows(); ++row) {
+        answers.append({result.text(row, 0), result.text(row, 1), gameTypeAt(result, row, 2), result.text(row, 3),
+                        int(result.integer(row, 4)), int(result.integer(row, 5)), int(result.integer(row, 6)),
+                        result.text(row, 7), result.text(row, 8), result.boolean(row, 9)});
+    }
+    return answers;
 }

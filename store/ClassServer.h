@@ -87,6 +87,31 @@ struct FirstAnswerStats
     int rightFirstTime = 0; // of them, those whose first answer was right
 };
 
+// A span of time for the class window, from (inclusive) to (exclusive);
+// an invalid bound leaves that side open.
+struct ClassPeriod
+{
+    QDateTime from;
+    QDateTime to;
+
+    bool operator==(const ClassPeriod &other) const { return from == other.from && to == other.to; }
+};
+
+// A pupil's first answer to one question (type, file, line, point).
+struct PupilFirstAnswer
+{
+    QString player;
+    QString account;
+    GameType type = GameType::Pictures;
+    QString gameFile;
+    int line = 0;
+    int point = 0;
+    int choices = 0;
+    QString caption;
+    QString rightCaption;
+    bool right = false;
+};
+
 class ClassServer
 {
 public:
@@ -130,6 +155,16 @@ public:
     ProgressData progress(const ClassPupil &pupil);
     // Per question of the filter (class, type and since; not player).
     QVector<FirstAnswerStats> firstAnswers(const ReportFilter &filter);
+
+    // The teachers' class window. Every member of the class with their
+    // games per type in the period, as overview does; members without games
+    // have one row without a type.
+    QVector<PupilTypeRow> classOverview(const QString &className, const ClassPeriod &period);
+    // Each member's first answer to each question in the period (only the
+    // pupil's, where one is given), ordered by type, file, line, point and
+    // player.
+    QVector<PupilFirstAnswer> firstChoices(const QString &className, const ClassPeriod &period,
+                                           const std::optional<ClassPupil> &pupil = std::nullopt);
 
 private:
     void requireUsableSchema();

@@ -41,4 +41,10 @@ public:
     // The file chosen in a save dialog, or nothing when the user cancelled.
     // The dialog does not warn about an existing file: the caller asks.
     virtual std::optional<QString> askSaveFileName(const SaveFileRequest &request) = 0;
+    // A folder chosen in a folder dialog titled title, or nothing when the
+    // user cancelled.
+    virtual std::optional<QString> askFolder(const QString &title) = 0;
+    // A password typed into a prompt showing text, its characters hidden,
+    // or nothing when the user cancelled. The caller keeps it in memory only.
+    virtual std::optional<QString> askPassword(const QString &text) = 0;
 };

@@ -2,10 +2,16 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "Hive.h"
 
+#include "SqlStatement.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryFile>
+#include <QUrl>
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +28,13 @@
 // and makes names match without regard to case; the keys below a key are the
 // paths that begin with its path and a "\". vals holds the values; their
 // rowid is the creation order, which an overwrite keeps.
+//
+// Writes go through SQLite's rollback journal, which exists only while a
+// write runs, so the hive is one self-contained file between writes. The
+// earlier version kept the user's hive in WAL mode, where the latest writes
+// wait in a log beside the file and every reader needs an index file beside
+// it too; such a hive is taken over by the first connection that may write
+// it, and read as it stands by the others.
 
 namespace {
 
@@ -30,7 +43,8 @@ constexpr int HiveSchemaVersion = 1;
 constexpr int StringType = 1; // REG_SZ
 constexpr int DWordType = 4;  // REG_DWORD
 constexpr int BusyTimeoutMs = 10000;
-constexpr int JournalRetryPauseMs = 5;
+constexpr int TakeOverRetryPauseMs = 5;
+constexpr int MostReportedProblems = 100;
 
 const char *const Schema =
     "CREATE TABLE keys(id INTEGER PRIMARY KEY, parent INTEGER, name TEXT NOT NULL,"
@@ -51,8 +65,10 @@ enum Sql {
     DeleteValue,
     DeleteTreeValues,
     DeleteTreeKeys,
+    BeginRead,
     BeginWrite,
     Commit,
+    CountSchemaRows,
     SqlCount
 };
 
@@ -70,8 +86,13 @@ const char *const SqlText[SqlCount] = {
     "DELETE FROM vals WHERE key IN"
     " (SELECT id FROM keys WHERE path = ?1 OR (path >= ?1 || '\\' AND path < ?1 || ']'))",
     "DELETE FROM keys WHERE path = ?1 OR (path >= ?1 || '\\' AND path < ?1 || ']')",
+    "BEGIN",
     "BEGIN IMMEDIATE",
     "COMMIT",
+    // The first read of a transaction, which locks the file against
+    // writers; 0 on an empty database. (SQLite prepares a PRAGMA anew at
+    // every run, so the checks read the file's header themselves.)
+    "SELECT count(*) FROM sqlite_schema",
 };
 
 enum class Mode { Read, Write };
@@ -98,12 +119,103 @@ QString systemReason(int error)
 
 [[noreturn]] void failDamaged(const QString &fileName, const QString &reason)
 {
-    throw VeskError(QStringLiteral("The registry file %1 is damaged: %2.").arg(quoted(fileName), reason));
+    throw HiveDamagedError(QStringLiteral("The registry file %1 is damaged: %2.").arg(quoted(fileName), reason));
 }
 
 [[noreturn]] void failNotAHive(const QString &fileName)
 {
-    throw VeskError(QStringLiteral("The file %1 is not a registry file of this program.").arg(quoted(fileName)));
+    throw HiveDamagedError(QStringLiteral("The file %1 is not a registry file of this program.").arg(quoted(fileName)));
+}
+
+[[noreturn]] void failLocked(const QString &fileName)
+{
+    throw VeskError(QStringLiteral("The registry file %1 stayed locked by another program.").arg(quoted(fileName)));
+}
+
+[[noreturn]] void failBackup(const QString &target, const QString &reason)
+{
+    throw VeskError(QStringLiteral("The backup file %1 cannot be written: %2.").arg(quoted(target), reason));
+}
+
+bool isLackOfRoom(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
+
+// The cause of the SQLite error rc of db, in the system's words where the
+// system gave one.
+QString sqliteReason(sqlite3 *db, int rc)
+{
+    // SQLite reports a write cut short by a full disk as SQLITE_FULL and
+    // keeps no error number for it.
+    if ((rc & 0xff) == SQLITE_FULL)
+        return systemReason(ENOSPC);
+    const int error = sqlite3_system_errno(db);
+    if (error != 0 && ((rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_CANTOPEN))
+        return systemReason(error);
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// Whether the header of fileName says it is kept in WAL mode: bytes 18
+// and 19, the write and read format, are 2 then.
+bool keptInWalMode(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == 2 && header[19] == 2;
+}
+
+QString logOf(const QString &fileName)
+{
+    return fileName + QStringLiteral("-wal");
+}
+
+QString logIndexOf(const QString &fileName)
+{
+    return fileName + QStringLiteral("-shm");
+}
+
+// Whether the WAL log beside fileName may hold writes that the file lacks.
+bool logHoldsChanges(const QString &fileName)
+{
+    return QFileInfo(logOf(fileName)).size() > 0;
+}
+
+// A reader that could not write a hive in WAL mode left its log files as
+// read-only as the hive was, and they keep every writer out. They get the
+// hive's permissions, which SQLite gives the log files it makes.
+void makeLogFilesWritable(const QString &fileName)
+{
+    struct stat hive;
+    if (::stat(QFile::encodeName(fileName).constData(), &hive) != 0)
+        failUnreadable(fileName, systemReason(errno));
+    for (const QString &logFile : {logOf(fileName), logIndexOf(fileName)}) {
+        const QByteArray path = QFile::encodeName(logFile);
+        if (::access(path.constData(), F_OK) != 0 || ::access(path.constData(), W_OK) == 0)
+            continue;
+        if (::chmod(path.constData(), hive.st_mode & 0666) != 0)
+            failUnwritable(fileName, QStringLiteral("its log file %1 is read-only (%2)")
+                                         .arg(quoted(logFile), systemReason(errno)));
+    }
+}
+
+// Whether fileName exists (with its status); throws when it exists but
+// cannot be read, or cannot be looked at.
+bool hiveFileExists(const QString &fileName, struct stat &status)
+{
+    const QByteArray encoded = QFile::encodeName(fileName);
+    if (::stat(encoded.constData(), &status) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            failUnreadable(fileName, systemReason(errno));
+        return false;
+    }
+    if (!S_ISREG(status.st_mode))
+        failNotAHive(fileName);
+    if (::access(encoded.constData(), R_OK) != 0)
+        failUnreadable(fileName, systemReason(errno));
+    return true;
 }
 
 // The case-folded path of key, as stored in keys.path.
@@ -135,52 +247,60 @@ void requireKeyNamesValid(const QStringList &key)
 
 class Connection;
 
-// One run of a prepared statement; resets it when it goes out of scope.
-class Query
+// One run of a statement that a connection keeps prepared.
+class Query : public SqlStatement
 {
 public:
     Query(Connection &connection, Sql sql);
-    ~Query();
-    Query(const Query &) = delete;
-    Query &operator=(const Query &) = delete;
-
-    Query &bind(int index, const QByteArray &utf8);
-    Query &bind(int index, const QString &text) { return bind(index, text.toUtf8()); }
-    Query &bind(int index, qint64 number);
-    // Whether a row is there to read.
-    bool next();
-    void run();
-
-    bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
-    QString text(int column) const;
-    qint64 number(int column) const { return sqlite3_column_int64(m_statement, column); }
-
-private:
-    Connection &m_connection;
-    sqlite3_stmt *m_statement;
 };
 
-// An open hive database, validated and ready.
-class Connection
+// An open hive database. Every transaction first checks the file: its size
+// must be that of its pages, and the first time it holds anything it must be
+// a hive whose pages fit together.
+class Connection final : public HiveDatabase
 {
 public:
-    // Opens fileName, which exists unless create is set. Returns nothing when
-    // a reading connection finds an empty database (a hive not yet written).
-    static std::unique_ptr<Connection> open(const QString &fileName, Mode mode, bool create, Hive::Readers readers);
+    // Opens fileName, which exists unless create is set. A connection that
+    // writes takes a hive in WAL mode over first; one that only reads reads
+    // it as it stands and creates nothing beside it.
+    static std::unique_ptr<Connection> open(const QString &fileName, Mode mode, bool create);
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
     bool isFile(const struct stat &status) const { return status.st_dev == m_device && status.st_ino == m_inode; }
+    // Whether a later operation may use this connection again. One that
+    // reads a fixed picture of the file would not see later writes.
+    bool isReusable() const { return !m_snapshot; }
     sqlite3_stmt *statement(Sql sql);
     // Throws the error that the SQLite result code rc stands for.
-    [[noreturn]] void fail(int rc) const;
+    [[noreturn]] void fail(int rc) const override;
 
+    // Runs work in a read transaction; returns false without running it
+    // when the file holds no hive yet (an empty file).
+    template<typename Work>
+    bool inReadTransaction(Work work)
+    {
+        Query(*this, BeginRead).run();
+        try {
+            const bool holdsHive = checkFile();
+            if (holdsHive)
+                work();
+            Query(*this, Commit).run();
+            return holdsHive;
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+    // Runs work in a write transaction, making an empty file a hive first.
     template<typename Work>
     void inWriteTransaction(Work work)
     {
         Query(*this, BeginWrite).run();
         try {
+            if (!checkFile())
+                initialize();
             work();
             Query(*this, Commit).run();
         } catch (...) {
@@ -190,118 +310,127 @@ public:
     }
     // Rows changed by the last statement.
     int changes() const { return sqlite3_changes(m_db); }
+    sqlite3 *handle() const override { return m_db; }
+    const QString &fileName() const override { return m_fileName; }
 
     std::optional<qint64> findKey(const QByteArray &path);
     qint64 createKey(const QStringList &key);
+
+    // Everything wrong with the file, in words, from reading all its pages.
+    QStringList damage();
+    // Writes a copy of the hive into the file target, whole or not at all.
+    void copyTo(const QString &target);
 
 private:
     enum class Content { Empty, Hive, Other };
 
     Connection(const QString &fileName, Mode mode) : m_fileName(fileName), m_mode(mode) {}
+    static std::unique_ptr<Connection> openFile(const QString &fileName, Mode mode, bool create);
+    static void takeOverWalHive(const QString &fileName);
     void exec(const char *sql);
+    // The first column of the first row of a one-off statement, as a number.
     int pragma(const char *sql);
-    void setJournalMode(const QByteArray &mode);
+    // The first column of the first row of a kept statement, as a number.
+    qint64 number(Sql sql);
     // Undoes an open transaction; quiet, since it runs while an error leaves.
     void rollback();
-    // What the file holds, read in one transaction of its own, so that a
-    // hive another process is setting up is seen whole or not at all.
-    Content content();
-    // The same, read within the caller's transaction.
+    // Checks the file within the caller's transaction; whether it holds a
+    // hive (false: an empty file).
+    bool checkFile();
+    // Why the file's size is not that of its pages, or "" when it is; within
+    // a transaction that has read from the file.
+    QString sizeFault();
     Content contentInTransaction();
-    void checkIntact();
+    QStringList integrityProblems(const char *sql);
     void initialize();
 
     QString m_fileName;
     Mode m_mode;
     sqlite3 *m_db = nullptr;
+    sqlite3_file *m_file = nullptr;
     dev_t m_device = 0;
     ino_t m_inode = 0;
+    bool m_snapshot = false;
+    bool m_checked = false;
+    sqlite3_int64 m_fittingSize = 0;
     std::array<sqlite3_stmt *, SqlCount> m_statements{};
 };
 
-Query::Query(Connection &connection, Sql sql) : m_connection(connection), m_statement(connection.statement(sql)) {}
+Query::Query(Connection &connection, Sql sql) : SqlStatement(connection, connection.statement(sql)) {}
 
-Query::~Query()
+std::unique_ptr<Connection> Connection::open(const QString &fileName, Mode mode, bool create)
 {
-    sqlite3_reset(m_statement);
-    sqlite3_clear_bindings(m_statement);
+    if (mode == Mode::Write && keptInWalMode(fileName))
+        takeOverWalHive(fileName);
+    std::unique_ptr<Connection> connection = openFile(fileName, mode, create);
+    if (mode == Mode::Write)
+        connection->exec("PRAGMA synchronous=FULL"); // a written result survives a power cut
+    return connection;
 }
 
-Query &Query::bind(int index, const QByteArray &utf8)
-{
-    const int rc = sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    if (rc != SQLITE_OK)
-        m_connection.fail(rc);
-    return *this;
-}
-
-Query &Query::bind(int index, qint64 number)
-{
-    const int rc = sqlite3_bind_int64(m_statement, index, number);
-    if (rc != SQLITE_OK)
-        m_connection.fail(rc);
-    return *this;
-}
-
-bool Query::next()
-{
-    const int rc = sqlite3_step(m_statement);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc != SQLITE_DONE)
-        m_connection.fail(rc);
-    return false;
-}
-
-void Query::run()
-{
-    while (next()) {
-    }
-}
-
-QString Query::text(int column) const
-{
-    const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-    return QString::fromUtf8(utf8, sqlite3_column_bytes(m_statement, column));
-}
-
-std::unique_ptr<Connection> Connection::open(const QString &fileName, Mode mode, bool create, Hive::Readers readers)
+std::unique_ptr<Connection> Connection::openFile(const QString &fileName, Mode mode, bool create)
 {
     std::unique_ptr<Connection> connection(new Connection(fileName, mode));
-    const int flags = mode == Mode::Read ? SQLITE_OPEN_READONLY
-                                         : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    const int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &connection->m_db, flags, nullptr);
+    QByteArray name = QFile::encodeName(fileName);
+    int flags = mode == Mode::Read ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    if (mode == Mode::Read && keptInWalMode(fileName)) {
+        // Reading a hive in WAL mode needs an index file beside it, which
+        // SQLite would make and leave there, or rebuild where it is. Without
+        // writes waiting in the log the file alone is the hive, and is read
+        // as a fixed picture that needs no index; otherwise the index there
+        // is read and left as it is.
+        const bool fileIsWhole = !logHoldsChanges(fileName);
+        if (!fileIsWhole && !QFileInfo::exists(logIndexOf(fileName)))
+            failUnreadable(fileName, QStringLiteral("its latest writes wait in %1, which only an account that may "
+                                                    "write the file can fold into it")
+                                         .arg(quoted(logOf(fileName))));
+        name = QUrl::fromLocalFile(fileName).toEncoded() + (fileIsWhole ? "?immutable=1" : "?readonly_shm=1");
+        flags |= SQLITE_OPEN_URI;
+        connection->m_snapshot = fileIsWhole;
+    }
+    const int rc = sqlite3_open_v2(name.constData(), &connection->m_db, flags, nullptr);
     if (rc != SQLITE_OK)
         connection->fail(rc);
+    sqlite3_extended_result_codes(connection->m_db, 1);
     if (mode == Mode::Write && sqlite3_db_readonly(connection->m_db, "main") == 1)
         failUnwritable(fileName, systemReason(EACCES));
     sqlite3_busy_timeout(connection->m_db, BusyTimeoutMs);
+    sqlite3_file_control(connection->m_db, "main", SQLITE_FCNTL_FILE_POINTER, &connection->m_file);
 
     struct stat status;
     if (::stat(QFile::encodeName(fileName).constData(), &status) != 0)
         failUnreadable(fileName, systemReason(errno));
     connection->m_device = status.st_dev;
     connection->m_inode = status.st_ino;
-
-    switch (connection->content()) {
-    case Content::Other:
-        failNotAHive(fileName);
-    case Content::Empty:
-        if (mode == Mode::Read)
-            return nullptr;
-        connection->initialize();
-        break;
-    case Content::Hive:
-        connection->checkIntact();
-        break;
-    }
-    if (mode == Mode::Write) {
-        // A written result must survive a power cut; WAL lets readers of
-        // other processes go on while one of them writes, where they may.
-        connection->setJournalMode(readers == Hive::Readers::SameAccount ? "WAL" : "DELETE");
-        connection->exec("PRAGMA synchronous=FULL");
-    }
     return connection;
+}
+
+// Folds the log of a hive in WAL mode into the file, checked first, and
+// leaves the file with a rollback journal. The change needs the file to
+// itself, but every connection in WAL mode holds it open, a waiting one too:
+// a busy attempt therefore lets go of the file before it tries again, so that
+// copies of the program that take the same hive over at once do not keep
+// each other out.
+void Connection::takeOverWalHive(const QString &fileName)
+{
+    makeLogFilesWritable(fileName);
+    QElapsedTimer waited;
+    waited.start();
+    while (keptInWalMode(fileName)) {
+        if (waited.elapsed() >= BusyTimeoutMs)
+            failLocked(fileName);
+        int rc = SQLITE_OK;
+        {
+            const std::unique_ptr<Connection> connection = openFile(fileName, Mode::Write, false);
+            connection->exec("PRAGMA synchronous=FULL");
+            connection->inReadTransaction([] {});
+            rc = sqlite3_exec(connection->m_db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
+                connection->fail(rc);
+        }
+        if (rc != SQLITE_OK)
+            sqlite3_sleep(TakeOverRetryPauseMs + int(QRandomGenerator::global()->bounded(TakeOverRetryPauseMs)));
+    }
 }
 
 Connection::~Connection()
@@ -324,15 +453,20 @@ sqlite3_stmt *Connection::statement(Sql sql)
 
 void Connection::fail(int rc) const
 {
-    const QString reason = QString::fromUtf8(sqlite3_errmsg(m_db));
+    const QString reason = sqliteReason(m_db, rc);
     switch (rc & 0xff) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         failDamaged(m_fileName, reason);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        throw VeskError(QStringLiteral("The registry file %1 stayed locked by another program.").arg(quoted(m_fileName)));
+        failLocked(m_fileName);
     case SQLITE_READONLY:
+        if (rc == SQLITE_READONLY_ROLLBACK)
+            failUnreadable(m_fileName, QStringLiteral("a write that was cut short left %1 beside it, which only an "
+                                                      "account that may write the file can undo")
+                                           .arg(quoted(m_fileName + QStringLiteral("-journal"))));
+        [[fallthrough]];
     case SQLITE_PERM:
     case SQLITE_FULL:
         failUnwritable(m_fileName, reason);
@@ -340,6 +474,10 @@ void Connection::fail(int rc) const
         if (m_mode == Mode::Write)
             failUnwritable(m_fileName, reason);
         failUnreadable(m_fileName, reason);
+    case SQLITE_IOERR:
+        if (isLackOfRoom(sqlite3_system_errno(m_db)))
+            failUnwritable(m_fileName, reason);
+        [[fallthrough]];
     default:
         throw VeskError(QStringLiteral("The registry file %1 cannot be used: %2.").arg(quoted(m_fileName), reason));
     }
@@ -352,23 +490,6 @@ void Connection::exec(const char *sql)
         fail(rc);
 }
 
-// The journal mode is kept in the file. Changing it needs the file to
-// itself, and SQLite reports a busy file at once instead of waiting, so the
-// change is tried again for as long as other locks are waited for.
-void Connection::setJournalMode(const QByteArray &mode)
-{
-    const QByteArray sql = "PRAGMA journal_mode=" + mode;
-    QElapsedTimer waited;
-    waited.start();
-    int rc = SQLITE_OK;
-    while ((rc = sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr)) == SQLITE_BUSY
-           && waited.elapsed() < BusyTimeoutMs)
-        sqlite3_sleep(JournalRetryPauseMs);
-    if (rc != SQLITE_OK)
-        fail(rc);
-}
-
-// The first column of the first row of a one-off statement, as a number.
 int Connection::pragma(const char *sql)
 {
     sqlite3_stmt *statement = nullptr;
@@ -385,17 +506,78 @@ int Connection::pragma(const char *sql)
     fail(rc);
 }
 
-Connection::Content Connection::content()
+qint64 Connection::number(Sql sql)
 {
-    exec("BEGIN");
-    try {
-        const Content found = contentInTransaction();
-        exec("COMMIT");
-        return found;
-    } catch (...) {
-        rollback();
-        throw;
+    Query query(*this, sql);
+    return query.next() ? query.number(0) : 0;
+}
+
+bool Connection::checkFile()
+{
+    const bool noSchema = number(CountSchemaRows) == 0;
+    const QString fault = sizeFault();
+    if (!fault.isEmpty())
+        failDamaged(m_fileName, fault);
+    if (noSchema || !m_checked) {
+        switch (contentInTransaction()) {
+        case Content::Other:
+            failNotAHive(m_fileName);
+        case Content::Empty:
+            m_checked = false;
+            return false;
+        case Content::Hive:
+            // Pages damaged by a truncated copy or a bad sector are refused
+            // before anything reads from them or writes to them.
+            if (!integrityProblems("PRAGMA quick_check(1)").isEmpty())
+                failDamaged(m_fileName, QStringLiteral("its pages do not fit together"));
+            m_checked = true;
+            break;
+        }
     }
+    return true;
+}
+
+// A file cut short by a few bytes still has part of its last page, which
+// SQLite reads as if the missing bytes were zeros, and a file with bytes
+// added still has all its pages; only the size tells. The header gives the
+// page size (bytes 16 and 17, 1 for 65536) and, where the change counter at
+// 24 matches the one at 92, the number of pages (at 28). An empty file is an
+// empty hive. The file of a hive in WAL mode (bytes 18 and 19 are 2) has the
+// size of its pages only while its log holds nothing.
+QString Connection::sizeFault()
+{
+    sqlite3_int64 size = 0;
+    int rc = m_file->pMethods->xFileSize(m_file, &size);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    // A file whose size has not changed since it last fitted its pages
+    // still does: every write that adds or drops pages changes the size.
+    if (size == 0 || size == m_fittingSize)
+        return {};
+    unsigned char header[100];
+    rc = m_file->pMethods->xRead(m_file, header, sizeof header, 0);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    if (header[18] == 2 && header[19] == 2 && logHoldsChanges(m_fileName))
+        return {};
+    const auto number = [&header](int offset, int bytes) {
+        qint64 value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value = value << 8 | header[offset + i];
+        return value;
+    };
+    const qint64 pageSize = number(16, 2) == 1 ? 65536 : number(16, 2);
+    const qint64 pages = number(24, 4) == number(92, 4) ? number(28, 4) : 0;
+    if (pages > 0 ? size == pages * pageSize : size % pageSize == 0) {
+        m_fittingSize = size;
+        return {};
+    }
+    if (pages == 0)
+        return QStringLiteral("its size, %1 bytes, is not a whole number of pages of %2 bytes").arg(size).arg(pageSize);
+    return QStringLiteral("its size, %1 bytes, does not fit its %2 pages of %3 bytes")
+        .arg(size)
+        .arg(pages)
+        .arg(pageSize);
 }
 
 Connection::Content Connection::contentInTransaction()
@@ -408,45 +590,89 @@ Connection::Content Connection::contentInTransaction()
     return Content::Other;
 }
 
-// Refuses a hive whose pages are damaged (a truncated copy, a bad sector)
-// before anything reads from it or writes to it.
-void Connection::checkIntact()
+// The rows of a quick_check or integrity_check other than its "ok".
+QStringList Connection::integrityProblems(const char *sql)
 {
     sqlite3_stmt *statement = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check(1)", -1, &statement, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_step(statement);
-    const bool intact = rc == SQLITE_ROW
-                        && qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)), "ok") == 0;
+    int rc = sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr);
+    QStringList problems;
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            const QString row = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+            if (row != u"ok")
+                problems.append(row);
+        }
+    }
     sqlite3_finalize(statement);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE)
         fail(rc);
-    if (!intact)
-        failDamaged(m_fileName, QStringLiteral("its pages do not fit together"));
+    return problems;
 }
 
-// Turns an empty database into a hive. Another process may be doing the
-// same, so the check is repeated inside the write transaction.
-void Connection::initialize()
+QStringList Connection::damage()
 {
-    exec("BEGIN IMMEDIATE");
+    QStringList problems;
+    Query(*this, BeginRead).run();
     try {
-        switch (contentInTransaction()) {
-        case Content::Other:
-            failNotAHive(m_fileName);
-        case Content::Empty:
-            exec(Schema);
-            exec(QByteArray("PRAGMA application_id=" + QByteArray::number(HiveApplicationId)).constData());
-            exec(QByteArray("PRAGMA user_version=" + QByteArray::number(HiveSchemaVersion)).constData());
-            break;
-        case Content::Hive:
-            break;
-        }
-        exec("COMMIT");
+        number(CountSchemaRows);
+        const QString size = sizeFault();
+        if (!size.isEmpty())
+            problems.append(size);
+        if (contentInTransaction() == Content::Other)
+            problems.append(QStringLiteral("it is not a registry file of this program"));
+        else
+            problems += integrityProblems(
+                QByteArray("PRAGMA integrity_check(" + QByteArray::number(MostReportedProblems) + ')').constData());
+        Query(*this, Commit).run();
     } catch (...) {
         rollback();
         throw;
     }
+    return problems;
+}
+
+void Connection::copyTo(const QString &target)
+{
+    // The copy is made beside the target and takes its place in one rename
+    // once it is whole and on the disk.
+    QTemporaryFile copy(target + QStringLiteral(".XXXXXX"));
+    if (!copy.open())
+        failBackup(target, copy.errorString());
+    sqlite3 *opened = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(copy.fileName()).constData(), &opened, SQLITE_OPEN_READWRITE, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> db(opened, sqlite3_close_v2);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        failBackup(target, sqliteReason(db.get(), rc));
+    inReadTransaction([&] {
+        sqlite3_backup *backup = sqlite3_backup_init(db.get(), "main", m_db, "main");
+        if (!backup)
+            failBackup(target, sqliteReason(db.get(), sqlite3_extended_errcode(db.get())));
+        const int stepped = sqlite3_backup_step(backup, -1);
+        const int finished = sqlite3_backup_finish(backup);
+        if (stepped != SQLITE_DONE || finished != SQLITE_OK)
+            failBackup(target, sqliteReason(db.get(), stepped != SQLITE_DONE ? stepped : finished));
+    });
+    const QByteArray from = QFile::encodeName(copy.fileName());
+    const QByteArray to = QFile::encodeName(target);
+    if (::fsync(copy.handle()) != 0 || ::rename(from.constData(), to.constData()) != 0)
+        failBackup(target, systemReason(errno));
+    copy.setAutoRemove(false);
+    // The rename itself reaches the disk with its folder.
+    const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+void Connection::initialize()
+{
+    exec(Schema);
+    exec(QByteArray("PRAGMA application_id=" + QByteArray::number(HiveApplicationId)).constData());
+    exec(QByteArray("PRAGMA user_version=" + QByteArray::number(HiveSchemaVersion)).constData());
+    m_checked = true;
 }
 
 void Connection::rollback()
@@ -484,8 +710,7 @@ qint64 Connection::createKey(const QStringList &key)
 
 // The open connections of the process: for each hive file one that writes
 // and, where the process may not write, one that only reads. A file the
-// process may write is read through its writing connection too, so that the
-// last connection to close folds the log into the file and removes it.
+// process may write is read through its writing connection too.
 //
 // A cached connection is checked against the file on every use: a file that
 // was replaced gets a new connection, and a file whose permissions were taken
@@ -493,59 +718,46 @@ qint64 Connection::createKey(const QStringList &key)
 class Connections
 {
 public:
-    // The connection to read with, or nullptr if no hive has been written
-    // there. readOnly keeps to a reading connection even where the process
-    // may write.
-    Connection *forReading(const QString &fileName, bool readOnly, Hive::Readers readers);
+    // The connection to read with, or nullptr if there is no hive file.
+    // readOnly keeps to a reading connection even where the process may
+    // write.
+    Connection *forReading(const QString &fileName, bool readOnly);
     // The connection to write with; creates the hive file and its folder.
-    Connection &forWriting(const QString &fileName, Hive::Readers readers);
+    Connection &forWriting(const QString &fileName);
     // The connection to change an existing hive with, or nullptr if there is
     // none.
-    Connection *forChanging(const QString &fileName, Hive::Readers readers);
+    Connection *forChanging(const QString &fileName);
 
 private:
-    // Whether fileName exists (with its status); throws when it exists but
-    // cannot be read, or cannot be looked at.
-    static bool exists(const QString &fileName, struct stat &status);
+    // The journal beside the file is created in its folder, so that must be
+    // writable too.
     static bool mayWrite(const QString &fileName);
     // The cached connection of mode to the file with status, opened anew if
-    // there is none or it belongs to a file that has been replaced.
-    Connection *connect(const QString &fileName, Mode mode, const struct stat &status, bool toWrite,
-                        Hive::Readers readers);
+    // there is none, it belongs to a file that has been replaced, or it may
+    // not be used again.
+    Connection *connect(const QString &fileName, Mode mode, const struct stat &status);
     void drop(const QString &fileName);
 
     std::map<std::pair<QString, Mode>, std::unique_ptr<Connection>> m_open;
 };
 
-bool Connections::exists(const QString &fileName, struct stat &status)
-{
-    const QByteArray encoded = QFile::encodeName(fileName);
-    if (::stat(encoded.constData(), &status) != 0) {
-        if (errno != ENOENT && errno != ENOTDIR)
-            failUnreadable(fileName, systemReason(errno));
-        return false;
-    }
-    if (!S_ISREG(status.st_mode))
-        failNotAHive(fileName);
-    if (::access(encoded.constData(), R_OK) != 0)
-        failUnreadable(fileName, systemReason(errno));
-    return true;
-}
-
-// The log beside the file is created in its folder, so that must be
-// writable too.
 bool Connections::mayWrite(const QString &fileName)
 {
     return ::access(QFile::encodeName(fileName).constData(), W_OK) == 0
            && ::access(QFile::encodeName(QFileInfo(fileName).absolutePath()).constData(), W_OK) == 0;
 }
 
-Connection *Connections::connect(const QString &fileName, Mode mode, const struct stat &status, bool toWrite,
-                                 Hive::Readers readers)
+Connection *Connections::connect(const QString &fileName, Mode mode, const struct stat &status)
 {
+    // A reading connection to a hive in WAL mode holds it open, which would
+    // keep the writing one from taking it over.
+    if (mode == Mode::Write)
+        m_open.erase({fileName, Mode::Read});
     std::unique_ptr<Connection> &slot = m_open[{fileName, mode}];
-    if (!slot || !slot->isFile(status))
-        slot = Connection::open(fileName, mode, toWrite, readers);
+    if (!slot || !slot->isFile(status) || !slot->isReusable()) {
+        slot.reset();
+        slot = Connection::open(fileName, mode, false);
+    }
     return slot.get();
 }
 
@@ -555,43 +767,64 @@ void Connections::drop(const QString &fileName)
     m_open.erase({fileName, Mode::Write});
 }
 
-Connection *Connections::forReading(const QString &fileName, bool readOnly, Hive::Readers readers)
+Connection *Connections::forReading(const QString &fileName, bool readOnly)
 {
     struct stat status;
-    if (!exists(fileName, status)) {
+    if (!hiveFileExists(fileName, status)) {
         drop(fileName);
         return nullptr;
     }
-    const Mode mode = !readOnly && mayWrite(fileName) ? Mode::Write : Mode::Read;
-    return connect(fileName, mode, status, false, readers);
+    // Reading writes nothing, so a writing connection already open serves
+    // even if the file has become read-only since.
+    if (!readOnly) {
+        const auto open = m_open.find({fileName, Mode::Write});
+        if (open != m_open.end() && open->second && open->second->isFile(status) && open->second->isReusable())
+            return open->second.get();
+    }
+    return connect(fileName, !readOnly && mayWrite(fileName) ? Mode::Write : Mode::Read, status);
 }
 
-Connection &Connections::forWriting(const QString &fileName, Hive::Readers readers)
+Connection &Connections::forWriting(const QString &fileName)
 {
     struct stat status;
-    if (exists(fileName, status)) {
+    if (hiveFileExists(fileName, status)) {
         if (!mayWrite(fileName))
             failUnwritable(fileName, systemReason(errno));
-        return *connect(fileName, Mode::Write, status, true, readers);
+        return *connect(fileName, Mode::Write, status);
     }
     drop(fileName);
     if (!QDir().mkpath(QFileInfo(fileName).absolutePath()))
         failUnwritable(fileName, QStringLiteral("its folder cannot be created"));
     std::unique_ptr<Connection> &slot = m_open[{fileName, Mode::Write}];
-    slot = Connection::open(fileName, Mode::Write, true, readers);
+    slot = Connection::open(fileName, Mode::Write, true);
     return *slot;
 }
 
-Connection *Connections::forChanging(const QString &fileName, Hive::Readers readers)
+Connection *Connections::forChanging(const QString &fileName)
 {
     struct stat status;
-    return exists(fileName, status) ? &forWriting(fileName, readers) : nullptr;
+    return hiveFileExists(fileName, status) ? &forWriting(fileName) : nullptr;
 }
 
 Connections &connections()
 {
     static Connections open;
     return open;
+}
+
+// Refuses a backup target that renaming the copy over would harm: a device,
+// a folder, or the hive itself.
+void requireBackupTarget(const QString &target, const QString &hive)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(target).constData(), &status) != 0)
+        return;
+    if (!S_ISREG(status.st_mode))
+        throw VeskError(QStringLiteral("The backup file %1 is not a regular file.").arg(quoted(target)));
+    struct stat hiveStatus;
+    if (::stat(QFile::encodeName(hive).constData(), &hiveStatus) == 0 && hiveStatus.st_dev == status.st_dev
+        && hiveStatus.st_ino == status.st_ino)
+        throw VeskError(QStringLiteral("The backup file %1 is the registry file itself.").arg(quoted(target)));
 }
 
 } // namespace
@@ -619,8 +852,8 @@ QString KeyNameFault(const QString &name)
     return {};
 }
 
-Hive::Hive(const QString &fileName, Access access, Readers readers)
-    : m_fileName(QFileInfo(fileName).absoluteFilePath()), m_access(access), m_readers(readers)
+Hive::Hive(const QString &fileName, Access access)
+    : m_fileName(QFileInfo(fileName).absoluteFilePath()), m_access(access)
 {
 }
 
@@ -632,40 +865,48 @@ void Hive::requireWriteAccess() const
 
 std::optional<QList<HiveValue>> Hive::values(const QStringList &key) const
 {
-    Connection *connection = allKeyNamesValid(key) ? connections().forReading(m_fileName, m_access == Access::ReadOnly, m_readers) : nullptr;
+    Connection *connection =
+        allKeyNamesValid(key) ? connections().forReading(m_fileName, m_access == Access::ReadOnly) : nullptr;
+    std::optional<QList<HiveValue>> values;
     if (!connection)
-        return std::nullopt;
-    Query query(*connection, ReadValues);
-    query.bind(1, foldedPath(key));
-    if (!query.next())
-        return std::nullopt;
-    QList<HiveValue> values;
-    if (query.isNull(0))
         return values;
-    do {
-        if (query.number(1) == DWordType)
-            values.append({query.text(0), HiveData(qint32(query.number(2)))});
-        else
-            values.append({query.text(0), HiveData(query.text(2))});
-    } while (query.next());
+    connection->inReadTransaction([&] {
+        Query query(*connection, ReadValues);
+        query.bind(1, foldedPath(key));
+        if (!query.next())
+            return;
+        values.emplace();
+        if (query.isNull(0))
+            return;
+        do {
+            if (query.number(1) == DWordType)
+                values->append({query.text(0), HiveData(qint32(query.number(2)))});
+            else
+                values->append({query.text(0), HiveData(query.text(2))});
+        } while (query.next());
+    });
     return values;
 }
 
 std::optional<QStringList> Hive::subkeys(const QStringList &key) const
 {
-    Connection *connection = allKeyNamesValid(key) ? connections().forReading(m_fileName, m_access == Access::ReadOnly, m_readers) : nullptr;
+    Connection *connection =
+        allKeyNamesValid(key) ? connections().forReading(m_fileName, m_access == Access::ReadOnly) : nullptr;
+    std::optional<QStringList> names;
     if (!connection)
-        return std::nullopt;
-    Query query(*connection, ReadSubkeys);
-    query.bind(1, foldedPath(key));
-    if (!query.next())
-        return std::nullopt;
-    QStringList names;
-    if (query.isNull(0))
         return names;
-    do
-        names.append(query.text(0));
-    while (query.next());
+    connection->inReadTransaction([&] {
+        Query query(*connection, ReadSubkeys);
+        query.bind(1, foldedPath(key));
+        if (!query.next())
+            return;
+        names.emplace();
+        if (query.isNull(0))
+            return;
+        do
+            names->append(query.text(0));
+        while (query.next());
+    });
     return names;
 }
 
@@ -673,19 +914,52 @@ void Hive::createKey(const QStringList &key)
 {
     requireKeyNamesValid(key);
     requireWriteAccess();
-    Connection &connection = connections().forWriting(m_fileName, m_readers);
+    Connection &connection = connections().forWriting(m_fileName);
     connection.inWriteTransaction([&] { connection.createKey(key); });
 }
 
 void Hive::setValues(const QStringList &key, const QList<HiveValue> &values)
 {
     requireKeyNamesValid(key);
+    change([&](HiveChange &change) { change.setValues(key, values); });
+}
+
+bool Hive::deleteValue(const QStringList &key, const QString &name)
+{
     requireWriteAccess();
-    Connection &connection = connections().forWriting(m_fileName, m_readers);
-    connection.inWriteTransaction([&] {
-        const qint64 id = connection.createKey(key);
+    bool deleted = false;
+    if (allKeyNamesValid(key))
+        changeExisting([&](HiveChange &change) { deleted = change.deleteValue(key, name); });
+    return deleted;
+}
+
+bool Hive::deleteKey(const QStringList &key)
+{
+    requireWriteAccess();
+    bool deleted = false;
+    if (!key.isEmpty() && allKeyNamesValid(key))
+        changeExisting([&](HiveChange &change) { deleted = change.deleteKey(key); });
+    return deleted;
+}
+
+namespace {
+
+// The changes of one write transaction, made on its connection.
+class ConnectionChange final : public HiveChange
+{
+public:
+    explicit ConnectionChange(Connection &connection) : m_connection(connection) {}
+
+    sqlite3 *handle() const override { return m_connection.handle(); }
+    const QString &fileName() const override { return m_connection.fileName(); }
+    [[noreturn]] void fail(int rc) const override { m_connection.fail(rc); }
+
+    void setValues(const QStringList &key, const QList<HiveValue> &values) override
+    {
+        requireKeyNamesValid(key);
+        const qint64 id = m_connection.createKey(key);
         for (const HiveValue &value : values) {
-            Query upsert(connection, UpsertValue);
+            Query upsert(m_connection, UpsertValue);
             upsert.bind(1, id).bind(2, value.name).bind(3, value.name.toCaseFolded());
             if (const auto *number = std::get_if<qint32>(&value.data))
                 upsert.bind(4, qint64(DWordType)).bind(5, qint64(*number));
@@ -693,36 +967,80 @@ void Hive::setValues(const QStringList &key, const QList<HiveValue> &values)
                 upsert.bind(4, qint64(StringType)).bind(5, std::get<QString>(value.data));
             upsert.run();
         }
-    });
-}
+    }
 
-bool Hive::deleteValue(const QStringList &key, const QString &name)
-{
-    requireWriteAccess();
-    Connection *connection = allKeyNamesValid(key) ? connections().forChanging(m_fileName, m_readers) : nullptr;
-    if (!connection)
-        return false;
-    bool deleted = false;
-    connection->inWriteTransaction([&] {
-        Query(*connection, DeleteValue).bind(1, foldedPath(key)).bind(2, name.toCaseFolded()).run();
-        deleted = connection->changes() > 0;
-    });
-    return deleted;
-}
+    bool deleteValue(const QStringList &key, const QString &name) override
+    {
+        if (!allKeyNamesValid(key))
+            return false;
+        Query(m_connection, DeleteValue).bind(1, foldedPath(key)).bind(2, name.toCaseFolded()).run();
+        return m_connection.changes() > 0;
+    }
 
-bool Hive::deleteKey(const QStringList &key)
-{
-    requireWriteAccess();
-    Connection *connection =
-        !key.isEmpty() && allKeyNamesValid(key) ? connections().forChanging(m_fileName, m_readers) : nullptr;
-    if (!connection)
-        return false;
-    bool deleted = false;
-    connection->inWriteTransaction([&] {
+    bool deleteKey(const QStringList &key) override
+    {
+        if (key.isEmpty() || !allKeyNamesValid(key))
+            return false;
         const QByteArray path = foldedPath(key);
-        Query(*connection, DeleteTreeValues).bind(1, path).run();
-        Query(*connection, DeleteTreeKeys).bind(1, path).run();
-        deleted = connection->changes() > 0;
+        Query(m_connection, DeleteTreeValues).bind(1, path).run();
+        Query(m_connection, DeleteTreeKeys).bind(1, path).run();
+        return m_connection.changes() > 0;
+    }
+
+private:
+    Connection &m_connection;
+};
+
+} // namespace
+
+void Hive::change(const std::function<void(HiveChange &)> &work)
+{
+    requireWriteAccess();
+    Connection &connection = connections().forWriting(m_fileName);
+    connection.inWriteTransaction([&] {
+        ConnectionChange change(connection);
+        work(change);
     });
-    return deleted;
+}
+
+bool Hive::changeExisting(const std::function<void(HiveChange &)> &work)
+{
+    requireWriteAccess();
+    Connection *connection = connections().forChanging(m_fileName);
+    if (!connection)
+        return false;
+    connection->inWriteTransaction([&] {
+        ConnectionChange change(*connection);
+        work(change);
+    });
+    return true;
+}
+
+bool Hive::read(const std::function<void(HiveDatabase &)> &work) const
+{
+    Connection *connection = connections().forReading(m_fileName, m_access == Access::ReadOnly);
+    return connection && connection->inReadTransaction([&] { work(*connection); });
+}
+
+QStringList Hive::check() const
+{
+    // A connection of its own that only reads, so that the check reads the
+    // file as it stands and changes nothing.
+    try {
+        struct stat status;
+        if (!hiveFileExists(m_fileName, status))
+            failUnreadable(m_fileName, systemReason(ENOENT));
+        return Connection::open(m_fileName, Mode::Read, false)->damage();
+    } catch (const HiveDamagedError &error) {
+        return {error.message()};
+    }
+}
+
+void Hive::backUp(const QString &target) const
+{
+    requireBackupTarget(target, m_fileName);
+    Connection *connection = connections().forReading(m_fileName, true);
+    if (!connection)
+        failUnreadable(m_fileName, systemReason(ENOENT));
+    connection->copyTo(target);
 }

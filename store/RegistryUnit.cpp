@@ -4,6 +4,7 @@
 
 #include "Dialogs.h"
 #include "Fields.h"
+#include "HistoryStore.h"
 #include "Hive.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@ const QString LinesValue = QStringLiteral("lines");
 const QString RightValue = QStringLiteral("right");
 const QString WrongValue = QStringLiteral("wrong");
 const QString LocationValue = QStringLiteral("location");
+const QString ResultsServerValue = QStringLiteral("ResultsServer");
 
 // The game file's name with its extension: the text after the last "/".
 // "\" and ":" are ordinary characters of Linux file names, so cutting there
@@ -68,15 +70,33 @@ int readInteger(const QList<HiveValue> &values, const QString &name)
 }
 
 // Runs a write; a hive that cannot be written fails with the store's
-// message naming the first value the write was to set.
+// message naming the first value the write was to set, and the cause (a
+// read-only file, a full disk) on a second line, so that the user can act.
 template<typename Write>
 void writeOrFail(const QString &firstValue, Write write)
 {
     try {
         write();
-    } catch (const HiveWriteError &) {
-        throw VeskError(QStringLiteral("Failed to set data for '%1'").arg(firstValue));
+    } catch (const HiveWriteError &error) {
+        throw VeskError(QStringLiteral("Failed to set data for '%1'\n%2").arg(firstValue, error.message()));
     }
+}
+
+// A string value of the machine hive's Software\vezezude key, read without
+// write access; "" when it cannot be had.
+QString machineString(const QString &machineHive, const QString &name)
+{
+    try {
+        const auto values =
+            Hive(machineHive, Hive::Access::ReadOnly).values(SplitKeyPath(QStringLiteral("Software\\vezezude")));
+        const HiveValue *value = values ? findValue(*values, name) : nullptr;
+        if (const auto *text = value ? std::get_if<QString>(&value->data) : nullptr)
+            return *text;
+    } catch (const VeskError &) {
+        // An unreadable or damaged machine hive holds no settings: start-up
+        // reports the missing installation folder.
+    }
+    return {};
 }
 
 } // namespace
@@ -129,25 +149,44 @@ int TRegOptions::GetPlayers(QStringList &List)
     return int(List.size());
 }
 
+namespace {
+
+QStringList resultKey(const QString &baseKey, const QString &player, const QString &gameFile)
+{
+    return SplitKeyPath(baseKey + "results") << player << gameKeyName(gameFile);
+}
+
+QList<HiveValue> resultValues(const QString &time, int lines, int right, int wrong)
+{
+    return {{TimeValue, time}, {DateValue, TodayShortDate()}, {LinesValue, lines}, {RightValue, right},
+            {WrongValue, wrong}};
+}
+
+} // namespace
+
 void TRegOptions::WriteResult(const QString &Player, const QString &GameFile, const QString &Time, int Lines,
                               int Right, int Wrong)
 {
-    const QString date = TodayShortDate();
-    const QStringList key = SplitKeyPath(BaseKey + "results") << Player << gameKeyName(GameFile);
+    const QStringList key = resultKey(BaseKey, Player, GameFile);
+    writeOrFail(TimeValue, [&] { Hive(m_hives.user).setValues(key, resultValues(Time, Lines, Right, Wrong)); });
+}
+
+void TRegOptions::WriteResult(const QString &Player, const QString &GameFile, const QString &Time, int Lines,
+                              int Right, int Wrong, const Attempt &attempt, HistoryStore::Sending sending)
+{
+    const QStringList key = resultKey(BaseKey, Player, GameFile);
     writeOrFail(TimeValue, [&] {
-        Hive(m_hives.user).setValues(key, {{TimeValue, Time},
-                                           {DateValue, date},
-                                           {LinesValue, Lines},
-                                           {RightValue, Right},
-                                           {WrongValue, Wrong}});
+        Hive(m_hives.user).change([&](HiveChange &change) {
+            change.setValues(key, resultValues(Time, Lines, Right, Wrong));
+            HistoryStore::keepIn(change, Player, attempt, sending);
+        });
     });
 }
 
 bool TRegOptions::ReadResult(const QString &Player, const QString &GameFile, QString &Time, QString &Date,
                              int &Lines, int &Right, int &Wrong)
 {
-    const QStringList key = SplitKeyPath(BaseKey + "results") << Player << gameKeyName(GameFile);
-    const auto values = Hive(m_hives.user).values(key);
+    const auto values = Hive(m_hives.user).values(resultKey(BaseKey, Player, GameFile));
     if (!values)
         return false;
     const QString time = readString(*values, TimeValue);
@@ -177,10 +216,14 @@ bool TRegOptions::DeletePlayer(const QString &Name)
     const QString name = TrimBlanksAndControls(Name);
     if (!m_dialogs.confirm("Do you realy want to delete " + name + "\n and lose all the records?"))
         return false;
-    Hive hive(m_hives.user);
-    const bool nameDeleted = hive.deleteValue(SplitKeyPath(BaseKey + "players"), name);
-    const bool resultsDeleted = hive.deleteKey(SplitKeyPath(BaseKey + "results") << name);
-    if (!nameDeleted && !resultsDeleted)
+    bool deleted = false;
+    Hive(m_hives.user).changeExisting([&](HiveChange &change) {
+        const bool nameDeleted = change.deleteValue(SplitKeyPath(BaseKey + "players"), name);
+        const bool resultsDeleted = change.deleteKey(SplitKeyPath(BaseKey + "results") << name);
+        const bool historyDeleted = HistoryStore::forgetIn(change, name);
+        deleted = nameDeleted || resultsDeleted || historyDeleted;
+    });
+    if (!deleted)
         return false;
     m_dialogs.showInformation("VESK Dedoza " + name + "\n has been deleted.");
     return true;
@@ -188,14 +231,15 @@ bool TRegOptions::DeletePlayer(const QString &Name)
 
 QString TRegOptions::GetLocation()
 {
-    try {
-        const auto values = Hive(m_hives.machine, Hive::Access::ReadOnly).values(SplitKeyPath(BaseKey));
-        const HiveValue *location = values ? findValue(*values, LocationValue) : nullptr;
-        if (const auto *text = location ? std::get_if<QString>(&location->data) : nullptr)
-            return *text;
-    } catch (const VeskError &) {
-        // An unreadable or damaged machine hive is a missing installation
-        // folder, which start-up reports.
-    }
-    return {};
+    return machineString(m_hives.machine, LocationValue);
+}
+
+QString TRegOptions::GetResultsServer()
+{
+    return ResultsServerOf(m_hives.machine);
+}
+
+QString ResultsServerOf(const QString &machineHive)
+{
+    return machineString(machineHive, ResultsServerValue).trimmed();
 }

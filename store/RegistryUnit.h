@@ -2,6 +2,8 @@
 // Copyright (C) 2026 The VEZEZude developers
 #pragma once
 
+#include "HistoryStore.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,12 @@ QString ShortDateText(const QDate &date, const QLocale &locale);
 // Today's date so, in the user's locale: the date stored with a result and
 // shown by the windows.
 QString TodayShortDate();
+
+// The libpq connection string of the school's results server, the machine
+// hive's value "ResultsServer" of Software\vezezude, read without write
+// access; "" when none is set (the results stay on this machine) or the hive
+// cannot be read.
+QString ResultsServerOf(const QString &machineHive);
 
 // The two hive files: the user's (HKEY_CURRENT_USER: players and results)
 // and the machine's (HKEY_LOCAL_MACHINE: the installation folder).
@@ -50,10 +58,14 @@ public:
     // cannot be created, returns 0 and leaves List as it was.
     int GetPlayers(QStringList &List);
     // Stores the result of Player for the file name of GameFile (the text
-    // after its last "\", ":" or "/") with today's date, replacing all five
-    // values of an earlier result, or none of them if it fails.
+    // after its last "/") with today's date, replacing all five values of an
+    // earlier result, or none of them if it fails.
     void WriteResult(const QString &Player, const QString &GameFile, const QString &Time, int Lines, int Right,
                      int Wrong);
+    // The same, and the game's attempt into Player's history (and, to be
+    // sent, the outbox) in the same transaction: all are stored, or nothing.
+    void WriteResult(const QString &Player, const QString &GameFile, const QString &Time, int Lines, int Right,
+                     int Wrong, const Attempt &attempt, HistoryStore::Sending sending);
     // Reads the result of Player for GameFile; false, with the out-arguments
     // untouched, when there is none.
     bool ReadResult(const QString &Player, const QString &GameFile, QString &Time, QString &Date, int &Lines,
@@ -62,12 +74,15 @@ public:
     // ascending without regard to case, and returns their count; returns 0
     // and leaves List as it was when the player has no results key.
     int GetResults(const QString &Player, QStringList &List);
-    // Asks whether to delete the player, then deletes the name and the
-    // results, and reports it. True if either was deleted.
+    // Asks whether to delete the player, then deletes the name, the results
+    // and the history of attempts in one transaction, and reports it. True
+    // if any of them was deleted.
     bool DeletePlayer(const QString &Name);
     // The installation folder from the machine hive, read without write
     // access; "" when the hive or the value is missing or cannot be read.
     QString GetLocation();
+    // ResultsServerOf the machine hive.
+    QString GetResultsServer();
 
 private:
     HivePaths m_hives;

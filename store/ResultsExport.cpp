@@ -5,8 +5,14 @@
 #include "Dialogs.h"
 #include "VeskError.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -26,6 +32,35 @@ QString quoted(QString cell)
 {
     cell.replace(u'"', QStringLiteral("\"\""));
     return u'"' + cell + u'"';
+}
+
+[[noreturn]] void failExport(const QString &fileName, const QString &reason)
+{
+    throw VeskError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason));
+}
+
+// Writes all of bytes to the unbuffered file. A write that the disk cuts
+// short returns what it wrote and no error; the next one reports the cause
+// (no space left on the device).
+bool writeAll(QFileDevice &file, const QByteArray &bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 wrote = file.write(bytes.constData() + written, bytes.size() - written);
+        if (wrote <= 0)
+            return false;
+        written += wrote;
+    }
+    return true;
+}
+
+// A device (/dev/null, /dev/full, a terminal) is written where it is: the
+// safe replacement of a file would put a file in its place.
+void writeToDevice(const QString &fileName, const QByteArray &bytes)
+{
+    QFile device(fileName);
+    if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeAll(device, bytes))
+        failExport(fileName, device.errorString());
 }
 
 } // namespace
@@ -52,9 +87,19 @@ QString CsvLine(const QStringList &cells)
 void WriteExportFile(const QString &fileName, const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
+    struct stat status;
+    if (::stat(QFile::encodeName(fileName).constData(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        if (S_ISCHR(status.st_mode))
+            return writeToDevice(fileName, bytes);
+        failExport(fileName, S_ISDIR(status.st_mode) ? QString::fromLocal8Bit(std::strerror(EISDIR))
+                                                     : QStringLiteral("It is not a regular file."));
+    }
+    // Unbuffered, so that a full disk shows at the write that meets it and
+    // not at the commit, which would put the cut file in the older one's
+    // place.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw VeskError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeAll(file, bytes) || !file.commit())
+        failExport(fileName, file.errorString());
 }
 
 void SaveExport(Dialogs &dialogs, const QString &title, const QString &proposedName, const QString &text)

@@ -24,8 +24,11 @@ QString ExportFileName(const QString &leadingWords, const QString &player, const
 QString CsvLine(const QStringList &cells);
 
 // Writes text to fileName as UTF-8. The file is replaced as a whole or not at
-// all: a failed write leaves an older file of that name as it was. Raises
-// VeskError "Cannot create file "<fileName>". <reason>" when it fails.
+// all: a failed write leaves an older file of that name as it was. A
+// character device (/dev/null) is written where it is, never replaced; a
+// folder or another special file is refused. Raises VeskError "Cannot create
+// file "<fileName>". <reason>" when it fails, with the system's reason (no
+// space left on the device, permission denied).
 void WriteExportFile(const QString &fileName, const QString &text);
 
 // The save of an export as the user meets it: a save dialog titled title,

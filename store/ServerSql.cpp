@@ -524,4 +524,35 @@ FROM firsts
 GROUP BY game_type, game_file, line, point
 ORDER BY game_type, game_file, line, point)sql";
 
+// ---- The teachers' class window ----
+
+const char *const ClassOverviewBetween = R"sql(
+SELECT l.class_name, l.player, l.account, t.game_type, t.games, t.right_count, t.wrong_count,
+       (extract(epoch FROM t.last_played) * 1000)::bigint
+FROM vezezude.class_list l
+LEFT JOIN LATERAL (
+    SELECT a.game_type, count(*) AS games, sum(a.right_count) AS right_count,
+           sum(a.wrong_count) AS wrong_count, max(a.ended_at) AS last_played
+    FROM vezezude.attempt_list a
+    WHERE a.player = l.player AND a.account = l.account
+      AND ($2::timestamptz IS NULL OR a.ended_at >= $2) AND ($3::timestamptz IS NULL OR a.ended_at < $3)
+    GROUP BY a.game_type
+) t ON true
+WHERE l.class_name = $1::text AND l.player IS NOT NULL
+ORDER BY l.player, l.account, t.game_type)sql";
+
+const char *const ClassFirstChoices = R"sql(
+SELECT * FROM (
+    SELECT DISTINCT ON (n.player, n.account, n.game_type, n.game_file, n.line, n.point)
+           n.player, n.account, n.game_type, n.game_file, n.line, n.point, n.choices, n.caption, n.right_caption,
+           n.is_right
+    FROM vezezude.class_list c
+    JOIN vezezude.answer_list n ON n.player = c.player AND n.account = c.account
+    WHERE c.class_name = $1::text
+      AND ($2::timestamptz IS NULL OR n.ended_at >= $2) AND ($3::timestamptz IS NULL OR n.ended_at < $3)
+      AND ($4::text IS NULL OR c.player = $4) AND ($5::text IS NULL OR c.account = $5)
+    ORDER BY n.player, n.account, n.game_type, n.game_file, n.line, n.point, n.ended_at, n.seq
+) firsts
+ORDER BY game_type, game_file, line, point, player, account)sql";
+
 } // namespace ServerSql

@@ -6,10 +6,13 @@
 #include "AboutUnit.h"
 #include "AnswerBox.h"
 #include "ClickFlash.h"
+#include "HistoryStore.h"
+#include "Hive.h"
 #include "PlayerUnit.h"
 #include "VeskUnit.h"
 #include "support/GuiTestMain.h"
 #include "support/ProgramWindows.h"
+#include "support/SchoolServer.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -73,6 +76,9 @@ private Q_SLOTS:
     void playEveryGameTypeToTheEnd();
     void gameOverOutcomes_data();
     void gameOverOutcomes();
+    void everyGameIsRemembered();
+    void withoutAResultsServerNothingChanges();
+    void aFrozenResultsServerNeverHoldsUpTheGameEnd();
     void clockTexts_data();
     void clockTexts();
     void exitDuringAGame_data();
@@ -99,7 +105,6 @@ private:
     std::unique_ptr<ProgramFixture> m_fixture;
     std::unique_ptr<ProgramWindows> m_windows;
     TVESKForm *m_form = nullptr;
-    TAboutForm *m_about = nullptr;
     TPlayerForm *m_player = nullptr;
 };
 
@@ -119,9 +124,8 @@ void TestGameFlow::startProgram(const QString &player)
 {
     m_windows = std::make_unique<ProgramWindows>(*m_fixture);
     m_windows->start();
-    m_form = m_windows->form.get();
-    m_about = m_windows->about.get();
-    m_player = m_windows->player.get();
+    m_form = m_windows->form;
+    m_player = m_windows->player;
     m_windows->choosePlayer(player);
     QCOMPARE(m_form->PlayerName, player);
 }
@@ -294,6 +298,102 @@ void TestGameFlow::gameOverOutcomes()
     }
     // Only a first result brings the start hint back.
     QCOMPARE(m_form->InstructionLabels[1]->text() == StartHint, !storedBefore);
+
+    // The game is remembered whether its result was written or not.
+    const QVector<Attempt> attempts = HistoryStore(m_fixture->services.hives.user).attempts("Anna");
+    QCOMPARE(attempts.size(), 1);
+    QVERIFY(attempts.first().finished);
+    QCOMPARE(attempts.first().right, right);
+    QCOMPARE(attempts.first().gameFile, TwoLineGameName);
+}
+
+void TestGameFlow::everyGameIsRemembered()
+{
+    startProgram();
+    m_fixture->dialogs.confirmAnswers << false; // keep the better first result
+    for (const QList<bool> &answers : {QList<bool>{true, false}, {false, false}, {true, true}}) {
+        selectGame(1, TwoLineGameName);
+        pressStart();
+        for (const bool right : answers)
+            answer(right);
+        QVERIFY(!m_form->engine().GameRunning);
+    }
+    // A fourth game is left at its first question by a change of tab.
+    selectGame(1, TwoLineGameName);
+    pressStart();
+    answer(false);
+    m_form->VeskPageControl->setCurrentIndex(3);
+
+    const ProgressData progress = HistoryStore(m_fixture->services.hives.user).progress("anna");
+    QCOMPARE(progress.attempts.size(), 4);
+    QList<bool> finished;
+    for (const AttemptSummary &attempt : progress.attempts)
+        finished << attempt.finished;
+    QCOMPARE(finished, (QList<bool>{true, true, true, false}));
+    QCOMPARE(progress.attempts.last().type, GameType::OneWord);
+
+    const ProgressSeries success = SuccessSeries(progress.attempts, GameType::OneWord);
+    QVector<double> rates;
+    for (const QPointF &point : success.points)
+        rates << point.y();
+    QCOMPARE(rates, (QVector<double>{50, 0, 100, 0}));
+
+    // Line 2 was missed in every finished game, line 1 in one of four.
+    const QVector<QuestionRecord> hardest = HardestQuestions(progress.questions, GameType::OneWord, 20);
+    QCOMPARE(hardest.size(), 2);
+    QCOMPARE(hardest.at(0).line, 1);
+    QCOMPARE(hardest.at(0).wrong, 2);
+    QCOMPARE(hardest.at(0).asked, 4);
+    QCOMPARE(hardest.at(1).line, 2);
+    QCOMPARE(hardest.at(1).wrong, 2);
+    QCOMPARE(hardest.at(1).asked, 3);
+}
+
+void TestGameFlow::withoutAResultsServerNothingChanges()
+{
+    startProgram();
+    QVERIFY(!m_form->findChild<QLabel *>(QStringLiteral("OutboxPanel")));
+    const QLabel *last = m_form->VeskStatusBar[6];
+    QCOMPARE(last->geometry().right(), m_form->width() - 1);
+
+    selectGame(1, TwoLineGameName);
+    pressStart();
+    answer(true);
+    answer(true);
+    QCOMPARE(HistoryStore(m_fixture->services.hives.user).attempts("Anna").size(), 1);
+    QCOMPARE(HistoryStore(m_fixture->services.hives.user).queuedCount(), 0);
+}
+
+void TestGameFlow::aFrozenResultsServerNeverHoldsUpTheGameEnd()
+{
+    SchoolServer school;
+    QVERIFY2(school.start() && school.newDatabase(), qPrintable(school.error()));
+    Hive(m_fixture->services.hives.machine)
+        .setValues(SplitKeyPath(QStringLiteral("Software\\vezezude")),
+                   {{QStringLiteral("ResultsServer"), school.connectionAs(QStringLiteral("anna"))}});
+    startProgram();
+
+    // The Part's panels keep their places; the new one takes the rest.
+    const QLabel *last = m_form->VeskStatusBar[6];
+    const auto *outbox = m_form->findChild<QLabel *>(QStringLiteral("OutboxPanel"));
+    QVERIFY(outbox);
+    QCOMPARE(last->width(), 80);
+    QCOMPARE(outbox->x(), last->x() + 80);
+    QCOMPARE(outbox->geometry().right(), m_form->width() - 1);
+    QTRY_COMPARE_WITH_TIMEOUT(outbox->text(), QStringLiteral("Unsent: 0"), 30000);
+
+    QVERIFY(school.server().freeze());
+    selectGame(1, TwoLineGameName);
+    pressStart();
+    answer(true);
+    answer(false);
+    // The game ended and its box came at once, with the server not answering.
+    QCOMPARE(m_fixture->dialogs.boxes.last().text, Congratulations);
+    QCOMPARE(outbox->text(), QStringLiteral("Unsent: 1"));
+
+    QVERIFY(school.server().thaw());
+    QTRY_COMPARE_WITH_TIMEOUT(outbox->text(), QStringLiteral("Unsent: 0"), 60000);
+    QCOMPARE(school.count("SELECT count(*) FROM vezezude.attempts"), 1);
 }
 
 void TestGameFlow::clockTexts_data()

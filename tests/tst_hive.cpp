@@ -2,16 +2,24 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "Hive.h"
 #include "support/ResultWriter.h"
+#include "support/SmallDisk.h"
 #include "support/Unprivileged.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
+
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
+#include <sys/sysmacros.h>
 
 Q_DECLARE_METATYPE(HiveData)
 
@@ -42,7 +50,93 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "(missing)";
+    return file.readAll();
+}
+
+// The files of folder, hidden ones too.
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// The files of folder with their bytes, to show that nothing changed.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : filesIn(folder))
+        files.insert(name, readFile(QDir(folder).filePath(name)));
+    return files;
+}
+
+void runSql(sqlite3 *db, const char *sql)
+{
+    char *error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    QVERIFY2(rc == SQLITE_OK, error);
+}
+
+// Whether the header of the database file says it is kept in WAL mode.
+bool keptInWalMode(const QString &path)
+{
+    return readFile(path).mid(18, 2) == QByteArray("\x02\x02", 2);
+}
+
+// How the earlier version, which kept the user's hive in WAL mode, may have
+// left a hive: the results pic0 and pic1 in the file itself and, unless it
+// was closed cleanly, one0 to one2 only in its log beside it.
+enum class EarlierLog { ClosedCleanly, LatestInLog, LatestInLogWithoutIndex, ReadOnlyLogOfAReader };
+
+void writeAsEarlierVersion(const QString &path, EarlierLog log)
+{
+    // Written by other processes, so that this one holds no connection yet.
+    QVERIFY(RunResultWriter(path, "Anna", 2, "pic"));
+    const QString later = path + ".later";
+    QVERIFY(QFile::copy(path, later));
+    QVERIFY(RunResultWriter(later, "Anna", 3, "one"));
+
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    runSql(db, "PRAGMA journal_mode=WAL");
+    if (log != EarlierLog::ClosedCleanly) {
+        // The later state goes into the log and stays there.
+        QCOMPARE(sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
+        runSql(db, "PRAGMA wal_autocheckpoint=0");
+        sqlite3 *source = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(later).constData(), &source), SQLITE_OK);
+        sqlite3_backup *backup = sqlite3_backup_init(db, "main", source, "main");
+        QVERIFY(backup);
+        QCOMPARE(sqlite3_backup_step(backup, -1), SQLITE_DONE);
+        QCOMPARE(sqlite3_backup_finish(backup), SQLITE_OK);
+        sqlite3_close(source);
+    }
+    QCOMPARE(sqlite3_close(db), SQLITE_OK);
+    QVERIFY(QFile::remove(later));
+    QCOMPARE(QFileInfo::exists(path + "-wal"), log != EarlierLog::ClosedCleanly);
+    if (log == EarlierLog::LatestInLogWithoutIndex)
+        QVERIFY(QFile::remove(path + "-shm"));
+    if (log == EarlierLog::ReadOnlyLogOfAReader) {
+        // A reader that could not write the hive file left its log files
+        // as read-only as the file was.
+        for (const char *suffix : {"-wal", "-shm"})
+            QVERIFY(QFile::setPermissions(path + suffix, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+}
+
+QStringList gamesOf(EarlierLog log)
+{
+    return log == EarlierLog::ClosedCleanly
+               ? QStringList{"pic0.vesk", "pic1.vesk"}
+               : QStringList{"one0.vesk", "one1.vesk", "one2.vesk", "pic0.vesk", "pic1.vesk"};
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(EarlierLog)
 
 class TestHive : public QObject
 {
@@ -70,6 +164,22 @@ private Q_SLOTS:
     void readOnlyFileRefusesWrites();
     void readOnlyFolderRefusesWritesButReads();
     void folderThatCannotBeMadeRefusesWrites();
+    void readingCreatesAndChangesNothing_data();
+    void readingCreatesAndChangesNothing();
+    void plainCopyHoldsTheLatestWrite();
+    void earlierLogFormatIsConvertedWhole_data();
+    void earlierLogFormatIsConvertedWhole();
+    void earlierLogFormatReadWithoutWriteAccess_data();
+    void earlierLogFormatReadWithoutWriteAccess();
+    void writersTakingAnEarlierHiveOverAtOnce();
+    void writeCutShortIsUndone_data();
+    void writeCutShortIsUndone();
+    void damageWhileOpenIsRefused();
+    void fullDiskNamesTheCause();
+    void checkFindsDamage_data();
+    void checkFindsDamage();
+    void backUpWritesWholeOrNothing();
+    void backUpOnFullDisk();
 
 private:
     QString hivePath(const QString &name = QStringLiteral("user.sqlite")) const { return m_dir->filePath(name); }
@@ -307,6 +417,10 @@ void TestHive::damagedFileIsRefusedAndKept_data()
     QByteArray trampled = bytes;
     trampled.replace(4096 + 8, 4096, QByteArray(4096, '\xa5'));
     QTest::newRow("page overwritten") << trampled;
+    // Cut so little that the last page is still there in part.
+    QTest::newRow("cut 1 byte short") << bytes.chopped(1);
+    QTest::newRow("cut 10 bytes short") << bytes.chopped(10);
+    QTest::newRow("10 bytes added") << bytes + QByteArray(10, '\0');
 
     // A database of another program.
     const QString foreign = source.filePath("foreign.sqlite");
@@ -402,6 +516,377 @@ void TestHive::folderThatCannotBeMadeRefusesWrites()
     Hive hive(m_dir->filePath("share/vezezude/registry.sqlite"));
     QVERIFY(!hive.values({"Software"}));
     QVERIFY_THROWS_EXCEPTION(HiveWriteError, hive.createKey({"Software"}));
+}
+
+void TestHive::readingCreatesAndChangesNothing_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("games");
+    QTest::addColumn<bool>("readOnlyFile");
+    QTest::addColumn<bool>("readOnlyFolder");
+
+    const QStringList none;
+    const QStringList written{"pic0.vesk", "pic1.vesk", "pic2.vesk"};
+    QTest::newRow("no file") << "none" << none << false << false;
+    QTest::newRow("empty file") << "empty" << none << false << false;
+    QTest::newRow("hive") << "hive" << written << false << false;
+    QTest::newRow("read-only hive") << "hive" << written << true << false;
+    QTest::newRow("hive in a read-only folder") << "hive" << written << false << true;
+}
+
+// A read leaves the folder as it found it: no journal or log beside the
+// hive, no hive made of an empty file, and afterwards writes work as before.
+void TestHive::readingCreatesAndChangesNothing()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, games);
+    QFETCH(bool, readOnlyFile);
+    QFETCH(bool, readOnlyFolder);
+
+    if (readOnlyFile || readOnlyFolder)
+        VESK_RUN_WITHOUT_ROOT();
+    QVERIFY(QDir(m_dir->path()).mkdir("hives"));
+    const QString folder = m_dir->filePath("hives");
+    const QString path = folder + "/registry.sqlite";
+    if (file == "empty")
+        writeFile(path, {});
+    if (file == "hive")
+        QVERIFY(RunResultWriter(path, "Anna", 3, "pic"));
+    const QFile::Permissions writable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (readOnlyFile)
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+    if (readOnlyFolder)
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    const auto before = snapshot(folder);
+
+    const QStringList anna = QStringList(ResultsKey) << "Anna";
+    for (const Hive &hive : {Hive(path), Hive(path, Hive::Access::ReadOnly)}) {
+        const auto found = hive.subkeys(anna);
+        QCOMPARE(found.value_or(QStringList()), games);
+        QCOMPARE(bool(found), !games.isEmpty());
+        QCOMPARE(bool(hive.values(QStringList(anna) << "pic1.vesk")), !games.isEmpty());
+        QVERIFY(hive.subkeys({}) || games.isEmpty());
+        if (file != "none")
+            QCOMPARE(hive.check(), QStringList());
+    }
+    QCOMPARE(snapshot(folder), before);
+
+    QVERIFY(QFile::setPermissions(folder, writable));
+    if (QFile::exists(path))
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    Hive(path).setValues(QStringList(anna) << "pic1.vesk", {{"time", "09:09"}});
+    QCOMPARE(Hive(path).values(QStringList(anna) << "pic1.vesk")->first(), (HiveValue{"time", "09:09"}));
+    QCOMPARE(filesIn(folder), QStringList{"registry.sqlite"});
+}
+
+// The hive is one file between two writes: a plain copy holds everything.
+void TestHive::plainCopyHoldsTheLatestWrite()
+{
+    Hive hive(hivePath());
+    for (int i = 0; i < 3; ++i)
+        hive.setValues(QStringList(ResultsKey) << "Anna" << QStringLiteral("pic%1.vesk").arg(i), {{"right", i}});
+    QCOMPARE(filesIn(m_dir->path()), QStringList{"user.sqlite"});
+
+    const QString copy = m_dir->filePath("copy/user.sqlite");
+    QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+    QVERIFY(QFile::copy(hivePath(), copy));
+    QCOMPARE(*Hive(copy).values(QStringList(ResultsKey) << "Anna" << "pic2.vesk"), (QList<HiveValue>{{"right", 2}}));
+}
+
+void TestHive::earlierLogFormatIsConvertedWhole_data()
+{
+    QTest::addColumn<EarlierLog>("log");
+
+    QTest::newRow("closed cleanly") << EarlierLog::ClosedCleanly;
+    QTest::newRow("latest results in its log") << EarlierLog::LatestInLog;
+    QTest::newRow("log without its index") << EarlierLog::LatestInLogWithoutIndex;
+    QTest::newRow("read-only log files of a reader") << EarlierLog::ReadOnlyLogOfAReader;
+}
+
+// A hive the earlier version kept in WAL mode is read whole, log included,
+// and is one self-contained file from then on.
+void TestHive::earlierLogFormatIsConvertedWhole()
+{
+    QFETCH(EarlierLog, log);
+    if (log == EarlierLog::ReadOnlyLogOfAReader)
+        VESK_RUN_WITHOUT_ROOT();
+    writeAsEarlierVersion(hivePath(), log);
+    const QStringList anna = QStringList(ResultsKey) << "Anna";
+
+    QCOMPARE(*Hive(hivePath()).subkeys(anna), gamesOf(log));
+    QCOMPARE(filesIn(m_dir->path()), QStringList{"user.sqlite"});
+    QVERIFY(!keptInWalMode(hivePath()));
+    const QString copy = m_dir->filePath("copy.sqlite");
+    QVERIFY(QFile::copy(hivePath(), copy));
+    QCOMPARE(*Hive(copy).subkeys(anna), gamesOf(log));
+
+    Hive(hivePath()).setValues(QStringList(anna) << "five.vesk", {{"right", 5}});
+    QCOMPARE(Hive(hivePath()).subkeys(anna)->size(), gamesOf(log).size() + 1);
+    QCOMPARE(Hive(hivePath()).check(), QStringList());
+}
+
+void TestHive::earlierLogFormatReadWithoutWriteAccess_data()
+{
+    QTest::addColumn<EarlierLog>("log");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("closed cleanly") << EarlierLog::ClosedCleanly << QString();
+    QTest::newRow("latest results in its log") << EarlierLog::LatestInLog << QString();
+    QTest::newRow("log without its index") << EarlierLog::LatestInLogWithoutIndex << "user.sqlite-wal";
+}
+
+// An account that may not write beside the hive reads it as it is and
+// creates nothing; what it cannot read whole it refuses with a reason.
+void TestHive::earlierLogFormatReadWithoutWriteAccess()
+{
+    QFETCH(EarlierLog, log);
+    QFETCH(QString, error);
+    VESK_RUN_WITHOUT_ROOT();
+    writeAsEarlierVersion(hivePath(), log);
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
+    const auto before = snapshot(m_dir->path());
+
+    try {
+        QCOMPARE(*Hive(hivePath()).subkeys(QStringList(ResultsKey) << "Anna"), gamesOf(log));
+        QVERIFY2(error.isEmpty(), "no error raised");
+    } catch (const VeskError &raised) {
+        QVERIFY2(!error.isEmpty() && raised.message().contains(error), qPrintable(raised.message()));
+    }
+    QCOMPARE(snapshot(m_dir->path()), before);
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+// Copies of the program started together after an update all take the
+// same hive of the earlier version over; none may keep another out.
+void TestHive::writersTakingAnEarlierHiveOverAtOnce()
+{
+    constexpr int Rounds = 5;
+    constexpr int Writers = 3;
+    for (int round = 0; round < Rounds; ++round) {
+        const QString path = m_dir->filePath(QStringLiteral("round%1.sqlite").arg(round));
+        writeAsEarlierVersion(path, EarlierLog::LatestInLog);
+        std::array<QProcess, Writers> writers;
+        for (int i = 0; i < Writers; ++i)
+            StartResultWriter(writers[size_t(i)], path, "Bob", 20, QStringLiteral("w%1 ").arg(i));
+        for (QProcess &writer : writers) {
+            QVERIFY(writer.waitForFinished(-1));
+            QVERIFY2(writer.exitCode() == 0, writer.readAllStandardError().constData());
+        }
+        QCOMPARE(Hive(path).subkeys(QStringList(ResultsKey) << "Bob")->size(), Writers * 20);
+        QCOMPARE(*Hive(path).subkeys(QStringList(ResultsKey) << "Anna"), gamesOf(EarlierLog::LatestInLog));
+        QVERIFY(!keptInWalMode(path));
+    }
+}
+
+void TestHive::writeCutShortIsUndone_data()
+{
+    QTest::addColumn<bool>("readOnlyFolder");
+
+    QTest::newRow("by the next reader") << false;
+    QTest::newRow("not by a reader without write access") << true;
+}
+
+// A write cut short (a crash, a power cut) leaves its journal beside the
+// hive. The next connection that may write the file undoes the write from
+// it; one that may not says so, rather than read a half-written hive.
+void TestHive::writeCutShortIsUndone()
+{
+    QFETCH(bool, readOnlyFolder);
+    if (readOnlyFolder)
+        VESK_RUN_WITHOUT_ROOT();
+    const QString hive = m_dir->filePath("hive.sqlite");
+    QVERIFY(RunResultWriter(hive, "Anna", 3, "pic"));
+
+    // The state of the disk in the middle of a write that has spilled
+    // changed pages into the file: copied, so that nothing holds it locked.
+    QVERIFY(QDir(m_dir->path()).mkdir("crashed"));
+    const QString crashed = m_dir->filePath("crashed/hive.sqlite");
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(hive).constData(), &db), SQLITE_OK);
+    runSql(db, "PRAGMA cache_size=2; BEGIN; CREATE TABLE filler(x);"
+               " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+               " INSERT INTO filler SELECT randomblob(2000) FROM n;"
+               " UPDATE vals SET data = 'half-written'");
+    QVERIFY(QFile::exists(hive + "-journal"));
+    QVERIFY(QFile::copy(hive, crashed));
+    QVERIFY(QFile::copy(hive + "-journal", crashed + "-journal"));
+    runSql(db, "ROLLBACK");
+    sqlite3_close(db);
+    QVERIFY(readFile(crashed) != readFile(hive));
+    if (readOnlyFolder)
+        QVERIFY(QFile::setPermissions(m_dir->filePath("crashed"), QFile::ReadOwner | QFile::ExeOwner));
+
+    const QStringList key = QStringList(ResultsKey) << "Anna" << "pic1.vesk";
+    try {
+        QCOMPARE(*Hive(crashed).values(key), *Hive(hive).values(key));
+        QVERIFY2(!readOnlyFolder, "a half-written hive was read");
+        QCOMPARE(readFile(crashed), readFile(hive));
+        QVERIFY(!QFile::exists(crashed + "-journal"));
+    } catch (const VeskError &error) {
+        QVERIFY2(readOnlyFolder && error.message().contains(crashed + "-journal"), qPrintable(error.message()));
+    }
+    QVERIFY(QFile::setPermissions(m_dir->filePath("crashed"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+// A hive cut short while this process has it open is refused too, before
+// anything is written into it.
+void TestHive::damageWhileOpenIsRefused()
+{
+    Hive hive(hivePath());
+    const QStringList key = QStringList(ResultsKey) << "Anna" << "pic.vesk";
+    for (int i = 0; i < 50; ++i)
+        hive.setValues(QStringList(ResultsKey) << "Anna" << QStringLiteral("game %1.vesk").arg(i), {{"right", i}});
+    hive.setValues(key, {{"right", 1}});
+    QVERIFY(QFile::resize(hivePath(), QFileInfo(hivePath()).size() - 5));
+    const QByteArray before = readFile(hivePath());
+
+    QVERIFY_THROWS_EXCEPTION(HiveDamagedError, hive.values(key));
+    QVERIFY_THROWS_EXCEPTION(HiveDamagedError, hive.setValues(key, {{"right", 2}}));
+    QVERIFY_THROWS_EXCEPTION(HiveDamagedError, hive.deleteKey(key));
+    QCOMPARE(readFile(hivePath()), before);
+    QCOMPARE(filesIn(m_dir->path()), QStringList{"user.sqlite"});
+}
+
+// On a full disk a hive is still read; a write fails, says why and leaves
+// the hive as it was.
+void TestHive::fullDiskNamesTheCause()
+{
+    VESK_RUN_ON_SMALL_DISK(disk);
+    const QString path = disk + "/registry.sqlite";
+    const QString earlier = disk + "/earlier.sqlite";
+    QVERIFY(RunResultWriter(path, "Anna", 3, "pic"));
+    writeAsEarlierVersion(earlier, EarlierLog::ClosedCleanly);
+    FillDisk(disk);
+    const QByteArray before = readFile(path);
+    const QStringList anna = QStringList(ResultsKey) << "Anna";
+
+    QCOMPARE(*Hive(path).subkeys(anna), (QStringList{"pic0.vesk", "pic1.vesk", "pic2.vesk"}));
+    try {
+        Hive(path).setValues(QStringList(anna) << "one.vesk", {{"right", 1}});
+        QFAIL("a write succeeded on a full disk");
+    } catch (const HiveWriteError &error) {
+        QCOMPARE(error.message(), QStringLiteral("The registry file \"%1\" cannot be written: %2.")
+                                      .arg(path, QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    }
+    QCOMPARE(readFile(path), before);
+    QVERIFY(!QFile::exists(path + "-journal"));
+    QCOMPARE(*Hive(path).subkeys(anna), (QStringList{"pic0.vesk", "pic1.vesk", "pic2.vesk"}));
+
+    // Taking over a hive of the earlier version needs room for its log.
+    try {
+        Hive(earlier).subkeys(anna);
+        QFAIL("a hive of the earlier version was taken over on a full disk");
+    } catch (const VeskError &error) {
+        QVERIFY2(error.message().contains(earlier) && error.message().contains(std::strerror(ENOSPC)),
+                 qPrintable(error.message()));
+    }
+}
+
+void TestHive::checkFindsDamage_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // Words the damage found must hold; "" for any damage, null for none.
+    QTest::addColumn<QString>("problem");
+
+    const QTemporaryDir source;
+    const QString hive = source.filePath("whole.sqlite");
+    QVERIFY(RunResultWriter(hive, "Anna", 200, "pic"));
+    const QByteArray bytes = readFile(hive);
+    QTest::newRow("sound") << bytes << QString();
+    QTest::newRow("empty file") << QByteArray() << QString();
+    QTest::newRow("cut 3 bytes short")
+        << bytes.chopped(3)
+        << QStringLiteral("its size, %1 bytes, does not fit its %2 pages of 4096 bytes")
+               .arg(bytes.size() - 3)
+               .arg(bytes.size() / 4096);
+    QByteArray trampled = bytes;
+    trampled.replace(2 * 4096 + 8, 4096 - 8, QByteArray(4096 - 8, '\xa5'));
+    QTest::newRow("page overwritten") << trampled << QStringLiteral("");
+    QTest::newRow("text") << QByteArray("Anna,pic animals 1.vesk,03:07\n") << "not a database";
+}
+
+// The full check reads every page and changes nothing.
+void TestHive::checkFindsDamage()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, problem);
+    writeFile(hivePath(), bytes);
+    const auto before = snapshot(m_dir->path());
+
+    const QStringList problems = Hive(hivePath()).check();
+    if (problem.isNull())
+        QCOMPARE(problems, QStringList());
+    else
+        QVERIFY2(!problems.isEmpty() && problems.join('\n').contains(problem, Qt::CaseInsensitive),
+                 qPrintable(problems.join('\n')));
+    QCOMPARE(snapshot(m_dir->path()), before);
+
+    QVERIFY(QFile::remove(hivePath()));
+    QVERIFY_THROWS_EXCEPTION(VeskError, Hive(hivePath()).check());
+    QVERIFY(!QFile::exists(hivePath()));
+}
+
+void TestHive::backUpWritesWholeOrNothing()
+{
+    Hive hive(hivePath());
+    const QStringList key = QStringList(ResultsKey) << "Anna" << "pic.vesk";
+    hive.setValues(key, {{"time", "03:07"}, {"right", 7}});
+    const QString target = m_dir->filePath("backup.sqlite");
+    writeFile(target, "an older backup");
+
+    hive.backUp(target);
+    QCOMPARE(*Hive(target).values(key), (QList<HiveValue>{{"time", "03:07"}, {"right", 7}}));
+    QCOMPARE(Hive(target).check(), QStringList());
+    QCOMPARE(filesIn(m_dir->path()), (QStringList{"backup.sqlite", "user.sqlite"}));
+
+    // Targets that cannot take a backup are refused and left alone.
+    const QString notes = m_dir->filePath("notes.txt");
+    writeFile(notes, "keep me");
+    QVERIFY(QDir(m_dir->path()).mkdir("folder"));
+    const QString device = m_dir->filePath("null");
+    const bool ownDevice = ::geteuid() == 0 && ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666,
+                                                        makedev(1, 3)) == 0;
+    QStringList refused{hivePath(), m_dir->filePath("folder"), m_dir->filePath("missing/backup.sqlite")};
+    if (ownDevice)
+        refused.append(device);
+    const auto before = snapshot(m_dir->path());
+    for (const QString &bad : refused) {
+        try {
+            hive.backUp(bad);
+            QFAIL(qPrintable("a backup was written to " + bad));
+        } catch (const VeskError &error) {
+            QVERIFY2(error.message().contains(bad), qPrintable(error.message()));
+        }
+    }
+    QCOMPARE(snapshot(m_dir->path()), before);
+    QVERIFY(QFileInfo(m_dir->filePath("folder")).isDir());
+    if (ownDevice)
+        QVERIFY(!QFileInfo(device).isFile());
+
+    // A missing hive has nothing to back up.
+    QVERIFY_THROWS_EXCEPTION(VeskError, Hive(m_dir->filePath("none.sqlite")).backUp(notes));
+    QCOMPARE(readFile(notes), QByteArray("keep me"));
+}
+
+void TestHive::backUpOnFullDisk()
+{
+    VESK_RUN_ON_SMALL_DISK(disk);
+    Hive hive(hivePath());
+    for (int i = 0; i < 200; ++i)
+        hive.setValues(QStringList(ResultsKey) << "Anna" << QStringLiteral("game %1.vesk").arg(i), {{"right", i}});
+    const QString target = disk + "/backup.sqlite";
+    writeFile(target, "an older backup");
+    FillDisk(disk);
+
+    try {
+        hive.backUp(target);
+        QFAIL("a backup was written to a full disk");
+    } catch (const VeskError &error) {
+        QVERIFY2(error.message().contains(target) && error.message().contains(std::strerror(ENOSPC)),
+                 qPrintable(error.message()));
+    }
+    QCOMPARE(readFile(target), QByteArray("an older backup"));
+    QCOMPARE(filesIn(disk), (QStringList{"backup.sqlite", "filler"}));
 }
 
 QTEST_GUILESS_MAIN(TestHive)

@@ -19,6 +19,19 @@ using Kind = ScriptedDialogs::Kind;
 
 const QString PleaseSelect = QStringLiteral("Please select a Player\nor Create a New One");
 
+// Names under which no result could be stored, with the message that
+// refuses them.
+void addUnusableNameRows()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("backslash") << "ann\\lee"
+                               << "A player name cannot contain the character \"\\\".\nPlease type another name.";
+    QTest::newRow("256 characters") << QString(256, u'a')
+                                    << "A player name can be at most 255 characters long.\nPlease type a shorter name.";
+}
+
 } // namespace
 
 class TestPlayerUnit : public QObject
@@ -40,6 +53,8 @@ private Q_SLOTS:
     void continueZoneWithoutChoice();
     void unusableNamesAreRefused_data();
     void unusableNamesAreRefused();
+    void unusableListNamesAreRefused_data();
+    void unusableListNamesAreRefused();
     void rightClickDeletesTheSelectedPlayer();
     void rightClickWithoutSelectionShowsHint();
     void declinedDeletionKeepsTheItem();
@@ -255,19 +270,14 @@ void TestPlayerUnit::continueZoneWithoutChoice()
 
 void TestPlayerUnit::unusableNamesAreRefused_data()
 {
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("message");
-
-    QTest::newRow("backslash") << "ann\\lee"
-                               << "A player name cannot contain the character \"\\\".\nPlease type another name.";
-    QTest::newRow("256 characters") << QString(256, u'a')
-                                    << "A player name can be at most 255 characters long.\nPlease type a shorter name.";
+    addUnusableNameRows();
 }
 
 void TestPlayerUnit::unusableNamesAreRefused()
 {
-    QFETCH(QString, typed);
+    QFETCH(QString, name);
     QFETCH(QString, message);
+    const QString &typed = name;
     openWith({});
     pressMovie(QPoint(20, 50));
     m_form->NewPlayerEdit->setMaxLength(1000);
@@ -287,6 +297,36 @@ void TestPlayerUnit::unusableNamesAreRefused()
     QTest::keyClick(m_form->NewPlayerEdit, Qt::Key_Return);
     QCoreApplication::processEvents();
     QCOMPARE(m_form->PlayerName.size(), 255);
+}
+
+void TestPlayerUnit::unusableListNamesAreRefused_data()
+{
+    addUnusableNameRows();
+    QTest::newRow("empty") << QString() << "A player name cannot be empty.\nPlease type another name.";
+}
+
+// Names that came into the list from elsewhere (vezezude-reg, an older hive)
+// are refused as a typed one is, before a game whose result would be lost.
+void TestPlayerUnit::unusableListNamesAreRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    openWith({QStringLiteral("Anna"), name});
+    pressMovie(QPoint(20, 130));
+    m_form->PlayerListBox->setCurrentRow(1);
+    QCOMPARE(m_form->PlayerListBox->currentItem()->text(), name);
+    pressMovie(QPoint(600, 550));
+
+    QCOMPARE(m_fixture->dialogs.boxes.size(), 1);
+    QCOMPARE(m_fixture->dialogs.boxes[0].kind, Kind::Information);
+    QCOMPARE(m_fixture->dialogs.boxes[0].text, message);
+    QVERIFY(m_form->isVisible());
+    QVERIFY(m_form->PlayerName.isEmpty());
+
+    m_form->PlayerListBox->setCurrentRow(0);
+    QTest::keyClick(m_form->PlayerListBox, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_form->PlayerName, QStringLiteral("Anna"));
 }
 
 void TestPlayerUnit::rightClickDeletesTheSelectedPlayer()

@@ -4,6 +4,7 @@
 #include "RegistryUnit.h"
 #include "support/ResultWriter.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SmallDisk.h"
 #include "support/Unprivileged.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 using Kind = ScriptedDialogs::Kind;
 using Box = ScriptedDialogs::Box;
@@ -86,6 +89,8 @@ private Q_SLOTS:
     void deletePlayer();
     void writeToReadOnlyHiveFailsWholly();
     void writeWhereNoHiveCanBeMadeFails();
+    void writeOnFullDiskNamesTheCause();
+    void emptyHiveFileHoldsNothingAndStaysEmpty();
     void playerNameWithBackslash();
     void namesRoundTrip_data();
     void namesRoundTrip();
@@ -372,17 +377,20 @@ void TestRegistryUnit::writeToReadOnlyHiveFailsWholly()
     store().WriteResult("Anna", "pic.vesk", "01:00", 5, 4, 1);
     QVERIFY(QFile::setPermissions(m_hives.user, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
+    // The store's message, and on its second line the cause.
+    const QString cause =
+        QStringLiteral("\nThe registry file \"%1\" cannot be written: Permission denied.").arg(m_hives.user);
     try {
         store().WriteResult("Anna", "pic.vesk", "00:30", 9, 9, 0);
         QFAIL("a result was written to a read-only hive");
     } catch (const VeskError &error) {
-        QCOMPARE(error.message(), "Failed to set data for 'time'");
+        QCOMPARE(error.message(), "Failed to set data for 'time'" + cause);
     }
     try {
         store().AddPlayer("Bob");
         QFAIL("a player was added to a read-only hive");
     } catch (const VeskError &error) {
-        QCOMPARE(error.message(), "Failed to set data for 'Bob'");
+        QCOMPARE(error.message(), "Failed to set data for 'Bob'" + cause);
     }
     // A deletion the hive refuses is an error, not a player who was not there.
     m_dialogs.confirmAnswers = {true};
@@ -408,8 +416,58 @@ void TestRegistryUnit::writeWhereNoHiveCanBeMadeFails()
         store().WriteResult("Anna", "pic.vesk", "00:30", 9, 9, 0);
         QFAIL("a result was written where no hive can be made");
     } catch (const VeskError &error) {
-        QCOMPARE(error.message(), "Failed to set data for 'time'");
+        QCOMPARE(error.message(),
+                 QStringLiteral("Failed to set data for 'time'\nThe registry file \"%1\" cannot be written: "
+                                "its folder cannot be created.")
+                     .arg(m_hives.user));
     }
+}
+
+// A pupil whose result cannot be stored learns why; the results stored
+// before stay readable.
+void TestRegistryUnit::writeOnFullDiskNamesTheCause()
+{
+    VESK_RUN_ON_SMALL_DISK(disk);
+    m_hives.user = disk + "/registry.sqlite";
+    store().AddPlayer("Anna");
+    store().WriteResult("Anna", "pic.vesk", "01:00", 5, 4, 1);
+    FillDisk(disk);
+
+    try {
+        store().WriteResult("Anna", "pic.vesk", "00:30", 9, 9, 0);
+        QFAIL("a result was written to a full disk");
+    } catch (const VeskError &error) {
+        QCOMPARE(error.message(), QStringLiteral("Failed to set data for 'time'\nThe registry file \"%1\" cannot be "
+                                                 "written: %2.")
+                                      .arg(m_hives.user, QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    }
+    QCOMPARE(readResult("Anna", "pic.vesk"), (Result{"01:00", today(), 5, 4, 1}));
+    QStringList players;
+    QCOMPARE(store().GetPlayers(players), 1);
+}
+
+// An empty file is a hive with nothing stored yet (SQLite makes one so when
+// it creates a database): reading it finds nothing and leaves it empty.
+void TestRegistryUnit::emptyHiveFileHoldsNothingAndStaysEmpty()
+{
+    for (const QString &hive : {m_hives.user, m_hives.machine}) {
+        QVERIFY(QDir().mkpath(QFileInfo(hive).path()));
+        QFile file(hive);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QStringList games{"left over"};
+    QCOMPARE(store().GetResults("Anna", games), 0);
+    QCOMPARE(games, QStringList{"left over"});
+    QVERIFY(!readResult("Anna", "pic.vesk"));
+    QCOMPARE(store().GetLocation(), QString());
+    for (const QString &hive : {m_hives.user, m_hives.machine}) {
+        QCOMPARE(QFileInfo(hive).size(), 0);
+        QCOMPARE(QDir(QFileInfo(hive).path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(hive).fileName()});
+    }
+
+    store().WriteResult("Anna", "pic.vesk", "01:00", 5, 4, 1);
+    QCOMPARE(readResult("Anna", "pic.vesk"), (Result{"01:00", today(), 5, 4, 1}));
 }
 
 void TestRegistryUnit::playerNameWithBackslash()

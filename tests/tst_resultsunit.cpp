@@ -7,6 +7,7 @@
 #include "ResultsUnit.h"
 #include "support/GuiTestMain.h"
 #include "support/ProgramFixture.h"
+#include "support/SmallDisk.h"
 #include "support/Unprivileged.h"
 
 #include <QDate>
@@ -15,7 +16,11 @@
 #include <QLocale>
 #include <QTableWidget>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using Kind = ScriptedDialogs::Kind;
 
@@ -89,6 +94,33 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+bool isCharacterDevice(const QString &path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+// A device that refuses every write for want of space. Root makes one of its
+// own in folder, like /dev/full, so that an export that wrongly replaced the
+// device would replace only that copy; other accounts cannot replace
+// /dev/full and use it.
+QString fullDevice(const QString &folder)
+{
+    const QString own = folder + "/full";
+    if (::geteuid() == 0 && ::mknod(QFile::encodeName(own).constData(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+        // A folder on a file system mounted without devices cannot use it.
+        if (QFile(own).open(QIODevice::WriteOnly))
+            return own;
+        QFile::remove(own);
+    }
+    return QStringLiteral("/dev/full");
+}
+
+QString noSpace()
+{
+    return QString::fromLocal8Bit(std::strerror(ENOSPC));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Stored>)
@@ -108,6 +140,10 @@ private Q_SLOTS:
     void exportFileName();
     void successRate_data();
     void successRate();
+
+    void exportToFullDeviceNamesTheCause();
+    void exportToFullDiskKeepsTheOlderFile_data();
+    void exportToFullDiskKeepsTheOlderFile();
 
     // The window.
     void sumsPerTypeAndRate_data();
@@ -586,6 +622,51 @@ void TestResultsUnit::anyMouseButtonPresses()
         QCOMPARE(boxKinds(), QList<Kind>{Kind::SaveFile});
         QCOMPARE(dialogs().saveRequests.first().title, dialogTitle);
     }
+}
+
+// A device is written where it is, never replaced by a file.
+void TestResultsUnit::exportToFullDeviceNamesTheCause()
+{
+    const QString device = fullDevice(m_exports->path());
+    try {
+        WriteExportFile(device, CsvLine({"Pictures", "10", "70%", "7", "3"}));
+        QFAIL("an export to a full device succeeded");
+    } catch (const VeskError &error) {
+        QCOMPARE(error.message(), "Cannot create file \"" + device + "\". " + noSpace());
+    }
+    QVERIFY(isCharacterDevice(device));
+}
+
+void TestResultsUnit::exportToFullDiskKeepsTheOlderFile_data()
+{
+    QTest::addColumn<int>("room");
+    QTest::addColumn<int>("lines");
+
+    QTest::newRow("full before") << 0 << 3;
+    QTest::newRow("full while writing") << 8192 << 2000;
+}
+
+void TestResultsUnit::exportToFullDiskKeepsTheOlderFile()
+{
+    QFETCH(int, room);
+    QFETCH(int, lines);
+    VESK_RUN_ON_SMALL_DISK(disk);
+    const QString target = disk + "/scores.csv";
+    writeFile(target, "an older export\r\n");
+    FillDisk(disk);
+    QVERIFY(QFile::resize(disk + "/filler", QFileInfo(disk + "/filler").size() - room));
+    QString text;
+    for (int i = 0; i < lines; ++i)
+        text += CsvLine({today(), QStringLiteral("pic animals %1.vesk").arg(i), "03:07", "12", "11", "1"});
+
+    try {
+        WriteExportFile(target, text);
+        QFAIL("an export to a full disk succeeded");
+    } catch (const VeskError &error) {
+        QCOMPARE(error.message(), "Cannot create file \"" + target + "\". " + noSpace());
+    }
+    QCOMPARE(readFile(target), QByteArray("an older export\r\n"));
+    QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{"filler", "scores.csv"}));
 }
 
 VESK_GUI_TEST_MAIN(TestResultsUnit)

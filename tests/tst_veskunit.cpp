@@ -79,7 +79,6 @@ private:
     std::unique_ptr<ProgramFixture> m_fixture;
     std::unique_ptr<ProgramWindows> m_windows;
     TVESKForm *m_form = nullptr;
-    TAboutForm *m_about = nullptr;
     TPlayerForm *m_player = nullptr;
 };
 
@@ -98,9 +97,8 @@ void TestVeskUnit::startProgram()
 {
     m_windows = std::make_unique<ProgramWindows>(*m_fixture);
     m_windows->start();
-    m_form = m_windows->form.get();
-    m_about = m_windows->about.get();
-    m_player = m_windows->player.get();
+    m_form = m_windows->form;
+    m_player = m_windows->player;
 }
 
 void TestVeskUnit::choosePlayer(const QString &name)
@@ -113,7 +111,6 @@ void TestVeskUnit::startUpAsksForThePlayer()
     startProgram();
     QCOMPARE(m_form->windowTitle(), QStringLiteral("VESK Dedoza Examination"));
     QVERIFY(m_form->NewClickFlash->moviePlaying());
-    QVERIFY(m_about->CloseClickFlash->moviePlaying());
     QCOMPARE(m_player->IntroClickFlash->Movie(), m_fixture->path(QStringLiteral("flash/intro.swf")));
     QVERIFY(m_form->VeskStatusBar[0]->text().isEmpty());
 
@@ -322,6 +319,7 @@ void TestVeskUnit::tabChangeWithoutSampleFileCloses()
     QCOMPARE(m_fixture->dialogs.boxes[0].text,
              QStringLiteral("There is an installation problem.\nThe program will close now.\nPlease reinstall the application."));
     QVERIFY(!m_form->isVisible());
+    QVERIFY(m_form->InstallFailed); // the program's exit status tells it
 }
 
 void TestVeskUnit::missingGameFolderListsNothing()
@@ -345,7 +343,9 @@ void TestVeskUnit::showHelpAndAbout()
 
     QTest::mousePress(m_form->AboutClickFlash, Qt::LeftButton, {}, QPoint(50, 50));
     QCoreApplication::processEvents();
-    QVERIFY(m_about->isVisible());
+    TAboutForm *about = m_windows->about();
+    QVERIFY(about->isVisible());
+    QVERIFY(about->CloseClickFlash->moviePlaying());
     QVERIFY(m_form->isVisible());
 }
 
@@ -382,7 +382,8 @@ void TestVeskUnit::textBoxesFitTheirSheets_data()
 
 // The whole text box, border and scroll bar included, can be seen: it lies
 // inside its tab sheet, and every container up to the window lies inside the
-// one around it.
+// one around it. It is built when its tab is first shown, with the text
+// boxes' colour and font.
 void TestVeskUnit::textBoxesFitTheirSheets()
 {
     QFETCH(int, tab);
@@ -396,6 +397,8 @@ void TestVeskUnit::textBoxesFitTheirSheets()
     QVERIFY(box->isVisible());
     QCOMPARE(box->pos(), QPoint(5, 125));
     QCOMPARE(box->width(), 581);
+    QCOMPARE(box->palette().color(QPalette::Base), QColor(239, 255, 239));
+    QCOMPARE(box->font().pixelSize(), 17);
     for (QWidget *widget = box; widget != m_form; widget = widget->parentWidget()) {
         const QRect area = widget->parentWidget()->rect();
         QVERIFY2(area.contains(widget->geometry()),
@@ -428,12 +431,10 @@ void TestVeskUnit::programCreatesItsWindowsAndViewScoresShowsResults()
     QTest::keyClick(player->NewPlayerEdit, Qt::Key_Return);
     QCoreApplication::processEvents();
 
-    // Start-up gave the results window's buttons their movies.
-    QVERIFY(program.resultsWindow()->findChild<TClickFlash *>(QStringLiteral("TotalsClickFlash"))->moviePlaying());
-    QVERIFY(!program.resultsWindow()->isVisible());
     QTest::mousePress(program.mainWindow()->ScoresClickFlash, Qt::RightButton, {}, QPoint(50, 50));
     QCoreApplication::processEvents();
     QVERIFY(program.resultsWindow()->isVisible());
+    QVERIFY(program.resultsWindow()->findChild<TClickFlash *>(QStringLiteral("TotalsClickFlash"))->moviePlaying());
     QCOMPARE(program.resultsWindow()->windowTitle(), QStringLiteral("VESK Dedoza Results for Anna"));
     QVERIFY(program.mainWindow()->isVisible()); // not blocked
     QVERIFY(m_fixture->dialogs.boxes.isEmpty());

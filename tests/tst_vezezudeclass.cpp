@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The VEZEZude developers
+#include "HistoryStore.h"
 #include "Hive.h"
 #include "ResultsServer.h"
 #include "support/SchoolServer.h"
@@ -140,18 +141,24 @@ void TestVezezudeClass::statusAsEachLoginSeesIt_data()
 {
     QTest::addColumn<QString>("login");
     QTest::addColumn<bool>("bare");
+    QTest::addColumn<int>("waiting"); // games in this account's outbox
     QTest::addColumn<QString>("lines"); // after the server's line
 
-    QTest::newRow("teacher") << "teacher" << false << "Schema: version 1\nAttempts stored: 3 (2 pupils, 1 class)\n";
-    QTest::newRow("pupil") << "anna" << false << "Schema: not readable by this login\n";
-    QTest::newRow("before init") << "school_admin" << true << "Schema: none (run \"vezezude-class init\")\n";
+    QTest::newRow("teacher") << "teacher" << false << 0
+                             << "Schema: version 1\nAttempts stored: 3 (2 pupils, 1 class)\n";
+    QTest::newRow("pupil") << "anna" << false << 2 << "Schema: not readable by this login\n";
+    QTest::newRow("before init") << "school_admin" << true << 0 << "Schema: none (run \"vezezude-class init\")\n";
 }
 
 void TestVezezudeClass::statusAsEachLoginSeesIt()
 {
     QFETCH(QString, login);
     QFETCH(bool, bare);
+    QFETCH(int, waiting);
     QFETCH(QString, lines);
+    for (int i = 0; i < waiting; ++i)
+        HistoryStore(m_dir->filePath("user.sqlite"))
+            .keep("Anna", game(GameType::Synonyms, 1, 0), HistoryStore::Sending::ToServer);
     if (bare) {
         QVERIFY2(m_school.newBareDatabase(), qPrintable(m_school.error()));
     } else {
@@ -164,6 +171,7 @@ void TestVezezudeClass::statusAsEachLoginSeesIt()
     QCOMPARE(status.err, QString());
     QCOMPARE(status.exitCode, 0);
     QStringList printed = status.out.split(u'\n');
+    QCOMPARE(printed.takeFirst(), QStringLiteral("Waiting to be sent from this account: %1").arg(waiting));
     QVERIFY2(printed.first().startsWith("Server: PostgreSQL 1"), qPrintable(printed.first()));
     QVERIFY2(printed.first().endsWith(QStringLiteral(", database \"%1\", login \"%2\"").arg(m_school.database(), login)),
              qPrintable(printed.first()));
@@ -362,7 +370,7 @@ void TestVezezudeClass::errorsAreOneLineNamingTheCause()
 void TestVezezudeClass::serverFromTheMachineHive()
 {
     const QStringList key = {"Software", "vezezude"};
-    Hive machine(m_dir->filePath("machine.sqlite"), Hive::Access::ReadWrite, Hive::Readers::AllAccounts);
+    Hive machine(m_dir->filePath("machine.sqlite"));
     machine.setValues(key, {{"location", "/usr/share/vezezude"}, {"ResultsServer", ""}});
     const Outcome unset = run({"status"});
     QCOMPARE(unset.err, "vezezude-class: no results server: give --server, or set ResultsServer in the machine hive's "

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The VEZEZude developers
+#include "HistoryStore.h"
 #include "Hive.h"
 #include "RegistryUnit.h"
 #include "support/ScriptedDialogs.h"
@@ -36,8 +37,12 @@ private Q_SLOTS:
     void setThenQueryAndDelete();
     void setOnMachineHiveCreatesIt();
     void damagedHiveIsAnError();
+    void helpNamesEveryCommand();
+    void checkTellsSoundDamagedAndUnreadable();
+    void backupCopiesTheHive();
     void defaultHivesBesideTheCommand();
     void machineHiveReadableWithoutWriteAccess();
+    void historyListsAndExportsTheGames();
 
 private:
     Outcome run(const QStringList &arguments, const QString &program = QStringLiteral(VESK_REG_COMMAND),
@@ -133,6 +138,20 @@ void TestVezezudeReg::commands_data()
     QTest::newRow("empty key name") << QStringList{"keys", "HKCU", "Software\\\\vezezude"} << 2 << ""
                                     << "A registry key name cannot be empty.";
     QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: vezezude-reg [--user-hive FILE]" << "";
+    QTest::newRow("check a sound hive") << QStringList{"check", "HKCU"} << 0 << "The registry file \"" << "";
+    QTest::newRow("check the machine hive") << QStringList{"check", "hklm"} << 0 << "The registry file \"" << "";
+    QTest::newRow("check with a key") << QStringList{"check", "HKCU", "Software"} << 2 << ""
+                                      << "vezezude-reg: wrong number of arguments for \"check\"";
+    QTest::newRow("backup without a file") << QStringList{"backup", "HKCU"} << 2 << ""
+                                           << "vezezude-reg: wrong number of arguments for \"backup\"";
+    QTest::newRow("history of the machine hive") << QStringList{"history", "HKLM", "Anna"} << 2 << ""
+                                                 << "vezezude-reg: the history is kept in the user's hive (HKCU)";
+    QTest::newRow("history of a player without games") << QStringList{"history", "HKCU", "Bob"} << 1 << ""
+                                                       << "vezezude-reg: no game of \"Bob\" is kept";
+    QTest::newRow("history with a stray argument") << QStringList{"history", "HKCU", "Anna", "--tsv", "x"} << 2
+                                                   << "" << "vezezude-reg: history takes a player";
+    QTest::newRow("backup into a missing folder") << QStringList{"backup", "HKCU", "/nonexistent/backup.sqlite"}
+                                                  << 2 << "" << "/nonexistent/backup.sqlite";
 }
 
 void TestVezezudeReg::commands()
@@ -150,8 +169,7 @@ void TestVezezudeReg::commands()
                                                                {"wrong", -1}});
     Hive(m_user).createKey(QStringList(anna) << "Pic 2.vesk");
     Hive(m_user).createKey(QStringList(anna) << "emo 1.vesk");
-    Hive(m_machine, Hive::Access::ReadWrite, Hive::Readers::AllAccounts)
-        .setValues({"Software", "vezezude"}, {{"location", "/opt/vezezude"}});
+    Hive(m_machine).setValues({"Software", "vezezude"}, {{"location", "/opt/vezezude"}});
 
     const Outcome outcome = runOnHives(arguments);
     QCOMPARE(outcome.exitCode, exitCode);
@@ -211,6 +229,65 @@ void TestVezezudeReg::damagedHiveIsAnError()
     QCOMPARE(file.readAll(), QByteArray(5000, '\x11'));
 }
 
+void TestVezezudeReg::helpNamesEveryCommand()
+{
+    const Outcome outcome = run({"--help"});
+    QCOMPARE(outcome.exitCode, 0);
+    for (const char *command : {"query  HKCU|HKLM KEY", "keys   HKCU|HKLM KEY", "set    HKCU|HKLM KEY",
+                                "delete HKCU|HKLM KEY", "backup HKCU|HKLM FILE", "check  HKCU|HKLM", "history HKCU PLAYER"})
+        QVERIFY2(outcome.out.contains(command), command);
+}
+
+void TestVezezudeReg::checkTellsSoundDamagedAndUnreadable()
+{
+    Hive(m_user).setValues({"Software", "vezezude", "players"}, {{"Anna", "Anna"}});
+    for (int i = 0; i < 100; ++i)
+        Hive(m_user).setValues({"Software", "vezezude", "results", "Anna", QStringLiteral("pic %1.vesk").arg(i)},
+                               {{"right", i}});
+    Outcome outcome = runOnHives({"check", "HKCU"});
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.out, "The registry file \"" + m_user + "\" shows no damage.\n");
+    QCOMPARE(outcome.err, QString());
+
+    // Cut short by a few bytes: the file no longer holds whole pages.
+    QVERIFY(QFile::resize(m_user, QFileInfo(m_user).size() - 4));
+    QFile file(m_user);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    outcome = runOnHives({"check", "HKCU"});
+    QCOMPARE(outcome.exitCode, 1);
+    QVERIFY2(outcome.out.contains("does not fit its"), qPrintable(outcome.out));
+    QCOMPARE(outcome.err, "vezezude-reg: The registry file \"" + m_user + "\" is damaged.\n");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"user.sqlite"});
+
+    outcome = runOnHives({"check", "HKLM"});
+    QCOMPARE(outcome.exitCode, 2);
+    QCOMPARE(outcome.err, "vezezude-reg: The registry file \"" + m_machine
+                              + "\" cannot be read: No such file or directory.\n");
+    QVERIFY(!QFile::exists(m_machine));
+}
+
+void TestVezezudeReg::backupCopiesTheHive()
+{
+    const QStringList key{"Software", "vezezude", "results", "Anna", "pic 1.vesk"};
+    Hive(m_user).setValues(key, {{"time", "03:07"}, {"right", 11}});
+    const QString backup = m_dir->filePath("backup.sqlite");
+    const Outcome outcome = runOnHives({"backup", "HKCU", backup});
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.out, QString());
+    QCOMPARE(outcome.err, QString());
+    QCOMPARE(*Hive(backup).values(key), (QList<HiveValue>{{"time", "03:07"}, {"right", 11}}));
+
+    // The machine hive, which this test has not made, cannot be backed up.
+    const Outcome missing = runOnHives({"backup", "HKLM", backup});
+    QCOMPARE(missing.exitCode, 2);
+    QVERIFY2(missing.err.contains(m_machine), qPrintable(missing.err));
+    QCOMPARE(*Hive(backup).values(key), (QList<HiveValue>{{"time", "03:07"}, {"right", 11}}));
+}
+
 void TestVezezudeReg::defaultHivesBesideTheCommand()
 {
     // An installation of our own: bin/vezezude-reg and the user's data folder.
@@ -244,6 +321,37 @@ void TestVezezudeReg::machineHiveReadableWithoutWriteAccess()
                                                       | QFileDevice::ExeOwner));
         QCOMPARE(location, folder);
     }
+}
+
+void TestVezezudeReg::historyListsAndExportsTheGames()
+{
+    Attempt attempt;
+    attempt.id = QStringLiteral("a1");
+    attempt.type = GameType::FiveWords;
+    attempt.gameFile = QStringLiteral("five, \"tricky\".vesk");
+    attempt.right = 4;
+    attempt.wrong = 1;
+    attempt.startedAt = QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
+    attempt.endedAt = attempt.startedAt.addSecs(75);
+    HistoryStore(m_user).keep("Anna", attempt);
+    attempt.id = QStringLiteral("a2");
+    attempt.endedAt = attempt.endedAt.addDays(1);
+    attempt.finished = true;
+    HistoryStore(m_user).keep("Anna", attempt);
+    const QVector<AttemptSummary> kept = HistoryStore(m_user).progress("Anna").attempts;
+
+    const Outcome listed = runOnHives({"history", "HKCU", "anna"});
+    QCOMPARE(listed.exitCode, 0);
+    const QStringList lines = listed.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(0).endsWith("\tFive Words\tfive, \"tricky\".vesk\t4\t1\t01:15\tleft"), qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(1).endsWith("\tfinished"), qPrintable(lines.at(1)));
+
+    const QString csv = m_dir->filePath("history.csv");
+    QCOMPARE(runOnHives({"history", "HKCU", "Anna", "--csv", csv}).exitCode, 0);
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), HistoryCsv(kept));
 }
 
 QTEST_GUILESS_MAIN(TestVezezudeReg)

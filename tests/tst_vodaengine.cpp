@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <chrono>
 #include <condition_variable>
@@ -80,7 +81,7 @@ class Game
 {
 public:
     explicit Game(GameType type, RandomGenerator::SeedSource seeds = countingSeeds())
-        : engine(view, std::move(seeds))
+        : engine(view, std::move(seeds), fakeClock())
     {
         view.activeType = type;
         engine.ProgramFolder = dir.path();
@@ -225,6 +226,14 @@ public:
             engine.AnswerClicked(rightBox());
     }
 
+    // The attempt clock stands still until a test moves it on.
+    AttemptClock fakeClock()
+    {
+        return {[this] { return ClockStart.addMSecs(millis); }, [this] { return millis; }};
+    }
+
+    static inline const QDateTime ClockStart{QDate(2026, 12, 14), QTime(8, 30), Qt::UTC};
+    qint64 millis = 0;
     QTemporaryDir dir;
     FakeGameView view;
     VodaEngine engine;
@@ -279,6 +288,12 @@ private Q_SLOTS:
     void synonymsQuestion();
     void emotiveWordQuestion();
     void phraseStyleMarksFollowTheChoicePoint();
+
+    void finishedGameKeepsItsAttempt();
+    void answersNameTheirStep_data();
+    void answersNameTheirStep();
+    void leftGamesKeepTheirAttempt_data();
+    void leftGamesKeepTheirAttempt();
 
     void contentFaultsEndTheGame_data();
     void contentFaultsEndTheGame();
@@ -839,6 +854,134 @@ void TestVodaEngine::phraseStyleMarksFollowTheChoicePoint()
                        + joiner + fields[8] + joiner + shown[2].join(joiner) + joiner + fields[12]);
 }
 
+void TestVodaEngine::finishedGameKeepsItsAttempt()
+{
+    Game game{GameType::OneWord};
+    game.millis = 5000;
+    game.start({"The|cat|sat.", "A|dog|ran."});
+    game.millis += 1500;
+    const QString first = game.rightAnswer();
+    game.engine.AnswerClicked(game.rightBox());
+    game.millis += 2500;
+    const int wrongBox = game.wrongBox();
+    const QString wrongCaption = game.view.captions[size_t(wrongBox)];
+    const QString second = game.rightAnswer();
+    game.engine.AnswerClicked(wrongBox);
+
+    QCOMPARE(game.view.gameOvers, 1);
+    QCOMPARE(game.view.attempts.size(), 1);
+    const Attempt &attempt = game.view.attempts.first();
+    QVERIFY(!QUuid::fromString(attempt.id).isNull());
+    QCOMPARE(attempt.type, GameType::OneWord);
+    QCOMPARE(attempt.gameFile, QStringLiteral("game.vesk"));
+    QCOMPARE(attempt.lines, 2);
+    QCOMPARE(attempt.right, 1);
+    QCOMPARE(attempt.wrong, 1);
+    QCOMPARE(attempt.steps, 2);
+    QVERIFY(attempt.finished);
+    QCOMPARE(attempt.startedAt, Game::ClockStart.addMSecs(5000));
+    QCOMPARE(attempt.endedAt, Game::ClockStart.addMSecs(9000));
+    QCOMPARE(attempt.startedAt.timeSpec(), Qt::UTC);
+    QCOMPARE(attempt.answers,
+             (QVector<AttemptAnswer>{{1, 1, first, first, 8, true, 1500}, {2, 1, wrongCaption, second, 8, false, 2500}}));
+
+    // Another game gets an attempt of its own.
+    game.start({"The|cat|sat."});
+    game.engine.AnswerClicked(game.rightBox());
+    QCOMPARE(game.view.attempts.size(), 2);
+    QVERIFY(game.view.attempts.at(1).id != attempt.id);
+}
+
+void TestVodaEngine::answersNameTheirStep_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QVector<int>>("points");
+    QTest::addColumn<int>("choices");
+
+    QTest::newRow("Five Words: a point per blank")
+        << int(GameType::FiveWords) << "Once|upon|a|time|there|lived|a|king." << QVector<int>{1, 2, 3, 4, 5} << 8;
+    QTest::newRow("Phrase Style: a point per choice point")
+        << int(GameType::PhraseStyle) << StyleLine << QVector<int>{1, 2, 3} << 3;
+    QTest::newRow("Synonyms: one point")
+        << int(GameType::Synonyms) << "huge|enormous|tiny|quick|pale|It was huge." << QVector<int>{1} << 4;
+}
+
+void TestVodaEngine::answersNameTheirStep()
+{
+    QFETCH(int, type);
+    QFETCH(QString, line);
+    QFETCH(QVector<int>, points);
+    QFETCH(int, choices);
+
+    Game game{GameType(type)};
+    game.start({line});
+    QStringList rightAnswers;
+    while (game.engine.GameRunning) {
+        rightAnswers << game.rightAnswer();
+        game.engine.AnswerClicked(game.rightBox());
+    }
+    QCOMPARE(game.view.attempts.size(), 1);
+    const QVector<AttemptAnswer> answers = game.view.attempts.first().answers;
+    QCOMPARE(answers.size(), points.size());
+    for (int i = 0; i < answers.size(); ++i) {
+        QCOMPARE(answers[i].line, 1);
+        QCOMPARE(answers[i].point, points[i]);
+        QCOMPARE(answers[i].caption, rightAnswers[i]);
+        QCOMPARE(answers[i].rightCaption, rightAnswers[i]);
+        QCOMPARE(answers[i].choices, choices);
+        QVERIFY(answers[i].right);
+    }
+}
+
+void TestVodaEngine::leftGamesKeepTheirAttempt_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("answers");
+
+    QTest::newRow("tab change or Exit") << "abandon" << 1;
+    QTest::newRow("another Start Game") << "start again" << 1;
+    QTest::newRow("a fault in the next line") << "fault" << 1;
+    QTest::newRow("left before any answer") << "abandon" << 0;
+}
+
+void TestVodaEngine::leftGamesKeepTheirAttempt()
+{
+    QFETCH(QString, how);
+    QFETCH(int, answers);
+
+    Game game{GameType::OneWord};
+    game.start({"The|cat|sat.", how == "fault" ? "The|" : "A|dog|ran.", "A|hen|ran."});
+    for (int i = 0; i < answers; ++i) {
+        game.millis += 700;
+        game.engine.AnswerClicked(game.wrongBox());
+    }
+    game.millis += 300;
+    if (how == "abandon")
+        game.engine.AbandonGame();
+    else if (how == "start again")
+        game.engine.NewGame(game.path);
+
+    QVERIFY(game.view.calls.contains(QStringLiteral("keepLeftAttempt")));
+    QCOMPARE(game.view.gameOvers, 0);
+    const Attempt &attempt = game.view.attempts.first();
+    QVERIFY(!attempt.finished);
+    QCOMPARE(attempt.lines, 3);
+    QCOMPARE(attempt.wrong, answers);
+    QCOMPARE(attempt.right, 0);
+    QCOMPARE(attempt.steps, answers);
+    QCOMPARE(attempt.answers.size(), answers);
+    QCOMPARE(attempt.endedAt, Game::ClockStart.addMSecs(700 * answers + 300 * (how != "fault")));
+
+    // Leaving again, or answering after leaving, keeps nothing more.
+    if (game.engine.GameRunning)
+        game.engine.AbandonGame(); // the game started again
+    const int kept = int(game.view.attempts.size());
+    game.engine.AbandonGame();
+    game.engine.AnswerClicked(1);
+    QCOMPARE(game.view.attempts.size(), kept);
+}
+
 void TestVodaEngine::contentFaultsEndTheGame_data()
 {
     QTest::addColumn<int>("type");
@@ -934,8 +1077,9 @@ void TestVodaEngine::unreadableGameFile()
 
     game.engine.NewGame(missing);
     QCOMPARE(game.view.messages, QStringList{readError});
-    // The old question goes; the file name is not shown, as nothing was read.
-    QCOMPARE(game.view.calls, FaultEnding);
+    // The game on screen is left; its question goes; the file name is not
+    // shown, as nothing was read.
+    QCOMPARE(game.view.calls, QStringList{"keepLeftAttempt"} + FaultEnding);
     QVERIFY(game.view.startHintShown);
     QCOMPARE(game.shownCaptions().join(QString()), QString());
     QVERIFY(!game.engine.GameRunning);

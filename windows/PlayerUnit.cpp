@@ -50,6 +50,8 @@ PlayerZone HitPlayerZone(QPoint p)
 
 QString PlayerNameProblem(const QString &name)
 {
+    if (name.isEmpty())
+        return QStringLiteral("A player name cannot be empty.\nPlease type another name.");
     if (name.contains(u'\\'))
         return QStringLiteral("A player name cannot contain the character \"\\\".\nPlease type another name.");
     if (name.size() > MaxKeyNameLength)
@@ -192,25 +194,28 @@ void TPlayerForm::PlayerListBoxRightClick()
 void TPlayerForm::Continue()
 {
     NewPlayerEdit->setText(TrimBlanksAndControls(NewPlayerEdit->text()));
-    if (!NewPlayerEdit->text().isEmpty()) {
-        const QString problem = PlayerNameProblem(NewPlayerEdit->text());
-        if (!problem.isEmpty()) {
-            m_services.dialogs->showInformation(problem);
-            return;
-        }
+    const bool typed = !NewPlayerEdit->text().isEmpty();
+    const QListWidgetItem *selected = PlayerListBox->currentItem();
+    if (!typed && !(selected && selected->isSelected())) {
+        m_services.dialogs->showInformation(QStringLiteral("Please select a Player\nor Create a New One"));
+        return;
+    }
+    // A listed name may come from elsewhere (vezezude-reg, an older hive),
+    // so it is checked as a typed one is, before a game whose result could
+    // not be stored.
+    const QString problem = PlayerNameProblem(typed ? NewPlayerEdit->text() : selected->text());
+    if (!problem.isEmpty()) {
+        m_services.dialogs->showInformation(problem);
+        return;
+    }
+    if (typed) {
         NewPlayerEdit->setText(withRaisedFirstLetter(NewPlayerEdit->text()));
         TRegOptions(m_services.hives, *m_services.dialogs).AddPlayer(NewPlayerEdit->text());
         PlayerName = NewPlayerEdit->text();
-        close();
-        return;
-    }
-    const QListWidgetItem *selected = PlayerListBox->currentItem();
-    if (selected && selected->isSelected()) {
+    } else {
         PlayerName = selected->text();
-        close();
-        return;
     }
-    m_services.dialogs->showInformation(QStringLiteral("Please select a Player\nor Create a New One"));
+    close();
 }
 
 void TPlayerForm::closeEvent(QCloseEvent *event)

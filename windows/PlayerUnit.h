@@ -19,9 +19,9 @@ enum class PlayerZone { None, NewPlayer, ExistingPlayer, Continue };
 // Continue X 577..675, Y 545..569.
 PlayerZone HitPlayerZone(QPoint p);
 
-// Why a typed player name cannot be stored, or an empty string when it can.
-// Results are kept under a key named after the player, so the name must be a
-// valid key name.
+// Why a player name, typed or picked from the list, cannot be used, or an
+// empty string when it can. Results are kept under a key named after the
+// player, so the name must be a valid key name.
 QString PlayerNameProblem(const QString &name);
 
 // The player window: pick an existing player or type a new name, or delete a

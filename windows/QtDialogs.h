@@ -14,4 +14,6 @@ public:
     bool confirm(const QString &text) override;
     void showInstallationError(const QString &text) override;
     std::optional<QString> askSaveFileName(const SaveFileRequest &request) override;
+    std::optional<QString> askFolder(const QString &title) override;
+    std::optional<QString> askPassword(const QString &text) override;
 };

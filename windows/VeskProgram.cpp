@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "PlayerUnit.h"
 #include "ResultsUnit.h"
+#include "VeskApplication.h"
 #include "VeskUnit.h"
 
 QString WindowCreationFailureText()
@@ -29,19 +30,60 @@ VeskProgram::~VeskProgram() = default;
 
 bool VeskProgram::create(const AppServices &services)
 {
+    m_services = services;
     try {
         m_main = std::make_unique<TVESKForm>(services);
-        m_about = std::make_unique<TAboutForm>();
         m_player = std::make_unique<TPlayerForm>(services);
-        m_results = std::make_unique<TResultsForm>(services);
     } catch (const std::exception &) {
         services.dialogs->showInstallationError(WindowCreationFailureText());
         return false;
     }
-    // Only the main window's closing ends the program.
-    for (QWidget *window : std::initializer_list<QWidget *>{m_about.get(), m_player.get(), m_results.get()})
-        window->setAttribute(Qt::WA_QuitOnClose, false);
-    m_main->setWindows(m_about.get(), m_player.get(), m_results.get());
-    QObject::connect(m_main.get(), &TVESKForm::ViewScores, m_results.get(), &TResultsForm::ShowFor);
+    adopt(m_player.get());
+    m_main->setPlayerWindow(m_player.get());
+    QObject::connect(m_main.get(), &TVESKForm::ShowAbout, m_main.get(), [this] {
+        TAboutForm *about = aboutWindow();
+        about->show();
+        about->raise();
+    });
+    QObject::connect(m_main.get(), &TVESKForm::ViewScores, m_main.get(),
+                     [this](const QString &player) { resultsWindow()->ShowFor(player); });
     return true;
+}
+
+TAboutForm *VeskProgram::aboutWindow()
+{
+    if (!m_about) {
+        m_about = std::make_unique<TAboutForm>();
+        adopt(m_about.get());
+    }
+    return m_about.get();
+}
+
+TResultsForm *VeskProgram::resultsWindow()
+{
+    if (!m_results) {
+        m_results = std::make_unique<TResultsForm>(m_services);
+        adopt(m_results.get());
+    }
+    return m_results.get();
+}
+
+void VeskProgram::adopt(QWidget *window)
+{
+    // Only the main window's closing ends the program.
+    window->setAttribute(Qt::WA_QuitOnClose, false);
+    m_main->LoadMovies(window);
+}
+
+int RunProgram(VeskApplication &app, Dialogs &dialogs)
+{
+    app.setDialogs(&dialogs);
+    VeskProgram program;
+    if (!program.create(AppServices{HivePaths::defaults(), &dialogs, {}}))
+        return InstallationProblemExitStatus;
+    program.mainWindow()->show();
+    const int status = app.exec();
+    // Whoever starts the program (a session script, an install check) can
+    // tell an installation problem from a pupil closing the window.
+    return program.mainWindow()->InstallFailed ? InstallationProblemExitStatus : status;
 }

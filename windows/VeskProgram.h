@@ -6,35 +6,55 @@
 
 #include <memory>
 
+class QWidget;
 class TAboutForm;
 class TPlayerForm;
 class TResultsForm;
 class TVESKForm;
+class VeskApplication;
 
-// The program's four windows, created once in a fixed order (main window,
-// About, player, results) and kept for the whole run.
+// The program's four windows, each created once and kept for the whole run:
+// the main window, then the player window, at start-up; the About and
+// results windows when they are first asked for. Until then nobody can see
+// them, and creating them at start-up would only delay the player window.
 class VeskProgram
 {
 public:
     VeskProgram();
     ~VeskProgram();
 
-    // Creates the windows. When a window cannot be created, shows the
-    // "Installation Error" box and returns false; the program should end then.
+    // Creates the main and player windows. When a window cannot be created,
+    // shows the "Installation Error" box and returns false; the program
+    // should end then.
     bool create(const AppServices &services);
 
     TVESKForm *mainWindow() const { return m_main.get(); }
-    TAboutForm *aboutWindow() const { return m_about.get(); }
     TPlayerForm *playerWindow() const { return m_player.get(); }
-    TResultsForm *resultsWindow() const { return m_results.get(); }
+    // These two create their window, with its movies, on the first call.
+    TAboutForm *aboutWindow();
+    TResultsForm *resultsWindow();
 
 private:
+    // Settings shared by the windows other than the main window.
+    void adopt(QWidget *window);
+
+    AppServices m_services;
     std::unique_ptr<TVESKForm> m_main;
-    std::unique_ptr<TAboutForm> m_about;
     std::unique_ptr<TPlayerForm> m_player;
+    std::unique_ptr<TAboutForm> m_about;
     std::unique_ptr<TResultsForm> m_results;
 };
 
 // The text of the "Installation Error" box shown when a window cannot be
 // created.
 QString WindowCreationFailureText();
+
+// The exit status of a program that ended because of an installation
+// problem, after telling the user why.
+constexpr int InstallationProblemExitStatus = 1;
+
+// The whole run of the program on this install's registry hives: creates the
+// windows, shows the main window and runs the event loop until it closes.
+// Returns the process's exit status: 0 when the user closed the program,
+// InstallationProblemExitStatus when it ended for an installation problem.
+int RunProgram(VeskApplication &app, Dialogs &dialogs);

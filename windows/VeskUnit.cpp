@@ -2,14 +2,16 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "VeskUnit.h"
 
-#include "AboutUnit.h"
 #include "AnswerBox.h"
 #include "ClickFlash.h"
 #include "Dialogs.h"
 #include "FormStyle.h"
+#include "HistoryStore.h"
+#include "OutboxSender.h"
 #include "PlayerUnit.h"
 #include "RegistryUnit.h"
 #include "ResultRules.h"
+#include "ResultsServer.h"
 #include "VeskError.h"
 #include "WordList.h"
 
@@ -75,8 +77,8 @@ constexpr CommandButton CommandButtons[] = {
     {"ExitClickFlash", "Exit Program", 728},
 };
 
-// The movie of every movie button that start-up loads: window, button, file
-// below the program folder. The player window loads its own intro movie.
+// The movie of every movie button that LoadMovies gives: window, button,
+// file below the program folder. The player window loads its own intro movie.
 struct MovieRow
 {
     const char *window;
@@ -134,6 +136,17 @@ void placeTextBox(QWidget *box, const char *name)
     box->setObjectName(QLatin1String(name));
     box->setGeometry(TextBoxLeft, TextBoxTop, TextBoxWidth, TextBoxHeight);
     box->setFont(TimesFont(17));
+    SetBackground(box, VeskColours::TextBox);
+}
+
+QTextEdit *newRichTextBox(QWidget *sheet, const char *name)
+{
+    auto *box = new QTextEdit(sheet);
+    placeTextBox(box, name);
+    box->setReadOnly(true);
+    box->setAcceptRichText(false);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return box;
 }
 
 } // namespace
@@ -148,13 +161,10 @@ TVESKForm::TVESKForm(const AppServices &services, QWidget *parent)
 
 TVESKForm::~TVESKForm() = default;
 
-void TVESKForm::setWindows(TAboutForm *about, TPlayerForm *player, QWidget *results)
+void TVESKForm::setPlayerWindow(TPlayerForm *player)
 {
-    AboutForm = about;
     PlayerForm = player;
-    ResultsForm = results;
-    if (PlayerForm)
-        connect(PlayerForm, &TPlayerForm::Closed, this, &TVESKForm::TakeChosenPlayer);
+    connect(PlayerForm, &TPlayerForm::Closed, this, &TVESKForm::TakeChosenPlayer);
 }
 
 // ---------------------------------------------------------------- layout
@@ -226,15 +236,15 @@ void TVESKForm::buildPages()
     VeskPageControl->setStyleSheet(QStringLiteral(
         "QTabBar::tab { border: 1px solid #8c7a74; padding: 2px 8px; margin: 1px; background: #ddccc5; }"
         "QTabBar::tab:selected { background: #f4ebe7; border-style: inset; }"));
-    auto *sheets = new QStackedWidget(this);
-    sheets->setGeometry(0, ButtonPanelHeight + TabBarHeight, pagesWidth, SheetHeight);
+    m_sheets = new QStackedWidget(this);
+    m_sheets->setGeometry(0, ButtonPanelHeight + TabBarHeight, pagesWidth, SheetHeight);
 
     const char *sheetNames[GameTypeCount] = {"PicturesTabSheet", "LastTabSheet", "FillInTabSheet",
                                              "SynonymTabSheet", "EmotiveTabSheet", "StyleTabSheet"};
     for (int type = 0; type < GameTypeCount; ++type) {
-        auto *sheet = new QWidget(sheets);
+        auto *sheet = new QWidget(m_sheets);
         sheet->setObjectName(QLatin1String(sheetNames[type]));
-        sheets->addWidget(sheet);
+        m_sheets->addWidget(sheet);
         VeskPageControl->addTab(GameTypeCaption(GameType(type)));
 
         const InstructionPlace &place = InstructionPlaces[type];
@@ -249,10 +259,10 @@ void TVESKForm::buildPages()
 
     // Only the user's choice of a tab runs the tab change; start-up selects
     // its tab quietly.
-    connect(VeskPageControl, &QTabBar::currentChanged, sheets, &QStackedWidget::setCurrentIndex);
+    connect(VeskPageControl, &QTabBar::currentChanged, this, &TVESKForm::showSheet);
     connect(VeskPageControl, &QTabBar::currentChanged, this, &TVESKForm::VeskPageControlChange);
 
-    QWidget *pictures = sheets->widget(int(GameType::Pictures));
+    QWidget *pictures = m_sheets->widget(int(GameType::Pictures));
     ShowPanel = new QWidget(pictures);
     ShowPanel->setObjectName(QStringLiteral("ShowPanel"));
     ShowPanel->setGeometry(176, 72, 225, 233);
@@ -261,22 +271,50 @@ void TVESKForm::buildPages()
     ImageY31->setGeometry((225 - 200) / 2, (233 - 200) / 2, 200, 200);
     ImageY31->setAlignment(Qt::AlignCenter); // centred, never scaled; larger pictures are cut
     ImageY31->hide();
+}
 
-    LastWordMemo = new QPlainTextEdit(sheets->widget(int(GameType::OneWord)));
-    placeTextBox(LastWordMemo, "LastWordMemo");
-    LastWordMemo->setReadOnly(true);
-    LastWordMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-
-    const char *richNames[] = {"FillInRichEdit", "SynonymRichEdit", "EmotiveRichEdit", "StyleRichEdit"};
-    QTextEdit **richBoxes[] = {&FillInRichEdit, &SynonymRichEdit, &EmotiveRichEdit, &StyleRichEdit};
-    for (int i = 0; i < 4; ++i) {
-        auto *box = new QTextEdit(sheets->widget(int(GameType::FiveWords) + i));
-        placeTextBox(box, richNames[i]);
-        box->setReadOnly(true);
-        box->setAcceptRichText(false);
-        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        *richBoxes[i] = box;
+// The text boxes are built when their sheet is first shown: start-up shows
+// only the Pictures sheet, which has none, and building the five of them
+// (with the text layout machinery and the default font they load) took a
+// good share of the time before the player window appeared.
+void TVESKForm::buildTextBox(GameType type)
+{
+    QWidget *sheet = m_sheets->widget(int(type));
+    switch (type) {
+    case GameType::Pictures:
+        break;
+    case GameType::OneWord:
+        if (!LastWordMemo) {
+            LastWordMemo = new QPlainTextEdit(sheet);
+            placeTextBox(LastWordMemo, "LastWordMemo");
+            LastWordMemo->setReadOnly(true);
+            LastWordMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        }
+        break;
+    case GameType::FiveWords:
+        if (!FillInRichEdit)
+            FillInRichEdit = newRichTextBox(sheet, "FillInRichEdit");
+        break;
+    case GameType::Synonyms:
+        if (!SynonymRichEdit)
+            SynonymRichEdit = newRichTextBox(sheet, "SynonymRichEdit");
+        break;
+    case GameType::EmotiveWord:
+        if (!EmotiveRichEdit)
+            EmotiveRichEdit = newRichTextBox(sheet, "EmotiveRichEdit");
+        break;
+    case GameType::PhraseStyle:
+        if (!StyleRichEdit)
+            StyleRichEdit = newRichTextBox(sheet, "StyleRichEdit");
+        break;
     }
+}
+
+void TVESKForm::showSheet(int index)
+{
+    // Built while the sheet is still hidden, so the box is shown with it.
+    buildTextBox(GameType(index));
+    m_sheets->setCurrentIndex(index);
 }
 
 void TVESKForm::buildAnswersPanel()
@@ -354,9 +392,6 @@ void TVESKForm::FormCreate()
     SetBackground(GameFileListBox, VeskColours::List);
     SetBackground(findChild<QWidget *>(QStringLiteral("AnswersPanel")), VeskColours::AnswersPanel);
     SetBackground(findChild<QWidget *>(QStringLiteral("VeskStatusBar")), VeskColours::TextBox);
-    for (QWidget *box : std::initializer_list<QWidget *>{LastWordMemo, FillInRichEdit, SynonymRichEdit,
-                                                          EmotiveRichEdit, StyleRichEdit})
-        SetBackground(box, VeskColours::TextBox);
     SetBackground(ShowPanel, VeskColours::PicturePanel);
 
     m_engine.WordList.clear();
@@ -371,7 +406,44 @@ void TVESKForm::FormCreate()
     } catch (const VeskError &error) {
         m_services.dialogs->showMessage(error.message());
         InstallFailed = true;
+        return;
     }
+    startSendingResults();
+}
+
+// Where the machine names a school's results server, every game also goes
+// to it. The pupil sees no more of that than one status bar panel, right of
+// the last one, counting the games still to be sent.
+void TVESKForm::startSendingResults()
+{
+    const QString server = TRegOptions(m_services.hives, *m_services.dialogs).GetResultsServer();
+    if (server.isEmpty())
+        return;
+    m_sending = HistoryStore::Sending::ToServer;
+    // One connection, used by the sending thread alone.
+    auto results = std::make_shared<ResultsServer>(server);
+    m_outbox = std::make_unique<OutboxSender>(
+        m_services.hives.user,
+        [results](const QString &player, const Attempt &attempt) { results->send(player, attempt); });
+
+    constexpr int LastPanelWidth = 80;
+    QLabel *last = VeskStatusBar[6];
+    last->resize(LastPanelWidth, last->height());
+    OutboxPanel = new QLabel(last->parentWidget());
+    OutboxPanel->setObjectName(QStringLiteral("OutboxPanel"));
+    OutboxPanel->setGeometry(last->x() + LastPanelWidth, last->y(), ClientWidth - last->x() - LastPanelWidth,
+                             last->height());
+    OutboxPanel->setFrameStyle(last->frameStyle());
+    OutboxPanel->setFont(last->font());
+    OutboxPanel->setAlignment(Qt::AlignCenter);
+    connect(m_outbox.get(), &OutboxSender::waitingChanged, OutboxPanel, [this](int count) {
+        OutboxPanel->setText(QStringLiteral("Unsent: %1").arg(count));
+        if (count == 0)
+            OutboxPanel->setToolTip(QString());
+    });
+    // Why the games wait, for whoever looks after the machine.
+    connect(m_outbox.get(), &OutboxSender::sendFailed, OutboxPanel, &QWidget::setToolTip);
+    m_outbox->sendQueued();
 }
 
 void TVESKForm::showEvent(QShowEvent *event)
@@ -380,12 +452,16 @@ void TVESKForm::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    FormShow();
+    // Start-up runs from the event loop once the window is on screen: a close
+    // asked for in the middle of showing would leave the window's frame
+    // behind, and one asked for before the event loop runs would not end the
+    // program.
+    QMetaObject::invokeMethod(this, &TVESKForm::FormShow, Qt::QueuedConnection);
 }
 
 void TVESKForm::FormShow()
 {
-    LoadMovies(ProgramFolder());
+    LoadMovies(this);
     setWindowTitle(QStringLiteral("VESK Dedoza Examination"));
     if (InstallFailed) {
         CloseForInstallProblem();
@@ -430,16 +506,13 @@ void TVESKForm::TakeChosenPlayer()
     VeskStatusBar[6]->setText(QStringLiteral("Today is: ") + TodayShortDate());
 }
 
-void TVESKForm::LoadMovies(const QString &programFolder)
+void TVESKForm::LoadMovies(QWidget *window)
 {
-    const QList<QWidget *> windows{this, AboutForm, ResultsForm};
     for (const MovieRow &row : MovieTable) {
-        for (QWidget *window : windows) {
-            if (!window || window->objectName() != QLatin1String(row.window))
-                continue;
-            if (auto *button = window->findChild<TClickFlash *>(QLatin1String(row.button)))
-                button->setMovie(programFolder + QLatin1String(row.file));
-        }
+        if (window->objectName() != QLatin1String(row.window))
+            continue;
+        if (auto *button = window->findChild<TClickFlash *>(QLatin1String(row.button)))
+            button->setMovie(ProgramFolder() + QLatin1String(row.file));
     }
 }
 
@@ -451,6 +524,8 @@ void TVESKForm::CloseForInstallProblem()
 
 void TVESKForm::closeEvent(QCloseEvent *event)
 {
+    // A game still running when the window closes is kept as left.
+    m_engine.AbandonGame();
     m_engine.WordList.clear();
     QWidget::closeEvent(event);
 }
@@ -461,7 +536,7 @@ void TVESKForm::selectTabQuietly(int index)
 {
     const QSignalBlocker quiet(VeskPageControl);
     VeskPageControl->setCurrentIndex(index);
-    findChild<QStackedWidget *>()->setCurrentIndex(index);
+    showSheet(index);
 }
 
 void TVESKForm::VeskPageControlChange(int index)
@@ -473,6 +548,7 @@ void TVESKForm::VeskPageControlChange(int index)
     m_engine.AbandonGame();
     if (!QFileInfo::exists(SampleGameFilePath(ProgramFolder()))) {
         m_services.dialogs->showMessage(InstallationProblem);
+        InstallFailed = true;
         close();
         return;
     }
@@ -515,9 +591,13 @@ void TVESKForm::ClearChoices()
 {
     for (int box = 1; box <= 9; ++box)
         ans[size_t(box)]->setText(QString());
-    LastWordMemo->clear();
-    for (QTextEdit *box : {FillInRichEdit, SynonymRichEdit, EmotiveRichEdit, StyleRichEdit})
-        box->clear();
+    // A text box not built yet has nothing to clear.
+    if (LastWordMemo)
+        LastWordMemo->clear();
+    for (QTextEdit *box : {FillInRichEdit, SynonymRichEdit, EmotiveRichEdit, StyleRichEdit}) {
+        if (box)
+            box->clear();
+    }
 }
 
 void TVESKForm::ClearCounters()
@@ -597,10 +677,7 @@ void TVESKForm::ScoresClickFlashMouseDown()
 
 void TVESKForm::AboutClickFlashMouseDown()
 {
-    if (AboutForm) {
-        AboutForm->show();
-        AboutForm->raise();
-    }
+    Q_EMIT ShowAbout();
     AboutClickFlash->setFocus();
 }
 
@@ -625,41 +702,68 @@ void TVESKForm::AnswerClicked(int box)
 
 // ---------------------------------------------------------------- the end of a game
 
-void TVESKForm::GameOver()
+void TVESKForm::GameOver(const Attempt &attempt)
 {
     // The engine has stopped the clock and the game already.
     m_services.dialogs->showInformation(QStringLiteral("Congratulations!\nThe Game is Over\nPlay another game!"));
+    // The attempt goes with the result when the result is written, and on
+    // its own when the stored result stays.
+    if (recordResult(attempt))
+        sendKeptGames();
+    else
+        keepAttempt(attempt);
+}
 
+bool TVESKForm::recordResult(const Attempt &attempt)
+{
     TRegOptions store(m_services.hives, *m_services.dialogs);
     const TGameData &game = m_engine.data();
+    auto write = [&] {
+        store.WriteResult(PlayerName, m_engine.GameFileName, TCL->text(), m_engine.AnswerCount, game.RightCount,
+                          game.WrongCount, attempt, m_sending);
+        return true;
+    };
     QString storedTime, storedDate;
     int storedLines = 0, storedRight = 0, storedWrong = 0;
-    auto write = [&] {
-        store.WriteResult(PlayerName, m_engine.GameFileName, TCL->text(), m_engine.AnswerCount,
-                          game.RightCount, game.WrongCount);
-    };
-    if (!store.ReadResult(PlayerName, m_engine.GameFileName, storedTime, storedDate, storedLines,
-                          storedRight, storedWrong)) {
+    if (!store.ReadResult(PlayerName, m_engine.GameFileName, storedTime, storedDate, storedLines, storedRight,
+                          storedWrong)) {
         write();
         ShowStartHint();
-        return;
+        return true;
     }
     switch (DecideResult(game.RightCount, game.Seconds, storedRight, storedTime)) {
     case ResultAction::Write:
-        write();
-        break;
+        return write();
     case ResultAction::AskToReplace:
-        if (m_services.dialogs->confirm(
-                QStringLiteral("You have played this game before\nand this result is worse than the previous one\n"
-                               "Currently you have: %1 right answers\nPreviously you had: %2 right answers\n"
-                               "Do you want to replace the old result with the new one?")
-                    .arg(game.RightCount)
-                    .arg(storedRight)))
-            write();
-        break;
+        return m_services.dialogs->confirm(
+                   QStringLiteral("You have played this game before\nand this result is worse than the previous one\n"
+                                  "Currently you have: %1 right answers\nPreviously you had: %2 right answers\n"
+                                  "Do you want to replace the old result with the new one?")
+                       .arg(game.RightCount)
+                       .arg(storedRight))
+            && write();
     case ResultAction::Keep:
         break;
     }
+    return false;
+}
+
+void TVESKForm::keepLeftAttempt(const Attempt &attempt)
+{
+    keepAttempt(attempt);
+}
+
+void TVESKForm::keepAttempt(const Attempt &attempt)
+{
+    if (!PlayerName.isEmpty())
+        HistoryStore(m_services.hives.user).keep(PlayerName, attempt, m_sending);
+    sendKeptGames();
+}
+
+void TVESKForm::sendKeptGames()
+{
+    if (m_outbox)
+        m_outbox->sendQueued();
 }
 
 // ---------------------------------------------------------------- GameView
@@ -692,6 +796,7 @@ QTextEdit *TVESKForm::richTextBox(GameType type) const
 
 void TVESKForm::setQuestionText(GameType type, const QString &text)
 {
+    buildTextBox(type); // already there when the question's tab has been shown
     if (type == GameType::OneWord) {
         LastWordMemo->setPlainText(text);
         return;

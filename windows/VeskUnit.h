@@ -4,6 +4,8 @@
 
 #include "AppServices.h"
 #include "GameView.h"
+#include "HistoryStore.h"
+#include "OutboxSender.h"
 #include "VodaEngine.h"
 
 #include <QWidget>
@@ -17,7 +19,6 @@ class QStackedWidget;
 class QTabBar;
 class QTextEdit;
 class QTimer;
-class TAboutForm;
 class TClickFlash;
 class TPlayerForm;
 
@@ -34,12 +35,17 @@ public:
     explicit TVESKForm(const AppServices &services, QWidget *parent = nullptr);
     ~TVESKForm() override;
 
-    // The other windows, created after this one. The results window is shown
-    // through ViewScores.
-    void setWindows(TAboutForm *about, TPlayerForm *player, QWidget *results);
+    // The player window, created after this one and shown by start-up. The
+    // About and results windows are shown through ShowAbout and ViewScores.
+    void setPlayerWindow(TPlayerForm *player);
+
+    // Gives the movie buttons of window (this one, the About or the results
+    // window) their movies below the program folder. Start-up does it for
+    // this window; the other two get theirs when they are created.
+    void LoadMovies(QWidget *window);
 
     // Start-up when first shown: movies, installation checks, then the player
-    // window. Runs once, from the first show event.
+    // window. Runs once, from the event loop right after the first show.
     void FormShow();
 
     // Commands.
@@ -63,6 +69,8 @@ public:
     VodaEngine &engine() { return m_engine; }
     const QString &ProgramFolder() const { return m_engine.ProgramFolder; }
     QString PlayerName;
+    // An installation check failed: at creation (start-up then ends the
+    // program) or at a change of tab. The program's exit status tells it.
     bool InstallFailed = false;
 
     // Components, named as the rest of the program refers to them.
@@ -76,6 +84,7 @@ public:
     std::array<QLabel *, GameTypeCount> InstructionLabels{};
     QWidget *ShowPanel = nullptr;
     QLabel *ImageY31 = nullptr;
+    // The text boxes exist from the first showing of their tab's sheet on.
     QPlainTextEdit *LastWordMemo = nullptr;
     QTextEdit *FillInRichEdit = nullptr;
     QTextEdit *SynonymRichEdit = nullptr;
@@ -87,6 +96,9 @@ public:
     QLabel *WCL = nullptr;
     QLabel *TCL = nullptr;
     std::array<QLabel *, 7> VeskStatusBar{};
+    // Right of the last panel, only where a school's results server is set:
+    // the games still to be sent to it.
+    QLabel *OutboxPanel = nullptr;
     QTimer *GameTimer = nullptr;
 
     // The folder the game list shows.
@@ -105,28 +117,43 @@ public:
     void stopClock() override;
     void showGameFileName(const QString &fileName) override;
     void showMessage(const QString &text) override;
-    void GameOver() override;
+    void GameOver(const Attempt &attempt) override;
+    void keepLeftAttempt(const Attempt &attempt) override;
 
 Q_SIGNALS:
     // View Scores: show the results of player without blocking.
     void ViewScores(const QString &player);
+    // About: show the About window.
+    void ShowAbout();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Stores a finished game's result with its attempt where the rules (or
+    // the pupil) want it stored; whether it was.
+    bool recordResult(const Attempt &attempt);
+    // Keeps a game's attempt in the player's history on its own.
+    void keepAttempt(const Attempt &attempt);
+    // Sends the games kept for the school's server, if one is set.
+    void sendKeptGames();
+    void startSendingResults();
+    // Whether games also go to the school's server.
+    HistoryStore::Sending m_sending = HistoryStore::Sending::LocalOnly;
+    std::unique_ptr<OutboxSender> m_outbox;
     void FormCreate();
     void buildLayout();
     void buildButtonPanel();
     void buildPages();
     void buildAnswersPanel();
     void buildStatusBar();
-    void LoadMovies(const QString &programFolder);
     void CloseForInstallProblem();
     void TakeChosenPlayer();
     void pointGameList(const QString &folder);
     void selectTabQuietly(int index);
+    void showSheet(int index);
+    void buildTextBox(GameType type);
     QTextEdit *richTextBox(GameType type) const;
 
     void NewClickFlashMouseDown();
@@ -136,9 +163,8 @@ private:
 
     AppServices m_services;
     VodaEngine m_engine;
+    QStackedWidget *m_sheets = nullptr;
     QString m_gameListFolder;
     bool m_shownOnce = false;
-    TAboutForm *AboutForm = nullptr;
     TPlayerForm *PlayerForm = nullptr;
-    QWidget *ResultsForm = nullptr;
 };

@@ -36,6 +36,7 @@ public:
     QString gameFileName;
     QStringList messages;
     int gameOvers = 0;
+    QVector<Attempt> attempts; // every attempt handed over, finished or left
     bool startHintShown = false;
 
     GameType activeGameType() const override { return activeType; }
@@ -118,10 +119,16 @@ public:
         calls << QStringLiteral("showMessage");
         messages << text;
     }
-    void GameOver() override
+    void GameOver(const Attempt &attempt) override
     {
         calls << QStringLiteral("GameOver");
         ++gameOvers;
+        attempts << attempt;
+    }
+    void keepLeftAttempt(const Attempt &attempt) override
+    {
+        calls << QStringLiteral("keepLeftAttempt");
+        attempts << attempt;
     }
 
     // The last marks applied, or none.

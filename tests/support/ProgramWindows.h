@@ -5,31 +5,26 @@
 #include "AboutUnit.h"
 #include "ClickFlash.h"
 #include "PlayerUnit.h"
+#include "VeskProgram.h"
 #include "VeskUnit.h"
 #include "support/ProgramFixture.h"
 
 #include <QLineEdit>
 
-// The main, About and player windows of a test installation, created as the
-// program creates them. start() shows the main window and runs start-up up
-// to the player window; choosePlayer() types a new player's name there.
+// The windows of a test installation, created by the program's own
+// VeskProgram. start() shows the main window and runs start-up up to the
+// player window; choosePlayer() types a new player's name there.
 class ProgramWindows
 {
 public:
     explicit ProgramWindows(ProgramFixture &fixture) : m_fixture(fixture) {}
-    ~ProgramWindows()
-    {
-        player.reset();
-        about.reset();
-        form.reset();
-    }
 
     void start()
     {
-        form = std::make_unique<TVESKForm>(m_fixture.services);
-        about = std::make_unique<TAboutForm>();
-        player = std::make_unique<TPlayerForm>(m_fixture.services);
-        form->setWindows(about.get(), player.get(), nullptr);
+        if (!m_program.create(m_fixture.services))
+            qFatal("the windows could not be created");
+        form = m_program.mainWindow();
+        player = m_program.playerWindow();
         form->show();
         QCoreApplication::processEvents(); // start-up runs once the window is shown
     }
@@ -45,10 +40,13 @@ public:
         QVERIFY(!player->isVisible());
     }
 
-    std::unique_ptr<TVESKForm> form;
-    std::unique_ptr<TAboutForm> about;
-    std::unique_ptr<TPlayerForm> player;
+    // Created when first asked for, as the program does.
+    TAboutForm *about() { return m_program.aboutWindow(); }
+
+    TVESKForm *form = nullptr;
+    TPlayerForm *player = nullptr;
 
 private:
     ProgramFixture &m_fixture;
+    VeskProgram m_program;
 };

@@ -14,7 +14,7 @@
 class ScriptedDialogs : public Dialogs
 {
 public:
-    enum class Kind { Message, Information, Confirm, InstallationError, SaveFile };
+    enum class Kind { Message, Information, Confirm, InstallationError, SaveFile, Folder, Password };
 
     struct Box
     {
@@ -34,6 +34,9 @@ public:
     QList<bool> confirmAnswers;
     // A path, or nothing for Cancel.
     QList<std::optional<QString>> saveAnswers;
+    // A folder or a password, or nothing for Cancel.
+    QList<std::optional<QString>> folderAnswers;
+    QList<std::optional<QString>> passwordAnswers;
 
     void showMessage(const QString &text) override
     {
@@ -67,6 +70,25 @@ public:
         return saveAnswers.takeFirst();
     }
 
+    std::optional<QString> askFolder(const QString &title) override
+    {
+        boxes.append({Kind::Folder, title, QString()});
+        if (folderAnswers.isEmpty()) {
+            failUnscripted("folder dialog", title);
+            return std::nullopt;
+        }
+        return folderAnswers.takeFirst();
+    }
+    std::optional<QString> askPassword(const QString &text) override
+    {
+        boxes.append({Kind::Password, QCoreApplication::applicationName(), text});
+        if (passwordAnswers.isEmpty()) {
+            failUnscripted("password prompt", text);
+            return std::nullopt;
+        }
+        return passwordAnswers.takeFirst();
+    }
+
 private:
     static void failUnscripted(const char *what, const QString &text)
     {
@@ -77,7 +99,7 @@ private:
 
 inline char *toString(const ScriptedDialogs::Box &box)
 {
-    static const char *const kinds[] = {"Message", "Information", "Confirm", "InstallationError", "SaveFile"};
+    static const char *const kinds[] = {"Message", "Information", "Confirm", "InstallationError", "SaveFile", "Folder", "Password"};
     const QByteArray text = QByteArray(kinds[int(box.kind)]) + " [" + box.caption.toUtf8() + "] "
                             + box.text.toUtf8();
     return qstrdup(text.constData());

@@ -3,21 +3,44 @@
 
 // Writes COUNT results of PLAYER into the user hive HIVE, for the games
 // PREFIX0.vesk, PREFIX1.vesk, ...; result i has the time "00:i mod 60" and
-// lines i, right i / 2, wrong i - i / 2. Prints "written GAME" after each
-// write has returned, so that a test knows which writes are done.
+// lines i, right i / 2, wrong i - i / 2. With --with-attempts each result
+// goes with an attempt of i answers in the same transaction. Prints
+// "written GAME" after each write has returned, so that a test knows which
+// writes are done.
+#include "Attempt.h"
 #include "RegistryUnit.h"
 #include "VeskError.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCoreApplication>
+#include <QUuid>
 #include <cstdio>
+
+namespace {
+
+Attempt attemptOf(const QString &game, int answers)
+{
+    Attempt attempt;
+    attempt.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    attempt.gameFile = game;
+    attempt.lines = answers;
+    attempt.startedAt = attempt.endedAt = QDateTime::currentDateTimeUtc();
+    attempt.finished = true;
+    for (int line = 1; line <= answers; ++line)
+        attempt.answers.append({line, 1, QStringLiteral("word"), QStringLiteral("word"), 8, true, 1000});
+    attempt.right = attempt.steps = answers;
+    return attempt;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 5) {
-        std::fputs("usage: vesk_result_writer HIVE PLAYER COUNT PREFIX\n", stderr);
+    const bool withAttempts = arguments.size() == 6 && arguments[5] == QStringLiteral("--with-attempts");
+    if (arguments.size() != 5 && !withAttempts) {
+        std::fputs("usage: vesk_result_writer HIVE PLAYER COUNT PREFIX [--with-attempts]\n", stderr);
         return 2;
     }
     ScriptedDialogs dialogs;
@@ -28,7 +51,11 @@ int main(int argc, char *argv[])
         for (int i = 0; i < count; ++i) {
             const QString game = arguments[4] + QString::number(i) + ".vesk";
             const QString time = QStringLiteral("00:%1").arg(i % 60, 2, 10, QLatin1Char('0'));
-            TRegOptions(hives, dialogs).WriteResult(player, game, time, i, i / 2, i - i / 2);
+            if (withAttempts)
+                TRegOptions(hives, dialogs).WriteResult(player, game, time, i, i / 2, i - i / 2, attemptOf(game, i),
+                                                        HistoryStore::Sending::ToServer);
+            else
+                TRegOptions(hives, dialogs).WriteResult(player, game, time, i, i / 2, i - i / 2);
             std::printf("written %s\n", qPrintable(game));
             std::fflush(stdout);
         }

@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+
+// bench_startup PROGRAM_FOLDER: where the program's start-up goes. Runs the
+// program's start-up in its own order up to the player window on screen and
+// prints, for each part, the time it took and the memory (Pss) it added, one
+// "PART<TAB>MS<TAB>PSS_KIB" line each. The costs that a part pays once for
+// the whole program (the font machinery, SQLite, the GIF decoder) are taken
+// first, on their own, so the windows' lines show the windows alone. Then
+// the windows that the program creates on first use, for comparison.
+// startup.sh runs it under Xvfb and prints the medians of several runs.
+#include "FormStyle.h"
+#include "PlayerUnit.h"
+#include "Hive.h"
+#include "RegistryUnit.h"
+#include "VeskApplication.h"
+#include "VeskProgram.h"
+#include "VeskUnit.h"
+#include "WordList.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontMetrics>
+#include <QMovie>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <cstdio>
+
+namespace {
+
+// The process's proportional set size in KiB.
+long long pssKib()
+{
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : rollup.readAll().split('\n')) {
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Prints each part's time and added memory.
+class Breakdown
+{
+public:
+    Breakdown()
+    {
+        m_pss = pssKib();
+        m_clock.start();
+    }
+
+    void part(const char *name)
+    {
+        const double ms = double(m_clock.nsecsElapsed()) / 1e6;
+        const long long pss = pssKib();
+        std::printf("%s\t%.2f\t%lld\n", name, ms, pss - m_pss);
+        m_pss = pss;
+        m_clock.start(); // reading the memory figure is not part of the next part
+    }
+
+private:
+    QElapsedTimer m_clock;
+    long long m_pss = 0;
+};
+
+// The movies shown at start-up: the main window's buttons and the player
+// window's intro.
+constexpr const char *ShownMovies[] = {"startgame", "scores", "help", "about", "exit", "intro"};
+
+void decodeFirstFrame(const QString &programFolder, const char *movie)
+{
+    QMovie(programFolder + QStringLiteral("/flash/") + QLatin1String(movie) + QStringLiteral(".swf"), "gif")
+        .jumpToFrame(0);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc != 2) {
+        std::fputs("usage: bench_startup PROGRAM_FOLDER\n", stderr);
+        return 2;
+    }
+    const QString programFolder = QString::fromLocal8Bit(argv[1]);
+    QTemporaryDir dir;
+    const HivePaths hives{dir.filePath(QStringLiteral("user.sqlite")), dir.filePath(QStringLiteral("machine.sqlite"))};
+    Hive(hives.machine).setValues(SplitKeyPath(QStringLiteral("Software\\vezezude")),
+                                  {{QStringLiteral("location"), programFolder}});
+    // A pupil who has played before: the player list exists.
+    Hive(hives.user).setValues(SplitKeyPath(QStringLiteral("Software\\vezezude\\players")),
+                               {{QStringLiteral("Anna"), QStringLiteral("Anna")}});
+    ScriptedDialogs dialogs;
+    const AppServices services{hives, &dialogs, {}};
+
+    Breakdown breakdown;
+    VeskApplication app(argc, argv);
+    app.setDialogs(&dialogs);
+    breakdown.part("Qt application, display");
+
+    for (const bool bold : {false, true})
+        QFontMetrics(TimesFont(16, bold)).horizontalAdvance(QStringLiteral("VESK Voda"));
+    breakdown.part("fonts");
+
+    TRegOptions(hives, dialogs).GetLocation();
+    QStringList players;
+    TRegOptions(hives, dialogs).GetPlayers(players);
+    breakdown.part("store");
+
+    ReadWordList(WordListFilePath(programFolder));
+    breakdown.part("word list");
+
+    decodeFirstFrame(programFolder, "startgame");
+    breakdown.part("movie decoder (GIF plugin)");
+
+    VeskProgram program;
+    if (!program.create(services))
+        qFatal("the windows could not be created");
+    breakdown.part("windows: main, player");
+
+    program.mainWindow()->show();
+    // Waits for the window system's word rather than polling, so the figure
+    // is not rounded up to a polling step.
+    const QWidget *player = program.playerWindow();
+    while (!player->isVisible() || !player->windowHandle()->isExposed()) {
+        if (!dialogs.boxes.isEmpty())
+            qFatal("start-up stopped: %s", qPrintable(dialogs.boxes.first().text));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    breakdown.part("showing: movies, player window, painting");
+
+    // Parts in brackets are not added up: the first is a share of showing,
+    // decoded once more on its own; the windows are created on first use.
+    for (const char *movie : ShownMovies)
+        decodeFirstFrame(programFolder, movie);
+    breakdown.part("(of showing: first frames of the 6 movies)");
+    program.aboutWindow();
+    breakdown.part("(later, on first use: About window)");
+    program.resultsWindow();
+    breakdown.part("(later, on first use: results window)");
+    return 0;
+}

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#include "ClassLoader.h"
+
+ClassLoader::ClassLoader(const QString &connectionString, QObject *parent)
+    : QObject(parent), m_connectionString(connectionString), m_worker(new QObject)
+{
+    m_worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread.start();
+}
+
+ClassLoader::~ClassLoader()
+{
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void ClassLoader::setPassword(const QString &password)
+{
+    QMetaObject::invokeMethod(m_worker, [this, password] {
+        m_password = password;
+        m_server.reset();
+    });
+}
+
+void ClassLoader::run(std::function<void(ClassServer &)> work)
+{
+    ++m_pending;
+    QMetaObject::invokeMethod(m_worker, [this, work = std::move(work)] {
+        try {
+            if (!m_server) {
+                const QString connection
+                    = m_password.isNull() ? m_connectionString : WithPassword(m_connectionString, m_password);
+                m_server = std::make_unique<ClassServer>(connection);
+            }
+            work(*m_server);
+        } catch (const ServerError &error) {
+            // A lost or refused connection is made anew at the next request.
+            if (error.cause() == ServerError::Cause::Unreachable || error.cause() == ServerError::Cause::Login)
+                m_server.reset();
+            const ServerError::Cause cause = error.cause();
+            const QString message = error.message();
+            QMetaObject::invokeMethod(this, [this, cause, message] { Q_EMIT failed(cause, message); });
+        }
+        QMetaObject::invokeMethod(this, [this] { answered(); });
+    });
+}
+
+void ClassLoader::answered()
+{
+    --m_pending;
+}
+
+void ClassLoader::load(const QString &className, const ClassPeriod &period)
+{
+    run([this, className, period](ClassServer &server) {
+        const QVector<ClassSummary> classes = server.classes();
+        QMetaObject::invokeMethod(this, [this, classes] { Q_EMIT classesLoaded(classes); });
+        const QString chosen = className.isEmpty() && !classes.isEmpty() ? classes.first().name : className;
+        if (chosen.isEmpty())
+            return;
+        const ClassOverview overview = BuildOverview(server.classOverview(chosen, period));
+        QMetaObject::invokeMethod(this, [=] { Q_EMIT overviewLoaded(chosen, period, overview); });
+        const QVector<HardQuestion> questions = RankHardQuestions(server.firstChoices(chosen, period));
+        QMetaObject::invokeMethod(this, [=] { Q_EMIT hardQuestionsLoaded(chosen, period, questions); });
+    });
+}
+
+void ClassLoader::loadProgress(const ClassPupil &pupil)
+{
+    run([this, pupil](ClassServer &server) {
+        const ProgressData progress = server.progress(pupil);
+        QMetaObject::invokeMethod(this, [=] { Q_EMIT progressLoaded(pupil, progress); });
+    });
+}

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#pragma once
+
+#include "ClassResults.h"
+
+#include <QObject>
+#include <QThread>
+
+// Reads the class window's data from the school's server on a thread of its
+// own, so that a slow or lost server never freezes the window. Requests are
+// answered in the order made, by the signals below on the owner's thread.
+// The connection is made at the first request and made again after it was
+// lost; the password, when one was typed, lives only in this object.
+class ClassLoader : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ClassLoader(const QString &connectionString, QObject *parent = nullptr);
+    // Waits for the request under way.
+    ~ClassLoader() override;
+
+    // Used from the next connection on.
+    void setPassword(const QString &password);
+    // The classes, then the class's overview and hard questions; an empty
+    // className takes the first class.
+    void load(const QString &className, const ClassPeriod &period);
+    void loadProgress(const ClassPupil &pupil);
+    // Requests made and not yet answered.
+    int pending() const { return m_pending; }
+
+Q_SIGNALS:
+    void classesLoaded(const QVector<ClassSummary> &classes);
+    void overviewLoaded(const QString &className, const ClassPeriod &period, const ClassOverview &overview);
+    void hardQuestionsLoaded(const QString &className, const ClassPeriod &period,
+                             const QVector<HardQuestion> &questions);
+    void progressLoaded(const ClassPupil &pupil, const ProgressData &progress);
+    // A request failed; message is one line.
+    void failed(ServerError::Cause cause, const QString &message);
+
+private:
+    // Runs work on the loader's thread with a connected server, and reports
+    // a ServerError through failed.
+    void run(std::function<void(ClassServer &)> work);
+    void answered();
+
+    QString m_connectionString;
+    QString m_password;
+    QThread m_thread;
+    QObject *m_worker = nullptr;          // lives on m_thread
+    std::unique_ptr<ClassServer> m_server; // used only on m_thread
+    int m_pending = 0;
+};

@@ -1,0 +1,310 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#include "ClassResults.h"
+
+#include "ResultsExport.h"
+
+#include <QHash>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+
+ClassPeriod PeriodOf(PeriodChoice choice, const QDate &today, const QDate &first, const QDate &last)
+{
+    switch (choice) {
+    case PeriodChoice::ThisWeek:
+        return {today.addDays(1 - today.dayOfWeek()).startOfDay(), {}};
+    case PeriodChoice::ThisMonth:
+        return {QDate(today.year(), today.month(), 1).startOfDay(), {}};
+    case PeriodChoice::All:
+        return {};
+    case PeriodChoice::Dates:
+        return {first.isValid() ? first.startOfDay() : QDateTime(), last.isValid() ? last.addDays(1).startOfDay() : QDateTime()};
+    }
+    return {};
+}
+
+namespace {
+
+QString dayText(const QDate &day)
+{
+    return day.toString(QStringLiteral("d-M-yyyy"));
+}
+
+} // namespace
+
+QString PeriodText(const ClassPeriod &period)
+{
+    const QString from = period.from.isValid() ? dayText(period.from.toLocalTime().date()) : QString();
+    // The end is exclusive: the last day counted is the one before it.
+    const QString to = period.to.isValid() ? dayText(period.to.toLocalTime().addMSecs(-1).date()) : QString();
+    if (from.isEmpty() && to.isEmpty())
+        return QStringLiteral("all time");
+    if (to.isEmpty())
+        return QStringLiteral("from %1").arg(from);
+    if (from.isEmpty())
+        return QStringLiteral("up to %1").arg(to);
+    return QStringLiteral("%1 to %2").arg(from, to);
+}
+
+namespace {
+
+std::optional<double> rateOf(qint64 right, qint64 wrong)
+{
+    if (right + wrong == 0)
+        return std::nullopt;
+    return 100.0 * double(right) / double(right + wrong);
+}
+
+} // namespace
+
+ClassOverview BuildOverview(const QVector<PupilTypeRow> &rows)
+{
+    ClassOverview overview;
+    for (const PupilTypeRow &row : rows) {
+        const ClassPupil pupil{row.player, row.account};
+        if (overview.pupils.isEmpty() || !(overview.pupils.last().pupil == pupil))
+            overview.pupils.append({pupil, {}});
+        if (!row.type)
+            continue;
+        OverviewCell &cell = overview.pupils.last().cells[size_t(*row.type)];
+        cell = {row.games, row.right, row.wrong, rateOf(row.right, row.wrong)};
+    }
+    for (int type = 0; type < GameTypeCount; ++type) {
+        OverviewCell &mean = overview.average.cells[size_t(type)];
+        double rates = 0;
+        int rated = 0;
+        for (const OverviewRow &row : overview.pupils) {
+            const OverviewCell &cell = row.cells[size_t(type)];
+            mean.games += cell.games;
+            mean.right += cell.right;
+            mean.wrong += cell.wrong;
+            if (cell.rate) {
+                rates += *cell.rate;
+                ++rated;
+            }
+        }
+        if (rated > 0)
+            mean.rate = rates / rated;
+    }
+    return overview;
+}
+
+RateBand BandOf(std::optional<double> rate)
+{
+    if (!rate)
+        return RateBand::None;
+    if (*rate >= HighRateFrom)
+        return RateBand::High;
+    return *rate >= MiddleRateFrom ? RateBand::Middle : RateBand::Low;
+}
+
+namespace {
+
+QString percent(double rate)
+{
+    return QString::number(qRound(rate)) + u'%';
+}
+
+QString gamesText(qint64 games)
+{
+    return games == 1 ? QStringLiteral("1 game") : QStringLiteral("%1 games").arg(games);
+}
+
+} // namespace
+
+QString CellText(const OverviewCell &cell)
+{
+    if (cell.games == 0)
+        return QStringLiteral("no games");
+    if (!cell.rate)
+        return QStringLiteral("– · %1").arg(gamesText(cell.games));
+    return QStringLiteral("%1 · %2").arg(percent(*cell.rate), gamesText(cell.games));
+}
+
+namespace {
+
+QStringList csvCells(const OverviewRow &row, const QString &player, const QString &account)
+{
+    QStringList cells{player, account};
+    for (const OverviewCell &cell : row.cells)
+        cells << (cell.rate ? QString::number(*cell.rate, 'f', 1) : QString()) << QString::number(cell.games);
+    return cells;
+}
+
+} // namespace
+
+QString OverviewCsv(const ClassOverview &overview)
+{
+    QStringList header{QStringLiteral("Player"), QStringLiteral("Account")};
+    for (int type = 0; type < GameTypeCount; ++type) {
+        const QString caption = GameTypeCaption(GameType(type));
+        header << caption + QStringLiteral(" success %") << caption + QStringLiteral(" games");
+    }
+    QString text = CsvLine(header);
+    for (const OverviewRow &row : overview.pupils)
+        text += CsvLine(csvCells(row, row.pupil.player, row.pupil.account));
+    text += CsvLine(csvCells(overview.average, QStringLiteral("Class average"), QString()));
+    return text;
+}
+
+bool NearGuessing(const HardQuestion &question)
+{
+    return question.choices > 0 && question.facility <= question.guessing + GuessingMargin;
+}
+
+namespace {
+
+using PupilKey = QPair<QString, QString>;
+
+PupilKey keyOf(const PupilFirstAnswer &answer)
+{
+    return {answer.player, answer.account};
+}
+
+// The pupils whose share of right first answers is at or above the median.
+QSet<PupilKey> strongerHalf(const QVector<PupilFirstAnswer> &answers)
+{
+    QHash<PupilKey, QPair<int, int>> tally; // right, answered
+    for (const PupilFirstAnswer &answer : answers) {
+        auto &counts = tally[keyOf(answer)];
+        counts.first += answer.right ? 1 : 0;
+        counts.second += 1;
+    }
+    QVector<double> strengths;
+    for (const auto &counts : std::as_const(tally))
+        strengths.append(double(counts.first) / counts.second);
+    QSet<PupilKey> strong;
+    if (strengths.isEmpty())
+        return strong;
+    std::sort(strengths.begin(), strengths.end());
+    const double median = strengths[strengths.size() / 2];
+    for (auto it = tally.cbegin(); it != tally.cend(); ++it) {
+        if (double(it->first) / it->second >= median)
+            strong.insert(it.key());
+    }
+    return strong;
+}
+
+bool sameQuestion(const PupilFirstAnswer &a, const PupilFirstAnswer &b)
+{
+    return a.type == b.type && a.gameFile == b.gameFile && a.line == b.line && a.point == b.point;
+}
+
+HardQuestion questionOf(const PupilFirstAnswer *begin, const PupilFirstAnswer *end, const QSet<PupilKey> &strong)
+{
+    HardQuestion question;
+    question.type = begin->type;
+    question.gameFile = begin->gameFile;
+    question.line = begin->line;
+    question.point = begin->point;
+    QHash<QString, int> strongPicks;
+    QString rightCaption = begin->rightCaption;
+    for (const PupilFirstAnswer *answer = begin; answer != end; ++answer) {
+        question.choices = std::max(question.choices, answer->choices);
+        ++question.pupils;
+        question.right += answer->right ? 1 : 0;
+        auto share = std::find_if(question.choiceShares.begin(), question.choiceShares.end(),
+                                  [&](const ChoiceShare &choice) { return choice.caption == answer->caption; });
+        if (share == question.choiceShares.end()) {
+            question.choiceShares.append({answer->caption, answer->right, 0, 0, {}});
+            share = question.choiceShares.end() - 1;
+        }
+        ++share->picks;
+        share->players.append(answer->player);
+        if (strong.contains(keyOf(*answer)))
+            ++strongPicks[answer->caption];
+    }
+    question.facility = double(question.right) / question.pupils;
+    question.guessing = question.choices > 0 ? 1.0 / question.choices : 0;
+    for (ChoiceShare &choice : question.choiceShares) {
+        choice.share = double(choice.picks) / question.pupils;
+        choice.players.sort(Qt::CaseInsensitive);
+    }
+    std::stable_sort(question.choiceShares.begin(), question.choiceShares.end(),
+                     [](const ChoiceShare &a, const ChoiceShare &b) { return a.picks > b.picks; });
+    const int strongRight = strongPicks.value(rightCaption);
+    for (auto it = strongPicks.cbegin(); it != strongPicks.cend(); ++it) {
+        if (it.key() != rightCaption && it.value() > strongRight)
+            question.likelyMiskeyed = true;
+    }
+    question.unusedChoices = std::max(0, question.choices - int(question.choiceShares.size()));
+    return question;
+}
+
+} // namespace
+
+QVector<HardQuestion> RankHardQuestions(const QVector<PupilFirstAnswer> &answers)
+{
+    QVector<PupilFirstAnswer> sorted = answers;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const PupilFirstAnswer &a, const PupilFirstAnswer &b) {
+        return std::tie(a.type, a.gameFile, a.line, a.point) < std::tie(b.type, b.gameFile, b.line, b.point);
+    });
+    const QSet<PupilKey> strong = strongerHalf(sorted);
+    QVector<HardQuestion> questions;
+    for (auto begin = sorted.cbegin(); begin != sorted.cend();) {
+        auto end = std::find_if(begin, sorted.cend(), [&](const PupilFirstAnswer &a) { return !sameQuestion(*begin, a); });
+        questions.append(questionOf(&*begin, &*begin + (end - begin), strong));
+        begin = end;
+    }
+    std::stable_sort(questions.begin(), questions.end(), [](const HardQuestion &a, const HardQuestion &b) {
+        return std::make_tuple(a.type, a.gameFile, a.facility, -a.pupils, a.line, a.point)
+             < std::make_tuple(b.type, b.gameFile, b.facility, -b.pupils, b.line, b.point);
+    });
+    return questions;
+}
+
+QString HardQuestionsCsv(const QVector<HardQuestion> &questions)
+{
+    QString text = CsvLine({QStringLiteral("Game type"), QStringLiteral("Game file"), QStringLiteral("Line"),
+                            QStringLiteral("Point"), QStringLiteral("Facility %"), QStringLiteral("Pupils"),
+                            QStringLiteral("Choices"), QStringLiteral("Guessing %"), QStringLiteral("Likely mis-keyed"),
+                            QStringLiteral("Unused choices"), QStringLiteral("Choice"), QStringLiteral("Right"),
+                            QStringLiteral("Share %"), QStringLiteral("Picked by")});
+    for (const HardQuestion &question : questions) {
+        for (const ChoiceShare &choice : question.choiceShares) {
+            text += CsvLine({GameTypeCaption(question.type), question.gameFile, QString::number(question.line),
+                             QString::number(question.point), QString::number(100 * question.facility, 'f', 1),
+                             QString::number(question.pupils), QString::number(question.choices),
+                             QString::number(100 * question.guessing, 'f', 1),
+                             question.likelyMiskeyed ? QStringLiteral("yes") : QStringLiteral("no"),
+                             QString::number(question.unusedChoices), choice.caption,
+                             choice.right ? QStringLiteral("yes") : QStringLiteral("no"),
+                             QString::number(100 * choice.share, 'f', 1), choice.players.join(QStringLiteral(", "))});
+        }
+    }
+    return text;
+}
+
+QString WithPassword(const QString &connectionString, const QString &password)
+{
+    const QString trimmed = connectionString.trimmed();
+    if (trimmed.startsWith(u"postgresql://") || trimmed.startsWith(u"postgres://")) {
+        const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(password));
+        return trimmed + (trimmed.contains(u'?') ? u'&' : u'?') + QStringLiteral("password=") + encoded;
+    }
+    QString quoted = password;
+    quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+    return trimmed + QStringLiteral(" password='") + quoted + u'\'';
+}
+
+void SortPupils(QVector<OverviewRow> &pupils, int column, Qt::SortOrder order)
+{
+    const bool descending = order == Qt::DescendingOrder;
+    std::stable_sort(pupils.begin(), pupils.end(), [](const OverviewRow &a, const OverviewRow &b) {
+        return std::tie(a.pupil.player, a.pupil.account) < std::tie(b.pupil.player, b.pupil.account);
+    });
+    if (column <= 0) {
+        if (descending)
+            std::reverse(pupils.begin(), pupils.end());
+        return;
+    }
+    const size_t type = size_t(std::min(column - 1, GameTypeCount - 1));
+    std::stable_sort(pupils.begin(), pupils.end(), [&](const OverviewRow &a, const OverviewRow &b) {
+        const std::optional<double> &x = a.cells[type].rate;
+        const std::optional<double> &y = b.cells[type].rate;
+        if (!x || !y)
+            return x.has_value() && !y.has_value();
+        return descending ? *x > *y : *x < *y;
+    });
+}

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#pragma once
+
+#include "ClassServer.h"
+
+#include <QDate>
+#include <array>
+
+// The rules of the teachers' class window, kept apart from its widgets: the
+// period chosen, the overview table with its average row and colour bands,
+// the class's hard questions and their flags, and the exports of both.
+
+enum class PeriodChoice { ThisWeek, ThisMonth, All, Dates };
+
+// The period's bounds in local time: this week from Monday, this month from
+// its first day, both up to now; Dates from the start of first to the end of
+// last. All has no bounds.
+ClassPeriod PeriodOf(PeriodChoice choice, const QDate &today, const QDate &first = {}, const QDate &last = {});
+// "all time", "from 7-12-2026", "7-12-2026 to 13-12-2026": for headings.
+QString PeriodText(const ClassPeriod &period);
+
+// One pupil's games of one game type, or a sum over several.
+struct OverviewCell
+{
+    qint64 games = 0;
+    qint64 right = 0;
+    qint64 wrong = 0;
+    // Right answers in percent of the answers; for the average row the mean
+    // of the pupils' rates, so that one busy pupil does not stand for all.
+    std::optional<double> rate;
+};
+
+struct OverviewRow
+{
+    ClassPupil pupil; // empty on the average row
+    std::array<OverviewCell, GameTypeCount> cells;
+};
+
+struct ClassOverview
+{
+    QVector<OverviewRow> pupils; // every member, games or not, by player
+    OverviewRow average;         // per type: mean rate of the pupils who played it, all games
+};
+
+// The rows of ClassServer::classOverview as the window's table.
+ClassOverview BuildOverview(const QVector<PupilTypeRow> &rows);
+
+// How a success rate is coloured; the value is always written beside it.
+enum class RateBand { None, Low, Middle, High };
+constexpr double MiddleRateFrom = 50;
+constexpr double HighRateFrom = 80;
+RateBand BandOf(std::optional<double> rate);
+
+// "85% · 12 games", "no games"; the average row says "mean" and its games.
+QString CellText(const OverviewCell &cell);
+
+// The overview as CSV: a header of Player, Account and per type its rate and
+// games, a line per pupil and the average last.
+QString OverviewCsv(const ClassOverview &overview);
+
+// One choice of a question as the class answered it first.
+struct ChoiceShare
+{
+    QString caption;
+    bool right = false;
+    int picks = 0;
+    double share = 0; // of the pupils who answered the question, 0 to 1
+    QStringList players;
+};
+
+struct HardQuestion
+{
+    GameType type = GameType::Pictures;
+    QString gameFile;
+    int line = 0;
+    int point = 0;
+    int choices = 0;     // k, the boxes offered
+    int pupils = 0;      // n, pupils who answered it
+    int right = 0;       // of them, right on the first attempt
+    double facility = 0; // right / n, 0 to 1
+    double guessing = 0; // 1 / k: what a class picking at random reaches
+    QVector<ChoiceShare> choiceShares; // the most picked first
+    // The class's stronger half picked a wrong choice more often than the
+    // right one: the game file may mark the wrong answer right.
+    bool likelyMiskeyed = false;
+    // Boxes offered that no pupil ever picked first.
+    int unusedChoices = 0;
+};
+
+// Guessing is what a facility within this of 1/k looks like.
+constexpr double GuessingMargin = 0.1;
+bool NearGuessing(const HardQuestion &question);
+
+// The questions of the first answers, grouped per game file (by type and
+// file) and ranked hardest first within it (facility, then more pupils,
+// then line and point). A pupil's strength is the share of their first
+// answers that were right; the stronger half are those at or above the
+// median.
+QVector<HardQuestion> RankHardQuestions(const QVector<PupilFirstAnswer> &answers);
+
+// The hard questions as CSV: one line per choice, its question's figures
+// repeated so that each line stands alone in a spreadsheet.
+QString HardQuestionsCsv(const QVector<HardQuestion> &questions);
+
+// The connection string with the password the teacher typed, for libpq's
+// keyword form or its URI form; nothing of it is written anywhere.
+QString WithPassword(const QString &connectionString, const QString &password);
+
+// Orders the pupils by column 0 (player) or by column 1 + type's success
+// rate, pupils without a rate last either way; ties keep the player order.
+void SortPupils(QVector<OverviewRow> &pupils, int column, Qt::SortOrder order);

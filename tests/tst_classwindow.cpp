@@ -1,0 +1,320 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#include "ClassWindow.h"
+#include "ProgressView.h"
+#include "ResultsServer.h"
+#include "support/GuiTestMain.h"
+#include "support/ScriptedDialogs.h"
+#include "support/SchoolServer.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QUuid>
+
+namespace {
+
+const QDateTime Now = QDateTime::currentDateTimeUtc();
+
+struct Given
+{
+    int line;
+    QString caption;
+    QString rightCaption;
+};
+
+// A One Word game of animals.vesk (four boxes per question) ended at ended.
+Attempt game(const QVector<Given> &answers, const QDateTime &ended = Now,
+             const QString &gameFile = QStringLiteral("animals.vesk"), GameType type = GameType::OneWord)
+{
+    Attempt attempt;
+    attempt.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    attempt.type = type;
+    attempt.gameFile = gameFile;
+    attempt.lines = 10;
+    for (const Given &given : answers) {
+        const bool right = given.caption == given.rightCaption;
+        attempt.answers.append({given.line, 1, given.caption, given.rightCaption, 4, right, 1000});
+        (right ? attempt.right : attempt.wrong) += 1;
+    }
+    attempt.steps = int(answers.size());
+    attempt.startedAt = ended.addSecs(-60);
+    attempt.endedAt = ended;
+    attempt.finished = true;
+    return attempt;
+}
+
+QString errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+        return {};
+    } catch (const ServerError &error) {
+        return error.message();
+    }
+}
+
+} // namespace
+
+class TestClassWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void overviewShowsEveryPupilAndTheAverage();
+    void periodLeavesOutOlderGames();
+    void sortingKeepsTheAverageLast();
+    void hardQuestionsRankAndFlag();
+    void doubleClickShowsThePupilsProgress();
+    void exportsOverviewAndHardQuestions();
+    void askedPasswordIsUsed();
+    void lostServerIsSaidAndRecovered();
+    void loginWithoutTheTeachersRoleSeesNothing();
+
+private:
+    void send(const QString &login, const QString &player, const Attempt &attempt);
+    // A window as the teacher opens it, once it shows the class 5A.
+    std::unique_ptr<TClassForm> openWindow(const QString &connection, PeriodChoice period = PeriodChoice::All);
+
+    SchoolServer m_school;
+    ScriptedDialogs m_dialogs;
+};
+
+void TestClassWindow::initTestCase()
+{
+    QVERIFY2(m_school.start(), qPrintable(m_school.error()));
+}
+
+// Class 5A: Anna and Ben answer questions 2 and 3 right and 1 wrong, both
+// picking "dog"; Cleo answers 1 right ("cat") and 2 and 3 wrong, then
+// plays 2 again right; Dan never played. So the stronger pupils (Anna and
+// Ben) prefer a wrong answer on line 1. Anna also played an old Pictures
+// game 40 days ago.
+void TestClassWindow::init()
+{
+    m_dialogs = {};
+    QVERIFY2(m_school.newDatabase(), qPrintable(m_school.error()));
+    const QString error = errorOf([&] {
+        ClassServer teacher(m_school.connectionAs("teacher"));
+        teacher.addToClass("5A", {"Anna", "anna"});
+        teacher.addToClass("5A", {"Ben", "ben"});
+        teacher.addToClass("5A", {"Cleo", "pupils"});
+        teacher.addToClass("5A", {"Dan", "pupils"});
+        teacher.addToClass("5B", {"Eve", "pupils"});
+    });
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QVector<Given> strong = {{1, "dog", "cat"}, {2, "red", "red"}, {3, "sun", "sun"}};
+    send("anna", "Anna", game(strong));
+    send("ben", "Ben", game(strong));
+    send("pupils", "Cleo", game({{1, "cat", "cat"}, {2, "blue", "red"}, {3, "moon", "sun"}}, Now.addSecs(-600)));
+    send("pupils", "Cleo", game({{2, "red", "red"}}));
+    send("anna", "Anna", game({{1, "a tree", "a tree"}}, Now.addDays(-40), "old.vesk", GameType::Pictures));
+}
+
+void TestClassWindow::send(const QString &login, const QString &player, const Attempt &attempt)
+{
+    const QString error = errorOf([&] { ResultsServer(m_school.connectionAs(login)).send(player, attempt); });
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+std::unique_ptr<TClassForm> TestClassWindow::openWindow(const QString &connection, PeriodChoice period)
+{
+    auto window = std::make_unique<TClassForm>(connection, m_dialogs);
+    window->PeriodCombo->setCurrentIndex(int(period));
+    QSignalSpy questions(&window->Loader(), &ClassLoader::hardQuestionsLoaded);
+    window->show();
+    if (!questions.wait(20000))
+        qWarning("no hard questions came: %s", qPrintable(window->StatusLabel->text()));
+    return window;
+}
+
+void TestClassWindow::overviewShowsEveryPupilAndTheAverage()
+{
+    const auto window = openWindow(m_school.connectionAs("teacher"));
+    QCOMPARE(window->ShownClass(), "5A");
+    QCOMPARE(window->ClassCombo->count(), 2);
+    QTableWidget *table = window->OverviewTable;
+    QCOMPARE(table->rowCount(), 5);
+    const int oneWord = 1 + int(GameType::OneWord);
+    const int pictures = 1 + int(GameType::Pictures);
+    const QStringList expected[] = {
+        {"Anna (anna)", "100% · 1 game", "67% · 1 game"},
+        {"Ben (ben)", "no games", "67% · 1 game"},
+        {"Cleo (pupils)", "no games", "50% · 2 games"},
+        {"Dan (pupils)", "no games", "no games"},
+        // The mean of the pupils' rates (67, 67, 50), over all their games.
+        {"Class average", "100% · 1 game", "61% · 4 games"},
+    };
+    for (int row = 0; row < 5; ++row) {
+        QCOMPARE(table->item(row, 0)->text(), expected[row][0]);
+        QCOMPARE(table->item(row, pictures)->text(), expected[row][1]);
+        QCOMPARE(table->item(row, oneWord)->text(), expected[row][2]);
+    }
+    // Coloured by rate, the value written all the same.
+    QCOMPARE(table->item(0, pictures)->background().color(), table->item(4, pictures)->background().color());
+    QVERIFY(table->item(0, oneWord)->background().color() != table->item(0, pictures)->background().color());
+    QCOMPARE(table->item(3, oneWord)->background().style(), Qt::NoBrush);
+}
+
+void TestClassWindow::periodLeavesOutOlderGames()
+{
+    const auto window = openWindow(m_school.connectionAs("teacher"), PeriodChoice::ThisMonth);
+    const int pictures = 1 + int(GameType::Pictures);
+    QCOMPARE(window->OverviewTable->item(0, pictures)->text(), "no games");
+    QCOMPARE(window->OverviewTable->item(4, pictures)->text(), "no games");
+    for (const HardQuestion &question : window->ShownHardQuestions())
+        QCOMPARE(question.gameFile, "animals.vesk");
+}
+
+void TestClassWindow::sortingKeepsTheAverageLast()
+{
+    const auto window = openWindow(m_school.connectionAs("teacher"));
+    const int oneWord = 1 + int(GameType::OneWord);
+    window->OverviewTable->horizontalHeader()->setSortIndicator(oneWord, Qt::AscendingOrder);
+    QTableWidget *table = window->OverviewTable;
+    QCOMPARE(table->item(0, 0)->text(), "Cleo (pupils)");
+    QCOMPARE(table->item(3, 0)->text(), "Dan (pupils)"); // no rate: last of the pupils
+    QCOMPARE(table->item(4, 0)->text(), "Class average");
+    table->horizontalHeader()->setSortIndicator(oneWord, Qt::DescendingOrder);
+    QCOMPARE(table->item(2, 0)->text(), "Cleo (pupils)");
+    QCOMPARE(table->item(4, 0)->text(), "Class average");
+}
+
+void TestClassWindow::hardQuestionsRankAndFlag()
+{
+    const auto window = openWindow(m_school.connectionAs("teacher"));
+    QVector<HardQuestion> questions;
+    for (const HardQuestion &question : window->ShownHardQuestions()) {
+        if (question.gameFile == u"animals.vesk")
+            questions.append(question);
+    }
+    QCOMPARE(questions.size(), 3);
+    // Cleo's later right answer to line 2 does not count: her first was wrong.
+    QCOMPARE(questions[0].line, 1);
+    QCOMPARE(questions[0].pupils, 3);
+    QCOMPARE(questions[0].right, 1);
+    QCOMPARE(questions[0].guessing, 0.25);
+    QVERIFY(questions[0].likelyMiskeyed);
+    QCOMPARE(questions[0].unusedChoices, 2);
+    QCOMPARE(questions[0].choiceShares.size(), 2);
+    QCOMPARE(questions[0].choiceShares[0].caption, "dog");
+    QCOMPARE(questions[0].choiceShares[0].players, (QStringList{"Anna", "Ben"}));
+    QCOMPARE(questions[0].choiceShares[0].share, 2.0 / 3);
+    QCOMPARE(questions[0].choiceShares[1].caption, "cat");
+    QVERIFY(questions[0].choiceShares[1].right);
+    QCOMPARE(questions[1].line, 2);
+    QCOMPARE(questions[1].facility, 2.0 / 3);
+    QVERIFY(!questions[1].likelyMiskeyed);
+    QCOMPARE(questions[1].choiceShares[1].players, QStringList{"Cleo"});
+    QCOMPARE(questions[2].line, 3);
+
+    // The tree shows the same, the notes in words.
+    QTreeWidgetItem *file = window->HardTree->topLevelItem(window->HardTree->topLevelItemCount() - 1);
+    QCOMPARE(file->text(0), "One Word: animals.vesk");
+    QCOMPARE(file->child(0)->text(1), "33%");
+    QVERIFY(file->child(0)->text(4).contains("check the game file"));
+    QVERIFY(file->child(0)->text(4).contains("2 of 4 choices never picked"));
+    QCOMPARE(file->child(0)->child(0)->text(4), "Anna, Ben");
+}
+
+void TestClassWindow::doubleClickShowsThePupilsProgress()
+{
+    const auto window = openWindow(m_school.connectionAs("teacher"));
+    QSignalSpy progress(&window->Loader(), &ClassLoader::progressLoaded);
+    Q_EMIT window->OverviewTable->cellDoubleClicked(2, 0);
+    QVERIFY(progress.wait(20000));
+    QVERIFY(window->PupilView && window->PupilView->isVisible());
+    QCOMPARE(window->PupilView->player(), "Cleo");
+    QCOMPARE(window->PupilView->progress().attempts.size(), 2);
+    QVERIFY(window->PupilView->windowTitle().contains("Cleo (pupils)"));
+}
+
+void TestClassWindow::exportsOverviewAndHardQuestions()
+{
+    const auto window = openWindow(m_school.connectionAs("teacher"));
+    QTemporaryDir folder;
+    const QString csv = folder.filePath("overview.csv");
+    const QString hard = folder.filePath("hard.csv");
+    const QString pdf = folder.filePath("overview.pdf");
+    m_dialogs.saveAnswers = {csv, hard, pdf};
+    window->ExportOverviewCsv();
+    window->ExportHardQuestionsCsv();
+    window->ExportOverviewPdf();
+    QCOMPARE(m_dialogs.saveRequests[0].proposedName.left(12), "VESK Class 5");
+
+    QFile overview(csv);
+    QVERIFY(overview.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = overview.readAll().split('\n');
+    QCOMPARE(lines[0], "Player,Account,Pictures success %,Pictures games,One Word success %,One Word games,"
+                       "Five Words success %,Five Words games,Synonyms success %,Synonyms games,"
+                       "Emotive Word success %,Emotive Word games,Phrase Style success %,Phrase Style games\r");
+    QCOMPARE(lines[1], "Anna,anna,100.0,1,66.7,1,,0,,0,,0,,0\r");
+    QCOMPARE(lines[4], "Dan,pupils,,0,,0,,0,,0,,0,,0\r");
+    QCOMPARE(lines[5], "Class average,,100.0,1,61.1,4,,0,,0,,0,,0\r");
+
+    QFile questions(hard);
+    QVERIFY(questions.open(QIODevice::ReadOnly));
+    const QByteArray text = questions.readAll();
+    QVERIFY(text.contains("One Word,animals.vesk,1,1,33.3,3,4,25.0,yes,2,dog,no,66.7,\"Anna, Ben\"\r\n"));
+
+    QFile printed(pdf);
+    QVERIFY(printed.open(QIODevice::ReadOnly));
+    const QByteArray bytes = printed.readAll();
+    QVERIFY(bytes.startsWith("%PDF"));
+    QVERIFY(bytes.size() > 1000);
+    // The class's name is in the document's title, as UTF-16 (big-endian).
+    QByteArray title;
+    for (const char c : QByteArray("VESK class results: 5A"))
+        title.append('\0').append(c);
+    QVERIFY(bytes.contains(title));
+}
+
+void TestClassWindow::askedPasswordIsUsed()
+{
+    m_dialogs.passwordAnswers = {SchoolServer::passwordOf("teacher")};
+    const QString withoutPassword = m_school.server().connectionString(m_school.database(), "teacher");
+    const auto window = openWindow(withoutPassword);
+    QCOMPARE(window->ShownClass(), "5A");
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QVERIFY(m_dialogs.boxes[0].text.contains("no password"));
+}
+
+void TestClassWindow::lostServerIsSaidAndRecovered()
+{
+    const auto window = openWindow(m_school.connectionAs("teacher"));
+    QVERIFY2(m_school.server().stop(), qPrintable(m_school.server().error()));
+    QSignalSpy failed(&window->Loader(), &ClassLoader::failed);
+    window->Refresh();
+    QVERIFY(failed.wait(20000));
+    QVERIFY2(window->StatusLabel->text().contains("Trying again"), qPrintable(window->StatusLabel->text()));
+    QVERIFY(!window->StatusLabel->text().contains('\n'));
+    QCOMPARE(window->OverviewTable->rowCount(), 5); // what was read stays
+
+    QVERIFY2(m_school.server().start(), qPrintable(m_school.server().error()));
+    QSignalSpy overview(&window->Loader(), &ClassLoader::overviewLoaded);
+    window->Refresh();
+    QVERIFY(overview.wait(20000));
+    QVERIFY2(window->StatusLabel->text().contains("read at"), qPrintable(window->StatusLabel->text()));
+}
+
+void TestClassWindow::loginWithoutTheTeachersRoleSeesNothing()
+{
+    auto window = std::make_unique<TClassForm>(m_school.connectionAs("anna"), m_dialogs);
+    QSignalSpy failed(&window->Loader(), &ClassLoader::failed);
+    window->show();
+    QVERIFY(failed.wait(20000));
+    QVERIFY2(window->StatusLabel->text().contains("needs the teachers' role"), qPrintable(window->StatusLabel->text()));
+    QCOMPARE(window->OverviewTable->rowCount(), 0);
+    QCOMPARE(window->ClassCombo->count(), 0);
+    QVERIFY(m_dialogs.boxes.isEmpty());
+}
+
+VESK_GUI_TEST_MAIN(TestClassWindow)
+#include "tst_classwindow.moc"

@@ -1,0 +1,388 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#include "ClassWindow.h"
+
+#include "ClassPdf.h"
+#include "Dialogs.h"
+#include "ProgressView.h"
+#include "ResultsExport.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Light enough that black text stays readable on each.
+QColor bandColour(RateBand band)
+{
+    switch (band) {
+    case RateBand::Low:
+        return QColor(0xf4, 0xc7, 0xc3);
+    case RateBand::Middle:
+        return QColor(0xfc, 0xe8, 0xb2);
+    case RateBand::High:
+        return QColor(0xb7, 0xe1, 0xcd);
+    case RateBand::None:
+        break;
+    }
+    return {};
+}
+
+QTableWidgetItem *cellItem(const QString &text, RateBand band = RateBand::None)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    if (band != RateBand::None) {
+        item->setBackground(bandColour(band));
+        item->setForeground(Qt::black);
+    }
+    return item;
+}
+
+QString percentText(double share)
+{
+    return QString::number(qRound(100 * share)) + u'%';
+}
+
+QString todayText()
+{
+    return QDate::currentDate().toString(QStringLiteral("d-M-yyyy"));
+}
+
+} // namespace
+
+TClassForm::TClassForm(const QString &connectionString, Dialogs &dialogs, QWidget *parent)
+    : QWidget(parent), m_dialogs(dialogs), m_loader(connectionString)
+{
+    setWindowTitle(QStringLiteral("VESK Voda — Class results"));
+    buildLayout();
+    connect(&m_loader, &ClassLoader::classesLoaded, this, &TClassForm::showClasses);
+    connect(&m_loader, &ClassLoader::overviewLoaded, this, &TClassForm::showOverview);
+    connect(&m_loader, &ClassLoader::hardQuestionsLoaded, this, &TClassForm::showHardQuestions);
+    connect(&m_loader, &ClassLoader::progressLoaded, this, &TClassForm::showPupil);
+    connect(&m_loader, &ClassLoader::failed, this, &TClassForm::showFailure);
+    m_refreshTimer.setInterval(RefreshMs);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &TClassForm::Refresh);
+    m_retryTimer.setSingleShot(true);
+    m_retryTimer.setInterval(RetryMs);
+    connect(&m_retryTimer, &QTimer::timeout, this, &TClassForm::Refresh);
+}
+
+void TClassForm::buildLayout()
+{
+    ClassCombo = new QComboBox;
+    ClassCombo->setAccessibleName(QStringLiteral("Class"));
+    ClassCombo->setMinimumContentsLength(12);
+    PeriodCombo = new QComboBox;
+    PeriodCombo->setAccessibleName(QStringLiteral("Period"));
+    PeriodCombo->addItems({QStringLiteral("This week"), QStringLiteral("This month"), QStringLiteral("All"),
+                           QStringLiteral("Dates")});
+    PeriodCombo->setCurrentIndex(int(PeriodChoice::ThisWeek));
+    FromEdit = new QDateEdit(QDate::currentDate().addDays(-7));
+    FromEdit->setAccessibleName(QStringLiteral("From"));
+    ToEdit = new QDateEdit(QDate::currentDate());
+    ToEdit->setAccessibleName(QStringLiteral("To"));
+    for (QDateEdit *edit : {FromEdit, ToEdit}) {
+        edit->setCalendarPopup(true);
+        edit->setEnabled(false);
+    }
+    RefreshButton = new QPushButton(QStringLiteral("&Refresh"));
+
+    auto *choices = new QHBoxLayout;
+    choices->addWidget(new QLabel(QStringLiteral("Class:")));
+    choices->addWidget(ClassCombo);
+    choices->addWidget(new QLabel(QStringLiteral("Period:")));
+    choices->addWidget(PeriodCombo);
+    choices->addWidget(FromEdit);
+    choices->addWidget(new QLabel(QStringLiteral("to")));
+    choices->addWidget(ToEdit);
+    choices->addStretch();
+    choices->addWidget(RefreshButton);
+
+    StatusLabel = new QLabel;
+    StatusLabel->setAccessibleName(QStringLiteral("Status"));
+
+    OverviewTable = new QTableWidget(0, 1 + GameTypeCount);
+    QStringList headers{QStringLiteral("Pupil")};
+    for (int type = 0; type < GameTypeCount; ++type)
+        headers << GameTypeCaption(GameType(type));
+    OverviewTable->setHorizontalHeaderLabels(headers);
+    OverviewTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    OverviewTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    OverviewTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    OverviewTable->horizontalHeader()->setSectionsClickable(true);
+    OverviewTable->horizontalHeader()->setSortIndicatorShown(true);
+    OverviewTable->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    OverviewTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    OverviewTable->setToolTip(QStringLiteral("Success rate and games per game type; double-click a pupil for "
+                                             "their progress"));
+    OverviewCsvButton = new QPushButton(QStringLiteral("Export &CSV…"));
+    OverviewPdfButton = new QPushButton(QStringLiteral("Export &PDF…"));
+    auto *overviewButtons = new QHBoxLayout;
+    overviewButtons->addStretch();
+    overviewButtons->addWidget(OverviewCsvButton);
+    overviewButtons->addWidget(OverviewPdfButton);
+    auto *overviewPage = new QWidget;
+    auto *overviewLayout = new QVBoxLayout(overviewPage);
+    overviewLayout->addWidget(OverviewTable);
+    overviewLayout->addLayout(overviewButtons);
+
+    HardTree = new QTreeWidget;
+    HardTree->setColumnCount(5);
+    HardTree->setHeaderLabels({QStringLiteral("Question / choice"), QStringLiteral("Right first time"),
+                               QStringLiteral("Pupils"), QStringLiteral("Guessing line"), QStringLiteral("Notes")});
+    HardTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    HardCsvButton = new QPushButton(QStringLiteral("Export C&SV…"));
+    auto *hardButtons = new QHBoxLayout;
+    hardButtons->addStretch();
+    hardButtons->addWidget(HardCsvButton);
+    auto *hardPage = new QWidget;
+    auto *hardLayout = new QVBoxLayout(hardPage);
+    hardLayout->addWidget(HardTree);
+    hardLayout->addLayout(hardButtons);
+
+    Tabs = new QTabWidget;
+    Tabs->addTab(overviewPage, QStringLiteral("Overview"));
+    Tabs->addTab(hardPage, QStringLiteral("Hard questions"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(choices);
+    layout->addWidget(StatusLabel);
+    layout->addWidget(Tabs);
+    resize(900, 560);
+
+    connect(RefreshButton, &QPushButton::clicked, this, &TClassForm::Refresh);
+    connect(ClassCombo, &QComboBox::activated, this, &TClassForm::Refresh);
+    connect(PeriodCombo, &QComboBox::activated, this, [this] {
+        const bool dates = PeriodCombo->currentIndex() == int(PeriodChoice::Dates);
+        FromEdit->setEnabled(dates);
+        ToEdit->setEnabled(dates);
+        Refresh();
+    });
+    connect(FromEdit, &QDateEdit::editingFinished, this, &TClassForm::Refresh);
+    connect(ToEdit, &QDateEdit::editingFinished, this, &TClassForm::Refresh);
+    connect(OverviewTable->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [this](int column, Qt::SortOrder order) {
+                m_sortColumn = column;
+                m_sortOrder = order;
+                fillOverviewTable();
+            });
+    connect(OverviewTable, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { openPupil(row); });
+    connect(OverviewCsvButton, &QPushButton::clicked, this, &TClassForm::ExportOverviewCsv);
+    connect(OverviewPdfButton, &QPushButton::clicked, this, &TClassForm::ExportOverviewPdf);
+    connect(HardCsvButton, &QPushButton::clicked, this, &TClassForm::ExportHardQuestionsCsv);
+}
+
+ClassPeriod TClassForm::ChosenPeriod() const
+{
+    return PeriodOf(PeriodChoice(PeriodCombo->currentIndex()), QDate::currentDate(), FromEdit->date(), ToEdit->date());
+}
+
+void TClassForm::Refresh()
+{
+    m_retryTimer.stop();
+    m_loader.load(ClassCombo->currentText(), ChosenPeriod());
+}
+
+void TClassForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Refresh();
+    m_refreshTimer.start();
+}
+
+void TClassForm::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_refreshTimer.stop();
+}
+
+void TClassForm::showClasses(const QVector<ClassSummary> &classes)
+{
+    const QString chosen = ClassCombo->currentText();
+    QSignalBlocker blocker(ClassCombo);
+    ClassCombo->clear();
+    for (const ClassSummary &summary : classes)
+        ClassCombo->addItem(summary.name);
+    ClassCombo->setCurrentIndex(std::max(0, ClassCombo->findText(chosen)));
+    if (classes.isEmpty()) {
+        clearShown();
+        StatusLabel->setText(QStringLiteral("The server has no classes yet: an administrator defines them with "
+                                            "\"vezezude-class class add\"."));
+    }
+}
+
+void TClassForm::showOverview(const QString &className, const ClassPeriod &period, const ClassOverview &overview)
+{
+    m_shownClass = className;
+    m_shownPeriod = period;
+    m_overview = overview;
+    fillOverviewTable();
+    StatusLabel->setText(QStringLiteral("%1, %2: read at %3")
+                             .arg(className, PeriodText(period), QTime::currentTime().toString(QStringLiteral("HH:mm"))));
+}
+
+void TClassForm::fillOverviewTable()
+{
+    SortPupils(m_overview.pupils, m_sortColumn, m_sortOrder);
+    OverviewTable->setRowCount(int(m_overview.pupils.size()) + 1);
+    const auto fillRow = [this](int row, const QString &name, const OverviewRow &line) {
+        OverviewTable->setItem(row, 0, cellItem(name));
+        for (int type = 0; type < GameTypeCount; ++type) {
+            const OverviewCell &cell = line.cells[size_t(type)];
+            OverviewTable->setItem(row, type + 1, cellItem(CellText(cell), BandOf(cell.rate)));
+        }
+    };
+    for (int row = 0; row < m_overview.pupils.size(); ++row) {
+        const ClassPupil &pupil = m_overview.pupils[row].pupil;
+        fillRow(row, QStringLiteral("%1 (%2)").arg(pupil.player, pupil.account), m_overview.pupils[row]);
+    }
+    const int last = int(m_overview.pupils.size());
+    fillRow(last, QStringLiteral("Class average"), m_overview.average);
+    QFont bold = OverviewTable->font();
+    bold.setBold(true);
+    for (int column = 0; column < OverviewTable->columnCount(); ++column)
+        OverviewTable->item(last, column)->setFont(bold);
+}
+
+void TClassForm::showHardQuestions(const QString &, const ClassPeriod &, const QVector<HardQuestion> &questions)
+{
+    m_hardQuestions = questions;
+    HardTree->clear();
+    QTreeWidgetItem *file = nullptr;
+    for (const HardQuestion &question : questions) {
+        const QString fileText = QStringLiteral("%1: %2").arg(GameTypeCaption(question.type), question.gameFile);
+        if (!file || file->text(0) != fileText) {
+            file = new QTreeWidgetItem(HardTree, {fileText});
+            file->setExpanded(true);
+        }
+        QStringList notes;
+        if (NearGuessing(question))
+            notes << QStringLiteral("near guessing");
+        if (question.likelyMiskeyed)
+            notes << QStringLiteral("the stronger pupils prefer a wrong choice: check the game file");
+        if (question.unusedChoices > 0)
+            notes << QStringLiteral("%1 of %2 choices never picked").arg(question.unusedChoices).arg(question.choices);
+        auto *item = new QTreeWidgetItem(
+            file, {QStringLiteral("Line %1, point %2").arg(question.line).arg(question.point),
+                   percentText(question.facility), QString::number(question.pupils),
+                   question.choices > 0 ? QStringLiteral("%1 (1 of %2)").arg(percentText(question.guessing)).arg(question.choices)
+                                        : QString(),
+                   notes.join(QStringLiteral("; "))});
+        for (const ChoiceShare &choice : question.choiceShares) {
+            new QTreeWidgetItem(item, {(choice.right ? QStringLiteral("✓ ") : QStringLiteral("✗ ")) + choice.caption,
+                                       percentText(choice.share), QString::number(choice.picks), QString(),
+                                       choice.players.join(QStringLiteral(", "))});
+        }
+    }
+}
+
+void TClassForm::showFailure(ServerError::Cause cause, const QString &message)
+{
+    if (cause == ServerError::Cause::Login) {
+        if (const std::optional<QString> password = m_dialogs.askPassword(message + u'\n'
+                                                                          + QStringLiteral("Password:"))) {
+            m_loader.setPassword(*password);
+            Refresh();
+            return;
+        }
+    }
+    if (cause == ServerError::Cause::Forbidden) {
+        clearShown();
+        StatusLabel->setText(QStringLiteral("This login may not read the class results (it needs the teachers' "
+                                            "role on the server): %1")
+                                 .arg(message));
+        return;
+    }
+    if (cause == ServerError::Cause::Unreachable) {
+        StatusLabel->setText(QStringLiteral("%1 Trying again in %2 seconds.").arg(message).arg(RetryMs / 1000));
+        m_retryTimer.start();
+        return;
+    }
+    clearShown();
+    StatusLabel->setText(message);
+}
+
+void TClassForm::clearShown()
+{
+    m_shownClass.clear();
+    m_overview = {};
+    m_hardQuestions.clear();
+    OverviewTable->setRowCount(0);
+    HardTree->clear();
+}
+
+void TClassForm::openPupil(int row)
+{
+    if (row < 0 || row >= m_overview.pupils.size())
+        return;
+    m_loader.loadProgress(m_overview.pupils[row].pupil);
+}
+
+void TClassForm::showPupil(const ClassPupil &pupil, const ProgressData &progress)
+{
+    if (!PupilView) {
+        PupilView = new ProgressView(this);
+        PupilView->setWindowFlag(Qt::Window);
+        PupilView->resize(800, 600);
+    }
+    PupilView->setWindowTitle(QStringLiteral("Progress of %1 (%2)").arg(pupil.player, pupil.account));
+    PupilView->setProgress(pupil.player, progress);
+    PupilView->show();
+    PupilView->raise();
+}
+
+void TClassForm::saveExport(const QString &title, const QString &leadingWords, const QString &text)
+{
+    try {
+        SaveExport(m_dialogs, title, ExportFileName(leadingWords, m_shownClass, todayText()), text);
+    } catch (const VeskError &error) {
+        m_dialogs.showMessage(error.message());
+    }
+}
+
+void TClassForm::ExportOverviewCsv()
+{
+    if (m_shownClass.isEmpty())
+        return;
+    saveExport(QStringLiteral("Export Class Overview"), QStringLiteral("VESK Class "), OverviewCsv(m_overview));
+}
+
+void TClassForm::ExportHardQuestionsCsv()
+{
+    if (m_shownClass.isEmpty())
+        return;
+    saveExport(QStringLiteral("Export Hard Questions"), QStringLiteral("VESK Hard Questions "),
+               HardQuestionsCsv(m_hardQuestions));
+}
+
+void TClassForm::ExportOverviewPdf()
+{
+    if (m_shownClass.isEmpty())
+        return;
+    QString proposed = ExportFileName(QStringLiteral("VESK Class "), m_shownClass, todayText());
+    proposed.chop(4);
+    const std::optional<QString> fileName = m_dialogs.askSaveFileName(
+        {QStringLiteral("Print Class Overview"), QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"),
+         proposed + QStringLiteral(".pdf")});
+    if (!fileName)
+        return;
+    if (QFileInfo::exists(*fileName)
+        && !m_dialogs.confirm(QStringLiteral("The file already exists.\nDo you want to overwrite it?")))
+        return;
+    try {
+        WriteOverviewPdf(*fileName, {{m_shownClass, m_shownPeriod, m_overview}});
+        m_dialogs.showInformation(QStringLiteral("The file has been saved successfully."));
+    } catch (const VeskError &error) {
+        m_dialogs.showMessage(error.message());
+    }
+}

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#pragma once
+
+#include "ClassLoader.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class Dialogs;
+class ProgressView;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTreeWidget;
+
+// The teachers' window over the school's server: a class and a period
+// chosen, the overview of its pupils per game type, one pupil's progress on
+// a double click, and the class's hard questions. Everything is read by a
+// ClassLoader on its own thread; the window only shows what comes back, and
+// a failed read as one line above the tables.
+class TClassForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // How often the window reads again while it is visible, and how soon it
+    // tries again after the server could not be reached.
+    static constexpr int RefreshMs = 60 * 1000;
+    static constexpr int RetryMs = 10 * 1000;
+
+    TClassForm(const QString &connectionString, Dialogs &dialogs, QWidget *parent = nullptr);
+
+    // Reads the chosen class and period again (the Refresh button).
+    void Refresh();
+    ClassPeriod ChosenPeriod() const;
+    // What the window shows now.
+    const QString &ShownClass() const { return m_shownClass; }
+    const ClassOverview &ShownOverview() const { return m_overview; }
+    const QVector<HardQuestion> &ShownHardQuestions() const { return m_hardQuestions; }
+    ClassLoader &Loader() { return m_loader; }
+
+    void ExportOverviewCsv();
+    void ExportOverviewPdf();
+    void ExportHardQuestionsCsv();
+
+    QComboBox *ClassCombo = nullptr;
+    QComboBox *PeriodCombo = nullptr; // in PeriodChoice order
+    QDateEdit *FromEdit = nullptr;
+    QDateEdit *ToEdit = nullptr;
+    QPushButton *RefreshButton = nullptr;
+    QLabel *StatusLabel = nullptr; // one line: a failed read, or when the data was read
+    QTabWidget *Tabs = nullptr;
+    QTableWidget *OverviewTable = nullptr; // a row per pupil, the average last
+    QTreeWidget *HardTree = nullptr;       // a row per question, its choices below it
+    QPushButton *OverviewCsvButton = nullptr;
+    QPushButton *OverviewPdfButton = nullptr;
+    QPushButton *HardCsvButton = nullptr;
+    // The pupil's progress opened by a double click, a window of its own.
+    ProgressView *PupilView = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void buildLayout();
+    void showClasses(const QVector<ClassSummary> &classes);
+    void showOverview(const QString &className, const ClassPeriod &period, const ClassOverview &overview);
+    void fillOverviewTable();
+    void showHardQuestions(const QString &className, const ClassPeriod &period, const QVector<HardQuestion> &questions);
+    void showFailure(ServerError::Cause cause, const QString &message);
+    void clearShown();
+    void openPupil(int row);
+    void showPupil(const ClassPupil &pupil, const ProgressData &progress);
+    void saveExport(const QString &title, const QString &leadingWords, const QString &text);
+
+    Dialogs &m_dialogs;
+    ClassLoader m_loader;
+    QTimer m_refreshTimer;
+    QTimer m_retryTimer;
+    QString m_shownClass;
+    ClassPeriod m_shownPeriod;
+    ClassOverview m_overview;
+    QVector<HardQuestion> m_hardQuestions;
+    int m_sortColumn = 0;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+};
