@@ -324,8 +324,11 @@ void forget(ClassServer &server, const Command &command)
 // The server named by --server, or by the machine hive.
 QString connectionString(const QCommandLineParser &parser, const Options &options, const QString &machineHive)
 {
-    if (parser.isSet(options.server))
+    if (parser.isSet(options.server)) {
+        if (parser.value(options.server).trimmed().isEmpty())
+            throw UsageError{QStringLiteral("--server needs a connection string")};
         return parser.value(options.server);
+    }
     const QString configured = ResultsServerOf(machineHive);
     if (!configured.isEmpty())
         return configured;

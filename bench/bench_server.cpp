@@ -26,6 +26,8 @@
 #include <QStorageInfo>
 #include <QUuid>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -60,6 +62,14 @@ double median(std::vector<double> samples)
 {
     std::sort(samples.begin(), samples.end());
     return samples[samples.size() / 2];
+}
+
+qint64 processCpuMillis()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto millis = [](const timeval &time) { return qint64(time.tv_sec) * 1000 + time.tv_usec / 1000; };
+    return millis(usage.ru_utime) + millis(usage.ru_stime);
 }
 
 QString gigabytes(qint64 bytes)
@@ -110,6 +120,8 @@ void sendingAtOnce(SchoolServer &school)
     }
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
+    const qint64 serverBefore = school.server().cpuMillis();
+    const qint64 clientsBefore = processCpuMillis();
     QElapsedTimer timer;
     timer.start();
     for (int client = 0; client < Clients; ++client) {
@@ -126,11 +138,17 @@ void sendingAtOnce(SchoolServer &school)
     for (std::thread &thread : threads)
         thread.join();
     const double seconds = elapsedMs(timer) / 1000;
+    const qint64 serverCpu = school.server().cpuMillis() - serverBefore;
+    const qint64 clientsCpu = processCpuMillis() - clientsBefore;
     if (failures > 0)
         fail(QStringLiteral("%1 senders failed").arg(failures.load()));
     const int sent = Clients * AttemptsPerClient;
     std::printf("%d clients sending at once: %d attempts of %d answers in %.2f s: %.0f attempts/s committed\n",
                 Clients, sent, AnswersPerAttempt, seconds, sent / seconds);
+    // The clients share this machine's processors with the server; on a
+    // school's network they do not.
+    std::printf("  processor time per attempt: server %.3f ms, the 30 clients %.3f ms\n", double(serverCpu) / sent,
+                double(clientsCpu) / sent);
 }
 
 // The pupils, their classes, their attempts and answers and the sums, made

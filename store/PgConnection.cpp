@@ -194,9 +194,17 @@ PgConnection::PgConnection(const QString &connectionString, ServerTimeouts timeo
     // Sending never blocks: a frozen server that stops reading must not hold
     // the caller past the timeout.
     PQsetnonblocking(m_conn, 1);
-    if (timeouts.statementSeconds > 0)
-        exec("SELECT set_config('statement_timeout', $1, false)",
-             {QString::number(qint64(timeouts.statementSeconds) * 1000)});
+    if (timeouts.statementSeconds > 0) {
+        try {
+            exec("SELECT set_config('statement_timeout', $1, false)",
+                 {QString::number(qint64(timeouts.statementSeconds) * 1000)});
+        } catch (const ServerError &) {
+            // No destructor runs for an object that was never made.
+            if (m_conn)
+                PQfinish(m_conn);
+            throw;
+        }
+    }
 }
 
 PgConnection::~PgConnection()

@@ -185,15 +185,23 @@ AS $$
 DECLARE
     sender text := session_user;
     pupil integer;
+    forgotten boolean;
     new_attempt bigint;
 BEGIN
-    PERFORM vezezude.check_client(client_version);
-    IF EXISTS (SELECT FROM vezezude.forgotten WHERE digest = vezezude.pupil_digest(player_name, sender)) THEN
-        RETURN;
+    -- check_client, for its message, only where the version does not fit:
+    -- most games are sent without calling it.
+    IF NOT EXISTS (SELECT FROM vezezude.schema_version WHERE client_version BETWEEN oldest_client AND version) THEN
+        PERFORM vezezude.check_client(client_version);
     END IF;
 
-    SELECT pupil_no INTO pupil FROM vezezude.pupils WHERE player = player_name AND account = sender;
-    IF NOT FOUND THEN
+    SELECT p.pupil_no, f.digest IS NOT NULL INTO pupil, forgotten
+    FROM (SELECT) AS one
+    LEFT JOIN vezezude.pupils p ON p.player = player_name AND p.account = sender
+    LEFT JOIN vezezude.forgotten f ON f.digest = vezezude.pupil_digest(player_name, sender);
+    IF forgotten THEN
+        RETURN;
+    END IF;
+    IF pupil IS NULL THEN
         INSERT INTO vezezude.pupils (player, account) VALUES (player_name, sender)
             ON CONFLICT (player, account) DO NOTHING;
         SELECT pupil_no INTO pupil FROM vezezude.pupils WHERE player = player_name AND account = sender;

@@ -339,6 +339,9 @@ void TestVezezudeClass::errorsAreOneLineNamingTheCause_data()
     QTest::newRow("not a connection string") << "host=%1 dbname" << QByteArray()
                                              << "vezezude-class: The results server's connection string is not "
                                                 "valid: missing \"=\" after \"dbname\" in connection info string.\n";
+    QTest::newRow("empty connection string") << "" << QByteArray()
+                                             << "vezezude-class: --server needs a connection string (see "
+                                                "vezezude-class --help)\n";
     QTest::newRow("schema too new") << "host=%1 dbname=%2 user=teacher password=teacher-pw"
                                     << QByteArray("UPDATE vezezude.schema_version SET version = 7, oldest_client = 7")
                                     << "vezezude-class: The results server's schema is version 7, newer than this "

@@ -169,6 +169,23 @@ public:
         return bytes;
     }
 
+    // The processor time the server's processes have taken so far, in ms:
+    // those running and the sessions that have ended.
+    qint64 cpuMillis() const
+    {
+        const QVector<pid_t> processes = serverProcesses();
+        qint64 ticks = 0;
+        for (pid_t process : processes) {
+            const QList<QByteArray> fields = statFields(process);
+            // utime, stime, and for the postmaster the ended sessions' too.
+            if (fields.size() > 14)
+                ticks += fields[11].toLongLong() + fields[12].toLongLong();
+            if (process == processes.first() && fields.size() > 14)
+                ticks += fields[13].toLongLong() + fields[14].toLongLong();
+        }
+        return ticks * 1000 / ::sysconf(_SC_CLK_TCK);
+    }
+
 private:
     static constexpr int Port = 5432; // names the socket file; no TCP port is opened
 
@@ -289,16 +306,22 @@ private:
         QVector<pid_t> processes{postmaster};
         const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QString &entry : entries) {
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-            if (!stat.open(QIODevice::ReadOnly))
-                continue;
-            // "pid (name) state ppid …": the name may hold blanks and ")".
-            const QByteArray line = stat.readAll();
-            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            const QList<QByteArray> fields = statFields(pid_t(entry.toInt()));
             if (fields.size() > 1 && fields[1].toInt() == postmaster)
                 processes.append(pid_t(entry.toInt()));
         }
         return processes;
+    }
+
+    // The fields of /proc/PID/stat after the process's name: state, ppid, …
+    static QList<QByteArray> statFields(pid_t process)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(process));
+        if (!stat.open(QIODevice::ReadOnly))
+            return {};
+        // "pid (name) state ppid …": the name may hold blanks and ")".
+        const QByteArray line = stat.readAll();
+        return line.mid(line.lastIndexOf(')') + 2).split(' ');
     }
 
     bool signalAll(int signal)
