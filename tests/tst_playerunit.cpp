@@ -147,21 +147,37 @@ void TestPlayerUnit::zoneEdges()
     QCOMPARE(HitPlayerZone(press), zone);
 }
 
+// The name edit is made when first asked for, so before that it does not
+// exist at all; once made it looks and sits as the list does.
 void TestPlayerUnit::pressesOnTheMovieOpenEditAndList()
 {
     openWith({});
     QCOMPARE(m_form->size(), QSize(711, 592));
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Select Rezoriraru"));
-    QVERIFY(!m_form->NewPlayerEdit->isVisible());
+    QVERIFY(!m_form->NewPlayerEdit);
     QVERIFY(!m_form->PlayerListBox->isVisible());
 
     pressMovie(QPoint(190, 50)); // just outside: nothing
-    QVERIFY(!m_form->NewPlayerEdit->isVisible());
+    QVERIFY(!m_form->NewPlayerEdit);
+    pressMovie(QPoint(20, 158)); // the list first: still no edit needed
+    QVERIFY(!m_form->NewPlayerEdit);
+    QVERIFY(m_form->PlayerListBox->isVisible());
     pressMovie(QPoint(20, 50), Qt::RightButton); // any button counts
-    QVERIFY(m_form->NewPlayerEdit->isVisible());
+    QLineEdit *edit = m_form->NewPlayerEdit;
+    QVERIFY(edit && edit->isVisible());
+    QVERIFY(edit->hasFocus());
     QVERIFY(!m_form->PlayerListBox->isVisible());
+    QCOMPARE(edit->geometry(), QRect(16, 68, 153, 27));
+    QCOMPARE(edit->font().pixelSize(), 16);
+    QVERIFY(edit->font().bold());
+    QCOMPARE(edit->palette().color(QPalette::Text), m_form->PlayerListBox->palette().color(QPalette::Text));
+    QCOMPARE(edit->palette().color(QPalette::Base), QColor(156, 137, 131));
+    QWidget *afterList = m_form->PlayerListBox->nextInFocusChain();
+    while (m_form->PlayerListBox->isAncestorOf(afterList))
+        afterList = afterList->nextInFocusChain();
+    QCOMPARE(afterList, edit); // the list first, then the edit
     pressMovie(QPoint(20, 158));
-    QVERIFY(!m_form->NewPlayerEdit->isVisible());
+    QVERIFY(!edit->isVisible());
     QVERIFY(m_form->PlayerListBox->isVisible());
     QVERIFY(m_fixture->dialogs.boxes.isEmpty());
 }

@@ -83,26 +83,36 @@ void TPlayerForm::buildLayout()
     IntroClickFlash->setCaption(QStringLiteral("Select Rezoriraru"));
     connect(IntroClickFlash, &TClickFlash::MouseDown, this, &TPlayerForm::IntroClickFlashMouseDown);
 
-    // Created after the movie, so both lie above it.
+    // Created after the movie, so it lies above it.
     PlayerListBox = new QListWidget(this);
     PlayerListBox->setObjectName(QStringLiteral("PlayerListBox"));
     PlayerListBox->setGeometry(16, 152, 193, 135);
     PlayerListBox->setAccessibleName(QStringLiteral("Existing players"));
     PlayerListBox->setStyleSheet(QStringLiteral("QListWidget::item { height: 19px; }"));
     PlayerListBox->hide();
+    styleControl(PlayerListBox);
+    PlayerListBox->viewport()->installEventFilter(this);
+}
 
+void TPlayerForm::styleControl(QWidget *control)
+{
+    control->setFont(TimesFont(16, true));
+    SetTextColour(control, VeskColours::Navy);
+    control->installEventFilter(this);
+}
+
+// The name edit is made when the New player zone is first pressed: a line
+// edit lays out its text in the application's default face while it is
+// made, and loading that face, which nothing else shows, delayed the
+// window's first showing.
+void TPlayerForm::buildNewPlayerEdit()
+{
     NewPlayerEdit = new QLineEdit(this);
     NewPlayerEdit->setObjectName(QStringLiteral("NewPlayerEdit"));
     NewPlayerEdit->setGeometry(16, 68, 153, 27);
     NewPlayerEdit->setAccessibleName(QStringLiteral("New player name"));
-    NewPlayerEdit->hide();
-
-    for (QWidget *control : std::initializer_list<QWidget *>{PlayerListBox, NewPlayerEdit}) {
-        control->setFont(TimesFont(16, true));
-        SetTextColour(control, VeskColours::Navy);
-        control->installEventFilter(this);
-    }
-    PlayerListBox->viewport()->installEventFilter(this);
+    styleControl(NewPlayerEdit);
+    SetBackground(NewPlayerEdit, VeskColours::PlayerControls);
     setTabOrder(PlayerListBox, NewPlayerEdit);
 }
 
@@ -117,7 +127,6 @@ void TPlayerForm::FormShow()
 {
     SetBackground(this, VeskColours::Window);
     IntroClickFlash->setMovie(ProgramFolder + QStringLiteral("/flash/intro.swf"));
-    SetBackground(NewPlayerEdit, VeskColours::PlayerControls);
     SetBackground(PlayerListBox, VeskColours::PlayerControls);
     QStringList players;
     TRegOptions(m_services.hives, *m_services.dialogs).GetPlayers(players);
@@ -143,6 +152,8 @@ void TPlayerForm::IntroClickFlashMouseDown(Qt::MouseButton, Qt::KeyboardModifier
 
 void TPlayerForm::showNewPlayerEdit()
 {
+    if (!NewPlayerEdit)
+        buildNewPlayerEdit();
     NewPlayerEdit->show();
     PlayerListBox->hide();
     NewPlayerEdit->setFocus();
@@ -150,7 +161,8 @@ void TPlayerForm::showNewPlayerEdit()
 
 void TPlayerForm::showPlayerList()
 {
-    NewPlayerEdit->hide();
+    if (NewPlayerEdit)
+        NewPlayerEdit->hide();
     PlayerListBox->show();
     PlayerListBox->setFocus();
 }
@@ -193,8 +205,10 @@ void TPlayerForm::PlayerListBoxRightClick()
 
 void TPlayerForm::Continue()
 {
-    NewPlayerEdit->setText(TrimBlanksAndControls(NewPlayerEdit->text()));
-    const bool typed = !NewPlayerEdit->text().isEmpty();
+    // Without the edit nothing has been typed.
+    if (NewPlayerEdit)
+        NewPlayerEdit->setText(TrimBlanksAndControls(NewPlayerEdit->text()));
+    const bool typed = NewPlayerEdit && !NewPlayerEdit->text().isEmpty();
     const QListWidgetItem *selected = PlayerListBox->currentItem();
     if (!typed && !(selected && selected->isSelected())) {
         m_services.dialogs->showInformation(QStringLiteral("Please select a Player\nor Create a New One"));

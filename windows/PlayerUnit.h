@@ -40,6 +40,7 @@ public:
 
     TClickFlash *IntroClickFlash = nullptr;
     QListWidget *PlayerListBox = nullptr;
+    // Made when the New player zone is first pressed.
     QLineEdit *NewPlayerEdit = nullptr;
 
     // Fills the window from the store and shows it, blocking input to the
@@ -58,6 +59,9 @@ protected:
 
 private:
     void buildLayout();
+    void buildNewPlayerEdit();
+    // The font, colour and key handling that the list and the edit share.
+    void styleControl(QWidget *control);
     void FormShow();
     void IntroClickFlashMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
     void PlayerListBoxRightClick();
