@@ -4,7 +4,7 @@
 
 #include <QRegularExpression>
 
-#include <libpq-fe.h>
+#include "LibPq.h"
 
 #include <cerrno>
 #include <cstring>
@@ -15,6 +15,11 @@
 namespace {
 
 using Cause = ServerError::Cause;
+
+const LibPq &pq()
+{
+    return LibPq::loaded();
+}
 
 qint64 steadyMillis()
 {
@@ -47,8 +52,8 @@ QString secondsText(int seconds)
 // put plainly, any other is passed on as it stands.
 ServerError connectError(pg_conn *conn, int connectSeconds)
 {
-    const QString detail = oneLine(PQerrorMessage(conn));
-    const QString login = QString::fromUtf8(PQuser(conn));
+    const QString detail = oneLine(pq().PQerrorMessage(conn));
+    const QString login = QString::fromUtf8(pq().PQuser(conn));
     const auto has = [&detail](const char *part) { return detail.contains(QLatin1String(part)); };
     if (has("password authentication failed"))
         return {Cause::Login, QStringLiteral("Cannot log in to the results server as %1: wrong password (or no such login).")
@@ -91,9 +96,9 @@ Cause causeOfState(const QByteArray &state)
 
 ServerError resultError(const PGresult *result, pg_conn *conn, int statementSeconds)
 {
-    const QByteArray state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
-    const char *primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
-    const QString detail = oneLine(primary ? primary : PQresultErrorMessage(result));
+    const QByteArray state = pq().PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    const char *primary = pq().PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+    const QString detail = oneLine(primary ? primary : pq().PQresultErrorMessage(result));
     const Cause cause = causeOfState(state);
     QString message;
     if (state == "57014")
@@ -102,11 +107,11 @@ ServerError resultError(const PGresult *result, pg_conn *conn, int statementSeco
         message = detail + u'.'; // written for the user by the schema's own functions
     else if (cause == Cause::Forbidden)
         message = QStringLiteral("The login %1 may not do this on the results server: %2.")
-                      .arg(quoted(QString::fromUtf8(PQuser(conn))), detail);
+                      .arg(quoted(QString::fromUtf8(pq().PQuser(conn))), detail);
     else if (cause == Cause::Schema)
         message = QStringLiteral("The results server's database %1 has no schema this program can use (%2); run "
                                  "\"vezezude-class init\" there, or update the program.")
-                      .arg(quoted(QString::fromUtf8(PQdb(conn))), detail);
+                      .arg(quoted(QString::fromUtf8(pq().PQdb(conn))), detail);
     else if (cause == Cause::Rejected)
         message = QStringLiteral("The results server refused the data: %1.").arg(detail);
     else
@@ -128,31 +133,31 @@ PgValue::PgValue(const QDateTime &time)
         m_text = time.toString(Qt::ISODateWithMs).toUtf8();
 }
 
-PgResult::PgResult(pg_result *result) : m_result(result, PQclear) {}
+PgResult::PgResult(pg_result *result) : m_result(result, pq().PQclear) {}
 
 int PgResult::rows() const
 {
-    return PQntuples(m_result.get());
+    return pq().PQntuples(m_result.get());
 }
 
 bool PgResult::isNull(int row, int column) const
 {
-    return PQgetisnull(m_result.get(), row, column);
+    return pq().PQgetisnull(m_result.get(), row, column);
 }
 
 QString PgResult::text(int row, int column) const
 {
-    return QString::fromUtf8(PQgetvalue(m_result.get(), row, column), PQgetlength(m_result.get(), row, column));
+    return QString::fromUtf8(pq().PQgetvalue(m_result.get(), row, column), pq().PQgetlength(m_result.get(), row, column));
 }
 
 qint64 PgResult::integer(int row, int column) const
 {
-    return QByteArray(PQgetvalue(m_result.get(), row, column)).toLongLong();
+    return QByteArray(pq().PQgetvalue(m_result.get(), row, column)).toLongLong();
 }
 
 bool PgResult::boolean(int row, int column) const
 {
-    return PQgetvalue(m_result.get(), row, column)[0] == 't';
+    return pq().PQgetvalue(m_result.get(), row, column)[0] == 't';
 }
 
 QDateTime PgResult::utcFromMillis(int row, int column) const
@@ -166,11 +171,11 @@ PgConnection::PgConnection(const QString &connectionString, ServerTimeouts timeo
 {
     const QByteArray conninfo = connectionString.toUtf8();
     char *parseError = nullptr;
-    if (PQconninfoOption *options = PQconninfoParse(conninfo.constData(), &parseError))
-        PQconninfoFree(options);
+    if (PQconninfoOption *options = pq().PQconninfoParse(conninfo.constData(), &parseError))
+        pq().PQconninfoFree(options);
     else {
         const QString detail = parseError ? oneLine(parseError) : QStringLiteral("out of memory");
-        PQfreemem(parseError);
+        pq().PQfreemem(parseError);
         throw ServerError(Cause::Settings, QStringLiteral("The results server's connection string is not valid: %1.").arg(detail));
     }
 
@@ -179,21 +184,21 @@ PgConnection::PgConnection(const QString &connectionString, ServerTimeouts timeo
     const QByteArray connectTimeout = QByteArray::number(timeouts.connectSeconds);
     const char *const keywords[] = {"fallback_application_name", "dbname", "connect_timeout", "client_encoding", nullptr};
     const char *const values[] = {"vezezude", conninfo.constData(), connectTimeout.constData(), "UTF8", nullptr};
-    m_conn = PQconnectdbParams(keywords, values, 1);
+    m_conn = pq().PQconnectdbParams(keywords, values, 1);
     if (!m_conn)
         throw ServerError(Cause::Unreachable, QStringLiteral("Cannot connect to the results server: out of memory."));
-    if (PQstatus(m_conn) != CONNECTION_OK) {
+    if (pq().PQstatus(m_conn) != CONNECTION_OK) {
         const ServerError error = connectError(m_conn, timeouts.connectSeconds);
-        PQfinish(m_conn);
+        pq().PQfinish(m_conn);
         m_conn = nullptr;
         throw error;
     }
     // The server's notices ("… does not exist, skipping") are no errors and
     // not for the user; libpq would print them on stderr.
-    PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
+    pq().PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
     // Sending never blocks: a frozen server that stops reading must not hold
     // the caller past the timeout.
-    PQsetnonblocking(m_conn, 1);
+    pq().PQsetnonblocking(m_conn, 1);
     if (timeouts.statementSeconds > 0) {
         try {
             exec("SELECT set_config('statement_timeout', $1, false)",
@@ -201,7 +206,7 @@ PgConnection::PgConnection(const QString &connectionString, ServerTimeouts timeo
         } catch (const ServerError &) {
             // No destructor runs for an object that was never made.
             if (m_conn)
-                PQfinish(m_conn);
+                pq().PQfinish(m_conn);
             throw;
         }
     }
@@ -210,19 +215,19 @@ PgConnection::PgConnection(const QString &connectionString, ServerTimeouts timeo
 PgConnection::~PgConnection()
 {
     if (m_conn)
-        PQfinish(m_conn);
+        pq().PQfinish(m_conn);
 }
 
 bool PgConnection::isOpen()
 {
-    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
+    if (!m_conn || pq().PQstatus(m_conn) != CONNECTION_OK)
         return false;
     // Between requests the server sends nothing unless it is ending the
     // session (a restart, an administrator's command): whatever waits to
     // be read means the connection is over.
-    pollfd socket{PQsocket(m_conn), POLLIN, 0};
+    pollfd socket{pq().PQsocket(m_conn), POLLIN, 0};
     if (::poll(&socket, 1, 0) != 0) {
-        PQfinish(m_conn);
+        pq().PQfinish(m_conn);
         m_conn = nullptr;
         return false;
     }
@@ -231,29 +236,29 @@ bool PgConnection::isOpen()
 
 QString PgConnection::user() const
 {
-    return m_conn ? QString::fromUtf8(PQuser(m_conn)) : QString();
+    return m_conn ? QString::fromUtf8(pq().PQuser(m_conn)) : QString();
 }
 
 QString PgConnection::database() const
 {
-    return m_conn ? QString::fromUtf8(PQdb(m_conn)) : QString();
+    return m_conn ? QString::fromUtf8(pq().PQdb(m_conn)) : QString();
 }
 
 QString PgConnection::serverVersion() const
 {
-    return m_conn ? QString::fromUtf8(PQparameterStatus(m_conn, "server_version")) : QString();
+    return m_conn ? QString::fromUtf8(pq().PQparameterStatus(m_conn, "server_version")) : QString();
 }
 
 void PgConnection::abandon(const QString &message)
 {
-    PQfinish(m_conn);
+    pq().PQfinish(m_conn);
     m_conn = nullptr;
     throw ServerError(Cause::Unreachable, message);
 }
 
 void PgConnection::waitForSocket(bool forWriting, qint64 deadline)
 {
-    pollfd socket{PQsocket(m_conn), short(forWriting ? POLLIN | POLLOUT : POLLIN), 0};
+    pollfd socket{pq().PQsocket(m_conn), short(forWriting ? POLLIN | POLLOUT : POLLIN), 0};
     for (;;) {
         const qint64 left = deadline - steadyMillis();
         if (left <= 0)
@@ -277,28 +282,28 @@ void PgConnection::sendQuery(const char *sql, const QVector<PgValue> &params, qi
             throw ServerError(Cause::Rejected, QStringLiteral("The results server cannot store text that holds a NUL character."));
         values.append(param.isNull() ? nullptr : param.text().constData());
     }
-    if (!PQsendQueryParams(m_conn, sql, int(values.size()), nullptr, values.constData(), nullptr, nullptr, 0))
-        abandon(QStringLiteral("The connection to the results server was lost: %1.").arg(oneLine(PQerrorMessage(m_conn))));
+    if (!pq().PQsendQueryParams(m_conn, sql, int(values.size()), nullptr, values.constData(), nullptr, nullptr, 0))
+        abandon(QStringLiteral("The connection to the results server was lost: %1.").arg(oneLine(pq().PQerrorMessage(m_conn))));
     for (;;) {
-        const int flushed = PQflush(m_conn);
+        const int flushed = pq().PQflush(m_conn);
         if (flushed == 0)
             return;
         if (flushed < 0)
-            abandon(QStringLiteral("The connection to the results server was lost: %1.").arg(oneLine(PQerrorMessage(m_conn))));
+            abandon(QStringLiteral("The connection to the results server was lost: %1.").arg(oneLine(pq().PQerrorMessage(m_conn))));
         waitForSocket(true, deadline);
-        if (!PQconsumeInput(m_conn))
-            abandon(QStringLiteral("The connection to the results server was lost: %1.").arg(oneLine(PQerrorMessage(m_conn))));
+        if (!pq().PQconsumeInput(m_conn))
+            abandon(QStringLiteral("The connection to the results server was lost: %1.").arg(oneLine(pq().PQerrorMessage(m_conn))));
     }
 }
 
 pg_result *PgConnection::nextResult(qint64 deadline)
 {
-    while (PQisBusy(m_conn)) {
+    while (pq().PQisBusy(m_conn)) {
         waitForSocket(false, deadline);
-        if (!PQconsumeInput(m_conn))
-            abandon(QStringLiteral("The connection to the results server was lost: %1.").arg(oneLine(PQerrorMessage(m_conn))));
+        if (!pq().PQconsumeInput(m_conn))
+            abandon(QStringLiteral("The connection to the results server was lost: %1.").arg(oneLine(pq().PQerrorMessage(m_conn))));
     }
-    return PQgetResult(m_conn);
+    return pq().PQgetResult(m_conn);
 }
 
 PgResult PgConnection::exec(const char *sql, const QVector<PgValue> &params)
@@ -317,14 +322,14 @@ PgResult PgConnection::exec(const char *sql, const QVector<PgValue> &params)
     std::optional<ServerError> error;
     while (pg_result *result = nextResult(deadline)) {
         PgResult owned(result);
-        const ExecStatusType status = PQresultStatus(result);
+        const ExecStatusType status = pq().PQresultStatus(result);
         if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
             answer = owned;
         else if (!error)
             error = resultError(result, m_conn, m_timeouts.statementSeconds);
     }
-    if (PQstatus(m_conn) != CONNECTION_OK)
-        abandon(QStringLiteral("The connection to the results server was lost: %1.").arg(oneLine(PQerrorMessage(m_conn))));
+    if (pq().PQstatus(m_conn) != CONNECTION_OK)
+        abandon(QStringLiteral("The connection to the results server was lost: %1.").arg(oneLine(pq().PQerrorMessage(m_conn))));
     if (error)
         throw *error;
     if (!answer)

@@ -307,6 +307,11 @@ void TestVeskProgram::builtProgramAsksForThePlayer()
              program.readAllStandardError().constData());
     QCOMPARE(program.state(), QProcess::Running);
     QVERIFY(visibleWindows(display, MessageBoxTitle).isEmpty());
+    // Without a results server set, the server's client library (and the
+    // libraries it pulls in) must not weigh on the start-up.
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QVERIFY2(!maps.readAll().contains("libpq.so"), "libpq was loaded at start-up");
     program.kill();
     program.waitForFinished();
 }
