@@ -352,9 +352,10 @@ int runWindow(int argc, char *argv[], const QCommandLineParser &parser, const Op
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VESK Voda"));
     QtDialogs dialogs;
+    const HivePaths hives = hivePaths(parser, options);
     QString server;
     try {
-        server = connectionString(parser, options, hivePaths(parser, options).machine);
+        server = connectionString(parser, options, hives.machine);
     } catch (const UsageError &error) {
         dialogs.showMessage(error.message);
         return Failure;
@@ -362,7 +363,8 @@ int runWindow(int argc, char *argv[], const QCommandLineParser &parser, const Op
         dialogs.showMessage(error.message());
         return Failure;
     }
-    TClassForm window(server, dialogs);
+    // Practice games are made of the game files installed on this machine.
+    TClassForm window(server, TRegOptions(hives, dialogs).GetLocation(), dialogs);
     window.show();
     return QApplication::exec();
 }

@@ -2,10 +2,11 @@
 // Copyright (C) 2026 The VEZEZude developers
 
 // Times the teachers' class window against a PostgreSQL server of its own on
-// this machine, filled with a class of 30 pupils and 1,000 games of ten
-// answers each per pupil (30,000 games, 300,000 answers): from the Refresh
-// click to the overview shown, for this month and for all time, and from the
-// double click to one pupil's progress shown.
+// this machine, filled as the class-results benchmark's school: 1,000 pupils
+// with 1,000 games of twenty answers each (1,000,000 games, 20,000,000
+// answers), 30 of them in the class shown: from the Refresh click to the
+// overview shown, for this month and for all time, and from the double click
+// to one pupil's progress shown. Filling takes a few minutes and about 3 GB.
 #include "BenchTiming.h"
 #include "ClassWindow.h"
 #include "ProgressView.h"
@@ -23,17 +24,18 @@ namespace {
 constexpr int Runs = 9;
 
 const char *const Fill[] = {
-    "INSERT INTO vezezude.pupils (player, account) SELECT 'Pupil ' || i, 'pupils' FROM generate_series(1, 30) i",
+    "INSERT INTO vezezude.pupils (player, account) SELECT 'Pupil ' || i, 'pupils' FROM generate_series(1, 1000) i",
     "INSERT INTO vezezude.classes (name) VALUES ('5A')",
-    "INSERT INTO vezezude.class_members SELECT c.class_no, p.pupil_no FROM vezezude.classes c, vezezude.pupils p",
+    R"(INSERT INTO vezezude.class_members SELECT c.class_no, p.pupil_no FROM vezezude.classes c, vezezude.pupils p
+       WHERE p.pupil_no <= 30)",
     R"(INSERT INTO vezezude.attempts (id, pupil_no, game_type, game_file, lines, right_count, wrong_count, steps,
                                     started_at, ended_at, finished, median_millis)
-       SELECT gen_random_uuid(), p.pupil_no, g % 6, 'file ' || (g % 20) || '.vesk', 10, 7, 3, 10,
+       SELECT gen_random_uuid(), p.pupil_no, g % 6, 'file ' || (g % 20) || '.vesk', 20, 14, 6, 20,
               now() - g * interval '1 hour' - interval '1 minute', now() - g * interval '1 hour', true, 1000
        FROM vezezude.pupils p, generate_series(1, 1000) g)",
     R"(INSERT INTO vezezude.answers
-       SELECT a.attempt_no, s, s, 1, 4, 1000, s <= 7, CASE WHEN s <= 7 THEN 'r' || s ELSE 'w' END, 'r' || s
-       FROM vezezude.attempts a, generate_series(1, 10) s)",
+       SELECT a.attempt_no, s, s, 1, 4, 1000, s <= 14, CASE WHEN s <= 14 THEN 'r' || s ELSE 'w' END, 'r' || s
+       FROM vezezude.attempts a, generate_series(1, 20) s)",
     R"(INSERT INTO vezezude.totals
        SELECT pupil_no, game_type, count(*), sum(right_count), sum(wrong_count), max(ended_at)
        FROM vezezude.attempts GROUP BY 1, 2)",
@@ -71,7 +73,7 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
-    std::printf("filled 30 pupils, 30000 games, 300000 answers in %.0f ms\n", elapsedMs(fill));
+    std::printf("filled 1000 pupils, 1000000 games, 20000000 answers in %.0f s\n", elapsedMs(fill) / 1000);
 
     {
         ClassServer server(school.connectionAs(QStringLiteral("teacher")));
@@ -90,7 +92,7 @@ int main(int argc, char *argv[])
     }
 
     ScriptedDialogs dialogs;
-    TClassForm window(school.connectionAs(QStringLiteral("teacher")), dialogs);
+    TClassForm window(school.connectionAs(QStringLiteral("teacher")), QString(), dialogs);
     window.show();
     for (const PeriodChoice period : {PeriodChoice::ThisMonth, PeriodChoice::All}) {
         window.PeriodCombo->setCurrentIndex(int(period));

@@ -62,8 +62,9 @@ void ClassLoader::load(const QString &className, const ClassPeriod &period)
             return;
         const ClassOverview overview = BuildOverview(server.classOverview(chosen, period));
         QMetaObject::invokeMethod(this, [=] { Q_EMIT overviewLoaded(chosen, period, overview); });
-        const QVector<HardQuestion> questions = RankHardQuestions(server.firstChoices(chosen, period));
-        QMetaObject::invokeMethod(this, [=] { Q_EMIT hardQuestionsLoaded(chosen, period, questions); });
+        const QVector<PupilFirstAnswer> answers = server.firstChoices(chosen, period);
+        const QVector<HardQuestion> questions = RankHardQuestions(answers);
+        QMetaObject::invokeMethod(this, [=] { Q_EMIT hardQuestionsLoaded(chosen, period, questions, answers); });
     });
 }
 

@@ -33,8 +33,10 @@ public:
 Q_SIGNALS:
     void classesLoaded(const QVector<ClassSummary> &classes);
     void overviewLoaded(const QString &className, const ClassPeriod &period, const ClassOverview &overview);
+    // The class's questions ranked, and the first answers they were ranked
+    // from (for one pupil's questions).
     void hardQuestionsLoaded(const QString &className, const ClassPeriod &period,
-                             const QVector<HardQuestion> &questions);
+                             const QVector<HardQuestion> &questions, const QVector<PupilFirstAnswer> &answers);
     void progressLoaded(const ClassPupil &pupil, const ProgressData &progress);
     // A request failed; message is one line.
     void failed(ServerError::Cause cause, const QString &message);

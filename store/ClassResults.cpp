@@ -212,6 +212,8 @@ HardQuestion questionOf(const PupilFirstAnswer *begin, const PupilFirstAnswer *e
         }
         ++share->picks;
         share->players.append(answer->player);
+        if (!question.rightCaptions.contains(answer->rightCaption))
+            question.rightCaptions.append(answer->rightCaption);
         if (strong.contains(keyOf(*answer)))
             ++strongPicks[answer->caption];
     }
@@ -251,6 +253,21 @@ QVector<HardQuestion> RankHardQuestions(const QVector<PupilFirstAnswer> &answers
         return std::make_tuple(a.type, a.gameFile, a.facility, -a.pupils, a.line, a.point)
              < std::make_tuple(b.type, b.gameFile, b.facility, -b.pupils, b.line, b.point);
     });
+    return questions;
+}
+
+QVector<HardQuestion> MissedQuestions(const QVector<PupilFirstAnswer> &answers, const ClassPupil &pupil)
+{
+    QVector<PupilFirstAnswer> missed;
+    for (const PupilFirstAnswer &answer : answers) {
+        if (!answer.right && answer.player == pupil.player && answer.account == pupil.account)
+            missed.append(answer);
+    }
+    QVector<HardQuestion> questions = RankHardQuestions(missed);
+    for (HardQuestion &question : questions) {
+        question.likelyMiskeyed = false;
+        question.unusedChoices = 0;
+    }
     return questions;
 }
 

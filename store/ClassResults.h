@@ -81,6 +81,9 @@ struct HardQuestion
     double facility = 0; // right / n, 0 to 1
     double guessing = 0; // 1 / k: what a class picking at random reaches
     QVector<ChoiceShare> choiceShares; // the most picked first
+    // The right answers the pupils were shown: one, or one per blank drawn
+    // where the game draws the blank anew each time (One Word).
+    QStringList rightCaptions;
     // The class's stronger half picked a wrong choice more often than the
     // right one: the game file may mark the wrong answer right.
     bool likelyMiskeyed = false;
@@ -98,6 +101,11 @@ bool NearGuessing(const HardQuestion &question);
 // answers that were right; the stronger half are those at or above the
 // median.
 QVector<HardQuestion> RankHardQuestions(const QVector<PupilFirstAnswer> &answers);
+
+// The questions one pupil answered wrong at the first attempt, ranked as
+// the class's are: what that pupil could practise. The flags compare pupils
+// and stay off.
+QVector<HardQuestion> MissedQuestions(const QVector<PupilFirstAnswer> &answers, const ClassPupil &pupil);
 
 // The hard questions as CSV: one line per choice, its question's figures
 // repeated so that each line stands alone in a spreadsheet.

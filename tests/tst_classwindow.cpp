@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The VEZEZude developers
 #include "ClassWindow.h"
+#include "ContentChecker.h"
 #include "ProgressView.h"
 #include "ResultsServer.h"
+#include "VodaEngine.h"
+#include "WordList.h"
+#include "support/FakeGameView.h"
 #include "support/GuiTestMain.h"
+#include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SchoolServer.h"
 
@@ -48,6 +53,42 @@ Attempt game(const QVector<Given> &answers, const QDateTime &ended = Now,
     return attempt;
 }
 
+// The One Word game file the fixture's answers come from: "cat" on line 1,
+// "red" on line 2, "sun" on line 3.
+const QByteArray AnimalsGame = "The|black|cat|slept|on|the|garden|wall|all|afternoon.\r\n"
+                               "She|painted|the|old|front|door|bright|red|last|summer.\r\n"
+                               "The|sun|rose|slowly|over|the|quiet|green|hills|today.\r\n"
+                               "Two|brown|horses|trotted|along|the|muddy|country|lane|together.\r\n";
+
+const QString OneWordFolder = QStringLiteral("exams/one");
+
+// The lines of a text file, or an empty list when it cannot be read.
+QStringList linesOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+// Plays a game file of the type's tab to its end, clicking the boxes in
+// turn; the messages the game showed, or a failure.
+QStringList playedMessages(const QString &programFolder, GameType type, const QString &gameFile, int *linesPlayed)
+{
+    FakeGameView view;
+    view.activeType = type;
+    VodaEngine engine(view, [] { return 20261213u; });
+    engine.ProgramFolder = programFolder;
+    engine.WordList = ReadWordList(WordListFilePath(programFolder));
+    engine.NewGame(gameFile);
+    for (int click = 0; engine.GameRunning && click < 200; ++click)
+        engine.AnswerClicked(1 + click % 8);
+    if (engine.GameRunning || view.attempts.isEmpty())
+        return {QStringLiteral("the game did not end")};
+    *linesPlayed = view.attempts.last().lines;
+    return view.messages;
+}
+
 } // namespace
 
 class TestClassWindow : public QObject
@@ -64,7 +105,12 @@ private Q_SLOTS:
     void hardQuestionsRankAndFlag();
     void doubleClickShowsThePupilsProgress();
     void exportsOverviewAndHardQuestions();
+    void practiceGameOfTheClassIsCheckedAndPlayed();
+    void practiceGameOfOnePupilHasTheirMisses();
+    void practiceGameRefusesWhatItCannotMake_data();
+    void practiceGameRefusesWhatItCannotMake();
     void askedPasswordIsUsed();
+    void cancelledPasswordShowsNothing();
     void lostServerIsSaidAndRecovered();
     void loginWithoutTheTeachersRoleSeesNothing();
 
@@ -73,8 +119,12 @@ private:
     // A window as the teacher opens it, once it shows the class 5A.
     std::unique_ptr<TClassForm> openWindow(const QString &connection, PeriodChoice period = PeriodChoice::All);
 
+    // Selects the questions of animals.vesk on these lines in the tree shown.
+    static void selectLines(TClassForm &window, const QVector<int> &lines);
+
     SchoolServer m_school;
     ScriptedDialogs m_dialogs;
+    ProgramFixture m_program;
 };
 
 void TestClassWindow::initTestCase()
@@ -90,6 +140,7 @@ void TestClassWindow::initTestCase()
 void TestClassWindow::init()
 {
     m_dialogs = {};
+    m_program.writeFile(OneWordFolder + "/animals.vesk", AnimalsGame);
     QVERIFY2(m_school.newDatabase(), qPrintable(m_school.error()));
     const QString error = errorOf([&] {
         ClassServer teacher(m_school.connectionAs("teacher"));
@@ -116,7 +167,7 @@ void TestClassWindow::send(const QString &login, const QString &player, const At
 
 std::unique_ptr<TClassForm> TestClassWindow::openWindow(const QString &connection, PeriodChoice period)
 {
-    auto window = std::make_unique<TClassForm>(connection, m_dialogs);
+    auto window = std::make_unique<TClassForm>(connection, m_program.programFolder(), m_dialogs);
     window->PeriodCombo->setCurrentIndex(int(period));
     QSignalSpy questions(&window->Loader(), &ClassLoader::hardQuestionsLoaded);
     window->show();
@@ -266,6 +317,106 @@ void TestClassWindow::exportsOverviewAndHardQuestions()
     QVERIFY(bytes.contains(title));
 }
 
+void TestClassWindow::selectLines(TClassForm &window, const QVector<int> &lines)
+{
+    window.HardTree->clearSelection();
+    for (int top = 0; top < window.HardTree->topLevelItemCount(); ++top) {
+        QTreeWidgetItem *file = window.HardTree->topLevelItem(top);
+        for (int child = 0; child < file->childCount(); ++child) {
+            const HardQuestion &question = window.ShownHardQuestions()[file->child(child)->data(0, Qt::UserRole).toInt()];
+            if (question.gameFile == u"animals.vesk" && lines.contains(question.line))
+                file->child(child)->setSelected(true);
+        }
+    }
+}
+
+void TestClassWindow::practiceGameOfTheClassIsCheckedAndPlayed()
+{
+    const auto window = openWindow(m_school.connectionAs("teacher"));
+    selectLines(*window, {3, 1});
+    // A choice row stands for its question, which is taken once.
+    window->HardTree->topLevelItem(window->HardTree->topLevelItemCount() - 1)->child(0)->child(0)->setSelected(true);
+    const QString folder = m_program.path(OneWordFolder);
+    m_dialogs.folderAnswers = {folder};
+    window->MakePracticeGame();
+
+    const QString name = "Practice 5A One Word " + QDate::currentDate().toString(Qt::ISODate) + ".vesk";
+    QCOMPARE(m_dialogs.boxes.last().kind, ScriptedDialogs::Kind::Information);
+    QVERIFY2(m_dialogs.boxes.last().text.contains(name), qPrintable(m_dialogs.boxes.last().text));
+    // The hardest first, as shown: line 1 (a third right), then line 3.
+    const QStringList lines = linesOf(folder + u'/' + name);
+    QCOMPARE(lines, (QStringList{QString::fromUtf8(AnimalsGame.split('\r').value(0)),
+                                 QString::fromUtf8(AnimalsGame.split('\n').value(2)).trimmed()}));
+
+    const ContentReport report = ContentChecker(m_program.programFolder()).check();
+    for (const ContentProblem &problem : report.problems)
+        QVERIFY2(!problem.file.contains("Practice"), qPrintable(problem.toString()));
+    int played = 0;
+    QCOMPARE(playedMessages(m_program.programFolder(), GameType::OneWord, folder + u'/' + name, &played), QStringList());
+    QCOMPARE(played, 2);
+}
+
+void TestClassWindow::practiceGameOfOnePupilHasTheirMisses()
+{
+    const auto window = openWindow(m_school.connectionAs("teacher"));
+    QCOMPARE(window->HardWhoCombo->itemText(0), "The whole class");
+    window->HardWhoCombo->setCurrentIndex(window->HardWhoCombo->findText("Cleo (pupils)"));
+    // Cleo missed lines 2 and 3 at first; the class's flags do not apply.
+    QVector<int> missed;
+    for (const HardQuestion &question : window->ShownHardQuestions()) {
+        QCOMPARE(question.gameFile, "animals.vesk");
+        QVERIFY(!question.likelyMiskeyed && question.unusedChoices == 0);
+        missed << question.line;
+    }
+    QCOMPARE(missed, (QVector<int>{2, 3}));
+
+    // A game file row stands for all its questions.
+    window->HardTree->topLevelItem(0)->setSelected(true);
+    QTemporaryDir folder;
+    m_dialogs.folderAnswers = {folder.path()};
+    window->MakePracticeGame();
+    const QString name = "Practice Cleo One Word " + QDate::currentDate().toString(Qt::ISODate) + ".vesk";
+    QCOMPARE(linesOf(folder.filePath(name)).size(), 2);
+
+    // Made again: the existing file is replaced only when the teacher agrees.
+    m_dialogs.folderAnswers = {folder.path()};
+    m_dialogs.confirmAnswers = {false};
+    QFile::resize(folder.filePath(name), 0);
+    window->MakePracticeGame();
+    QCOMPARE(QFileInfo(folder.filePath(name)).size(), 0);
+}
+
+void TestClassWindow::practiceGameRefusesWhatItCannotMake_data()
+{
+    QTest::addColumn<QByteArray>("game"); // animals.vesk as the teacher's machine has it; empty: missing
+    QTest::addColumn<QVector<int>>("lines");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("nothing selected") << AnimalsGame << QVector<int>() << "Select the questions to practise first";
+    QTest::newRow("game file missing") << QByteArray() << QVector<int>{1} << "/exams/one/animals.vesk";
+    QTest::newRow("line changed") << AnimalsGame.mid(AnimalsGame.indexOf('\n') + 1) << QVector<int>{3}
+                                  << "Line 3 of \"";
+    QTest::newRow("file shortened") << AnimalsGame.left(AnimalsGame.indexOf('\n') + 1) << QVector<int>{2}
+                                    << "Line 2 of \"";
+}
+
+void TestClassWindow::practiceGameRefusesWhatItCannotMake()
+{
+    QFETCH(QByteArray, game);
+    QFETCH(QVector<int>, lines);
+    QFETCH(QString, message);
+    const auto window = openWindow(m_school.connectionAs("teacher"));
+    if (game.isEmpty())
+        m_program.removeFile(OneWordFolder + "/animals.vesk");
+    else
+        m_program.writeFile(OneWordFolder + "/animals.vesk", game);
+    selectLines(*window, lines);
+    window->MakePracticeGame();
+    // One message, and no folder asked: nothing is written.
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].kind, ScriptedDialogs::Kind::Message);
+    QVERIFY2(m_dialogs.boxes[0].text.contains(message), qPrintable(m_dialogs.boxes[0].text));
+}
+
 void TestClassWindow::askedPasswordIsUsed()
 {
     m_dialogs.passwordAnswers = {SchoolServer::passwordOf("teacher")};
@@ -274,6 +425,21 @@ void TestClassWindow::askedPasswordIsUsed()
     QCOMPARE(window->ShownClass(), "5A");
     QCOMPARE(m_dialogs.boxes.size(), 1);
     QVERIFY(m_dialogs.boxes[0].text.contains("no password"));
+}
+
+void TestClassWindow::cancelledPasswordShowsNothing()
+{
+    m_dialogs.passwordAnswers = {std::nullopt};
+    const QString withoutPassword = m_school.server().connectionString(m_school.database(), "teacher");
+    auto window = std::make_unique<TClassForm>(withoutPassword, m_program.programFolder(), m_dialogs);
+    QSignalSpy failed(&window->Loader(), &ClassLoader::failed);
+    window->show();
+    QVERIFY(failed.wait(20000));
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QVERIFY2(window->StatusLabel->text().contains("no password"), qPrintable(window->StatusLabel->text()));
+    QCOMPARE(window->OverviewTable->rowCount(), 0);
+    QCOMPARE(window->HardTree->topLevelItemCount(), 0);
+    QCOMPARE(window->Loader().pending(), 0);
 }
 
 void TestClassWindow::lostServerIsSaidAndRecovered()
@@ -296,7 +462,7 @@ void TestClassWindow::lostServerIsSaidAndRecovered()
 
 void TestClassWindow::loginWithoutTheTeachersRoleSeesNothing()
 {
-    auto window = std::make_unique<TClassForm>(m_school.connectionAs("anna"), m_dialogs);
+    auto window = std::make_unique<TClassForm>(m_school.connectionAs("anna"), m_program.programFolder(), m_dialogs);
     QSignalSpy failed(&window->Loader(), &ClassLoader::failed);
     window->show();
     QVERIFY(failed.wait(20000));

@@ -4,10 +4,12 @@
 
 #include "ClassPdf.h"
 #include "Dialogs.h"
+#include "PracticeGame.h"
 #include "ProgressView.h"
 #include "ResultsExport.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -48,6 +50,24 @@ QTableWidgetItem *cellItem(const QString &text, RateBand band = RateBand::None)
     return item;
 }
 
+// Sizes a view's columns to their contents once, when it has been filled:
+// sized at each new item, the view measures all its items again each time,
+// which for a class's table took a third of a second.
+class ColumnsSizedWhenFilled
+{
+public:
+    explicit ColumnsSizedWhenFilled(QHeaderView *header) : m_header(header)
+    {
+        m_header->setSectionResizeMode(QHeaderView::Fixed);
+    }
+    ~ColumnsSizedWhenFilled() { m_header->setSectionResizeMode(QHeaderView::ResizeToContents); }
+    ColumnsSizedWhenFilled(const ColumnsSizedWhenFilled &) = delete;
+    ColumnsSizedWhenFilled &operator=(const ColumnsSizedWhenFilled &) = delete;
+
+private:
+    QHeaderView *m_header;
+};
+
 QString percentText(double share)
 {
     return QString::number(qRound(100 * share)) + u'%';
@@ -60,14 +80,15 @@ QString todayText()
 
 } // namespace
 
-TClassForm::TClassForm(const QString &connectionString, Dialogs &dialogs, QWidget *parent)
-    : QWidget(parent), m_dialogs(dialogs), m_loader(connectionString)
+TClassForm::TClassForm(const QString &connectionString, const QString &programFolder, Dialogs &dialogs,
+                       QWidget *parent)
+    : QWidget(parent), m_programFolder(programFolder), m_dialogs(dialogs), m_loader(connectionString)
 {
     setWindowTitle(QStringLiteral("VESK Voda — Class results"));
     buildLayout();
     connect(&m_loader, &ClassLoader::classesLoaded, this, &TClassForm::showClasses);
     connect(&m_loader, &ClassLoader::overviewLoaded, this, &TClassForm::showOverview);
-    connect(&m_loader, &ClassLoader::hardQuestionsLoaded, this, &TClassForm::showHardQuestions);
+    connect(&m_loader, &ClassLoader::hardQuestionsLoaded, this, &TClassForm::keepHardQuestions);
     connect(&m_loader, &ClassLoader::progressLoaded, this, &TClassForm::showPupil);
     connect(&m_loader, &ClassLoader::failed, this, &TClassForm::showFailure);
     m_refreshTimer.setInterval(RefreshMs);
@@ -136,17 +157,30 @@ void TClassForm::buildLayout()
     overviewLayout->addWidget(OverviewTable);
     overviewLayout->addLayout(overviewButtons);
 
+    HardWhoCombo = new QComboBox;
+    HardWhoCombo->setAccessibleName(QStringLiteral("Questions of"));
+    HardWhoCombo->setMinimumContentsLength(16);
+    auto *hardChoice = new QHBoxLayout;
+    hardChoice->addWidget(new QLabel(QStringLiteral("Questions of:")));
+    hardChoice->addWidget(HardWhoCombo);
+    hardChoice->addStretch();
     HardTree = new QTreeWidget;
+    HardTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    HardTree->setToolTip(QStringLiteral("Select the questions to practise again (Ctrl+click for several, a game "
+                                        "file for all its questions)"));
     HardTree->setColumnCount(5);
     HardTree->setHeaderLabels({QStringLiteral("Question / choice"), QStringLiteral("Right first time"),
                                QStringLiteral("Pupils"), QStringLiteral("Guessing line"), QStringLiteral("Notes")});
     HardTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     HardCsvButton = new QPushButton(QStringLiteral("Export C&SV…"));
+    PracticeButton = new QPushButton(QStringLiteral("&Make a practice game…"));
     auto *hardButtons = new QHBoxLayout;
     hardButtons->addStretch();
+    hardButtons->addWidget(PracticeButton);
     hardButtons->addWidget(HardCsvButton);
     auto *hardPage = new QWidget;
     auto *hardLayout = new QVBoxLayout(hardPage);
+    hardLayout->addLayout(hardChoice);
     hardLayout->addWidget(HardTree);
     hardLayout->addLayout(hardButtons);
 
@@ -180,6 +214,8 @@ void TClassForm::buildLayout()
     connect(OverviewCsvButton, &QPushButton::clicked, this, &TClassForm::ExportOverviewCsv);
     connect(OverviewPdfButton, &QPushButton::clicked, this, &TClassForm::ExportOverviewPdf);
     connect(HardCsvButton, &QPushButton::clicked, this, &TClassForm::ExportHardQuestionsCsv);
+    connect(PracticeButton, &QPushButton::clicked, this, &TClassForm::MakePracticeGame);
+    connect(HardWhoCombo, &QComboBox::currentIndexChanged, this, &TClassForm::showHardQuestions);
 }
 
 ClassPeriod TClassForm::ChosenPeriod() const
@@ -227,6 +263,7 @@ void TClassForm::showOverview(const QString &className, const ClassPeriod &perio
     m_shownPeriod = period;
     m_overview = overview;
     fillOverviewTable();
+    fillHardWhoCombo();
     StatusLabel->setText(QStringLiteral("%1, %2: read at %3")
                              .arg(className, PeriodText(period), QTime::currentTime().toString(QStringLiteral("HH:mm"))));
 }
@@ -234,6 +271,7 @@ void TClassForm::showOverview(const QString &className, const ClassPeriod &perio
 void TClassForm::fillOverviewTable()
 {
     SortPupils(m_overview.pupils, m_sortColumn, m_sortOrder);
+    const ColumnsSizedWhenFilled sizing(OverviewTable->horizontalHeader());
     OverviewTable->setRowCount(int(m_overview.pupils.size()) + 1);
     const auto fillRow = [this](int row, const QString &name, const OverviewRow &line) {
         OverviewTable->setItem(row, 0, cellItem(name));
@@ -254,12 +292,41 @@ void TClassForm::fillOverviewTable()
         OverviewTable->item(last, column)->setFont(bold);
 }
 
-void TClassForm::showHardQuestions(const QString &, const ClassPeriod &, const QVector<HardQuestion> &questions)
+void TClassForm::keepHardQuestions(const QString &, const ClassPeriod &, const QVector<HardQuestion> &questions,
+                                   const QVector<PupilFirstAnswer> &answers)
 {
-    m_hardQuestions = questions;
+    m_classHardQuestions = questions;
+    m_firstAnswers = answers;
+    showHardQuestions();
+}
+
+void TClassForm::fillHardWhoCombo()
+{
+    // The pupil chosen stays chosen while the class does not change.
+    const QString chosen = HardWhoCombo->currentText();
+    const QSignalBlocker blocker(HardWhoCombo);
+    HardWhoCombo->clear();
+    HardWhoCombo->addItem(QStringLiteral("The whole class"));
+    QVector<ClassPupil> pupils;
+    for (const OverviewRow &row : m_overview.pupils)
+        pupils.append(row.pupil);
+    std::sort(pupils.begin(), pupils.end(), [](const ClassPupil &a, const ClassPupil &b) {
+        return std::tie(a.player, a.account) < std::tie(b.player, b.account);
+    });
+    for (const ClassPupil &pupil : pupils)
+        HardWhoCombo->addItem(QStringLiteral("%1 (%2)").arg(pupil.player, pupil.account), QVariant::fromValue(pupil));
+    HardWhoCombo->setCurrentIndex(std::max(0, HardWhoCombo->findText(chosen)));
+}
+
+void TClassForm::showHardQuestions()
+{
+    const QVariant pupil = HardWhoCombo->currentData();
+    m_hardQuestions = pupil.isValid() ? MissedQuestions(m_firstAnswers, pupil.value<ClassPupil>()) : m_classHardQuestions;
+    const ColumnsSizedWhenFilled sizing(HardTree->header());
     HardTree->clear();
     QTreeWidgetItem *file = nullptr;
-    for (const HardQuestion &question : questions) {
+    for (int index = 0; index < m_hardQuestions.size(); ++index) {
+        const HardQuestion &question = m_hardQuestions[index];
         const QString fileText = QStringLiteral("%1: %2").arg(GameTypeCaption(question.type), question.gameFile);
         if (!file || file->text(0) != fileText) {
             file = new QTreeWidgetItem(HardTree, {fileText});
@@ -278,11 +345,69 @@ void TClassForm::showHardQuestions(const QString &, const ClassPeriod &, const Q
                    question.choices > 0 ? QStringLiteral("%1 (1 of %2)").arg(percentText(question.guessing)).arg(question.choices)
                                         : QString(),
                    notes.join(QStringLiteral("; "))});
+        item->setData(0, Qt::UserRole, index);
         for (const ChoiceShare &choice : question.choiceShares) {
             new QTreeWidgetItem(item, {(choice.right ? QStringLiteral("✓ ") : QStringLiteral("✗ ")) + choice.caption,
                                        percentText(choice.share), QString::number(choice.picks), QString(),
                                        choice.players.join(QStringLiteral(", "))});
         }
+    }
+}
+
+QVector<HardQuestion> TClassForm::selectedQuestions() const
+{
+    // A selected game file stands for all its questions, a selected choice
+    // for its question; each question once, in the order shown.
+    QSet<int> chosen;
+    for (const QTreeWidgetItem *item : HardTree->selectedItems()) {
+        const QTreeWidgetItem *question = item->parent() && item->parent()->parent() ? item->parent() : item;
+        if (question->parent()) {
+            chosen.insert(question->data(0, Qt::UserRole).toInt());
+            continue;
+        }
+        for (int child = 0; child < question->childCount(); ++child)
+            chosen.insert(question->child(child)->data(0, Qt::UserRole).toInt());
+    }
+    QVector<HardQuestion> questions;
+    for (int index = 0; index < m_hardQuestions.size(); ++index) {
+        if (chosen.contains(index))
+            questions.append(m_hardQuestions[index]);
+    }
+    return questions;
+}
+
+void TClassForm::MakePracticeGame()
+{
+    const QVector<HardQuestion> chosen = selectedQuestions();
+    if (chosen.isEmpty()) {
+        m_dialogs.showMessage(QStringLiteral("Select the questions to practise first: click a question, Ctrl+click "
+                                             "for more, or a game file for all its questions."));
+        return;
+    }
+    const QVariant pupil = HardWhoCombo->currentData();
+    const QString forWhom = pupil.isValid() ? pupil.value<ClassPupil>().player : m_shownClass;
+    try {
+        const QVector<PracticeGame> games = MakePracticeGames(m_programFolder, chosen, forWhom, QDate::currentDate());
+        const std::optional<QString> folder = m_dialogs.askFolder(QStringLiteral("Save the practice game in"));
+        if (!folder)
+            return;
+        QStringList saved;
+        for (const PracticeGame &game : games) {
+            const QString fileName = QDir(*folder).filePath(game.fileName);
+            if (QFileInfo::exists(fileName)
+                && !m_dialogs.confirm(QStringLiteral("The file \"%1\" already exists.\nDo you want to overwrite it?")
+                                          .arg(fileName)))
+                continue;
+            WriteExportFile(fileName, PracticeGameText(game));
+            saved << QStringLiteral("\"%1\" (%2)").arg(game.fileName, GameTypeCaption(game.type));
+        }
+        if (!saved.isEmpty()) {
+            m_dialogs.showInformation(QStringLiteral("The practice game has been saved as %1. Put it in the game "
+                                                     "type's folder of the program for the pupils to play it.")
+                                          .arg(saved.join(QStringLiteral(", "))));
+        }
+    } catch (const VeskError &error) {
+        m_dialogs.showMessage(error.message());
     }
 }
 
@@ -316,6 +441,8 @@ void TClassForm::clearShown()
 {
     m_shownClass.clear();
     m_overview = {};
+    m_classHardQuestions.clear();
+    m_firstAnswers.clear();
     m_hardQuestions.clear();
     OverviewTable->setRowCount(0);
     HardTree->clear();

@@ -19,7 +19,8 @@ class QTreeWidget;
 
 // The teachers' window over the school's server: a class and a period
 // chosen, the overview of its pupils per game type, one pupil's progress on
-// a double click, and the class's hard questions. Everything is read by a
+// a double click, and the hard questions of the class or of one pupil, of
+// which a practice game can be made. Everything is read by a
 // ClassLoader on its own thread; the window only shows what comes back, and
 // a failed read as one line above the tables.
 class TClassForm : public QWidget
@@ -32,7 +33,10 @@ public:
     static constexpr int RefreshMs = 60 * 1000;
     static constexpr int RetryMs = 10 * 1000;
 
-    TClassForm(const QString &connectionString, Dialogs &dialogs, QWidget *parent = nullptr);
+    // programFolder is the program's installation folder, whose game files
+    // practice games are made from.
+    TClassForm(const QString &connectionString, const QString &programFolder, Dialogs &dialogs,
+               QWidget *parent = nullptr);
 
     // Reads the chosen class and period again (the Refresh button).
     void Refresh();
@@ -46,6 +50,9 @@ public:
     void ExportOverviewCsv();
     void ExportOverviewPdf();
     void ExportHardQuestionsCsv();
+    // Writes the questions selected in HardTree as practice games, one per
+    // game type, into a folder the teacher chooses.
+    void MakePracticeGame();
 
     QComboBox *ClassCombo = nullptr;
     QComboBox *PeriodCombo = nullptr; // in PeriodChoice order
@@ -55,10 +62,12 @@ public:
     QLabel *StatusLabel = nullptr; // one line: a failed read, or when the data was read
     QTabWidget *Tabs = nullptr;
     QTableWidget *OverviewTable = nullptr; // a row per pupil, the average last
+    QComboBox *HardWhoCombo = nullptr;     // the class first, then each pupil of the overview
     QTreeWidget *HardTree = nullptr;       // a row per question, its choices below it
     QPushButton *OverviewCsvButton = nullptr;
     QPushButton *OverviewPdfButton = nullptr;
     QPushButton *HardCsvButton = nullptr;
+    QPushButton *PracticeButton = nullptr;
     // The pupil's progress opened by a double click, a window of its own.
     ProgressView *PupilView = nullptr;
 
@@ -71,13 +80,18 @@ private:
     void showClasses(const QVector<ClassSummary> &classes);
     void showOverview(const QString &className, const ClassPeriod &period, const ClassOverview &overview);
     void fillOverviewTable();
-    void showHardQuestions(const QString &className, const ClassPeriod &period, const QVector<HardQuestion> &questions);
+    void keepHardQuestions(const QString &className, const ClassPeriod &period, const QVector<HardQuestion> &questions,
+                           const QVector<PupilFirstAnswer> &answers);
+    void fillHardWhoCombo();
+    void showHardQuestions();
+    QVector<HardQuestion> selectedQuestions() const;
     void showFailure(ServerError::Cause cause, const QString &message);
     void clearShown();
     void openPupil(int row);
     void showPupil(const ClassPupil &pupil, const ProgressData &progress);
     void saveExport(const QString &title, const QString &leadingWords, const QString &text);
 
+    QString m_programFolder;
     Dialogs &m_dialogs;
     ClassLoader m_loader;
     QTimer m_refreshTimer;
@@ -85,7 +99,9 @@ private:
     QString m_shownClass;
     ClassPeriod m_shownPeriod;
     ClassOverview m_overview;
-    QVector<HardQuestion> m_hardQuestions;
+    QVector<HardQuestion> m_classHardQuestions;
+    QVector<PupilFirstAnswer> m_firstAnswers;
+    QVector<HardQuestion> m_hardQuestions; // shown: the class's, or one pupil's
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

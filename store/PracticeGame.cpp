@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#include "PracticeGame.h"
+
+#include "ContentFile.h"
+#include "TextDecoding.h"
+#include "VeskError.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+// The lines of one game file, read once however many of its questions were
+// chosen.
+class GameFiles
+{
+public:
+    explicit GameFiles(QString programFolder) : m_programFolder(std::move(programFolder)) {}
+
+    QString path(GameType type, const QString &gameFile) const
+    {
+        return m_programFolder + GameTypeFolder(type) + u'/' + gameFile;
+    }
+
+    const QStringList &lines(GameType type, const QString &gameFile)
+    {
+        const QString file = path(type, gameFile);
+        auto found = m_lines.constFind(file);
+        if (found == m_lines.cend())
+            found = m_lines.insert(file, SplitTextLines(DecodeContentText(ReadContentBytes(file))));
+        return *found;
+    }
+
+private:
+    QString m_programFolder;
+    QHash<QString, QStringList> m_lines;
+};
+
+// The question's line, checked against what the pupils were shown: every
+// answer that was right then is still a word or phrase of the line.
+QString questionLine(GameFiles &files, const HardQuestion &question)
+{
+    // The name comes from a pupil's machine: one with a "/" could point
+    // anywhere.
+    if (question.gameFile.contains(u'/'))
+        throw VeskError(QStringLiteral("\"%1\" is not the name of a game file.").arg(question.gameFile));
+    const QString file = files.path(question.type, question.gameFile);
+    const QStringList &lines = files.lines(question.type, question.gameFile);
+    if (question.line < 1 || question.line > lines.size())
+        throw VeskError(QStringLiteral("Line %1 of \"%2\" no longer exists: the game file has been changed since the "
+                                       "class played it.")
+                            .arg(question.line)
+                            .arg(file));
+    const QString &line = lines.at(question.line - 1);
+    for (const QString &right : question.rightCaptions) {
+        if (!line.contains(right)) {
+            throw VeskError(QStringLiteral("Line %1 of \"%2\" no longer holds the question the class answered (its "
+                                           "answer \"%3\" is not on it): the game file has been changed since.")
+                                .arg(question.line)
+                                .arg(file, right));
+        }
+    }
+    return line;
+}
+
+QString practiceFileName(const QString &forWhom, GameType type, const QDate &day)
+{
+    QString name = QStringLiteral("Practice %1 %2 %3.vesk")
+                       .arg(forWhom, GameTypeCaption(type), day.toString(Qt::ISODate));
+    // A class or player named "a/b" must not point the name into a folder.
+    name.replace(u'/', u'-');
+    return name;
+}
+
+} // namespace
+
+QVector<PracticeGame> MakePracticeGames(const QString &programFolder, const QVector<HardQuestion> &chosen,
+                                        const QString &forWhom, const QDate &day)
+{
+    GameFiles files(programFolder);
+    QVector<PracticeGame> games;
+    // Five Words asks several blanks of one line: the line is taken once.
+    QSet<QString> taken;
+    for (const HardQuestion &question : chosen) {
+        const QString key = QStringLiteral("%1/%2/%3").arg(int(question.type)).arg(question.gameFile).arg(question.line);
+        if (taken.contains(key))
+            continue;
+        taken.insert(key);
+        auto game = std::find_if(games.begin(), games.end(),
+                                 [&](const PracticeGame &made) { return made.type == question.type; });
+        if (game == games.end())
+            game = games.insert(games.end(), {question.type, practiceFileName(forWhom, question.type, day), {}});
+        game->lines.append(questionLine(files, question));
+    }
+    return games;
+}
+
+QString PracticeGameText(const PracticeGame &game)
+{
+    QString text;
+    for (const QString &line : game.lines)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
