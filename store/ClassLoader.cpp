@@ -75,3 +75,13 @@ void ClassLoader::loadProgress(const ClassPupil &pupil)
         QMetaObject::invokeMethod(this, [=] { Q_EMIT progressLoaded(pupil, progress); });
     });
 }
+
+void ClassLoader::loadEveryOverview(const ClassPeriod &period)
+{
+    run([this, period](ClassServer &server) {
+        QVector<PrintedClass> printed;
+        for (const ClassSummary &summary : server.classes())
+            printed.append({summary.name, period, BuildOverview(server.classOverview(summary.name, period))});
+        QMetaObject::invokeMethod(this, [=] { Q_EMIT everyOverviewLoaded(printed); });
+    });
+}

@@ -27,6 +27,8 @@ public:
     // className takes the first class.
     void load(const QString &className, const ClassPeriod &period);
     void loadProgress(const ClassPupil &pupil);
+    // The overview of every class over the period, for printing.
+    void loadEveryOverview(const ClassPeriod &period);
     // Requests made and not yet answered.
     int pending() const { return m_pending; }
 
@@ -38,6 +40,7 @@ Q_SIGNALS:
     void hardQuestionsLoaded(const QString &className, const ClassPeriod &period,
                              const QVector<HardQuestion> &questions, const QVector<PupilFirstAnswer> &answers);
     void progressLoaded(const ClassPupil &pupil, const ProgressData &progress);
+    void everyOverviewLoaded(const QVector<PrintedClass> &classes);
     // A request failed; message is one line.
     void failed(ServerError::Cause cause, const QString &message);
 

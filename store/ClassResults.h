@@ -43,6 +43,14 @@ struct ClassOverview
     OverviewRow average;         // per type: mean rate of the pupils who played it, all games
 };
 
+// One class's overview over a period, as printed on a page of its own.
+struct PrintedClass
+{
+    QString name;
+    ClassPeriod period;
+    ClassOverview overview;
+};
+
 // The rows of ClassServer::classOverview as the window's table.
 ClassOverview BuildOverview(const QVector<PupilTypeRow> &rows);
 

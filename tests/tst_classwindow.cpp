@@ -105,6 +105,7 @@ private Q_SLOTS:
     void hardQuestionsRankAndFlag();
     void doubleClickShowsThePupilsProgress();
     void exportsOverviewAndHardQuestions();
+    void everyClassIsPrintedOnAPageOfItsOwn();
     void practiceGameOfTheClassIsCheckedAndPlayed();
     void practiceGameOfOnePupilHasTheirMisses();
     void practiceGameRefusesWhatItCannotMake_data();
@@ -313,6 +314,30 @@ void TestClassWindow::exportsOverviewAndHardQuestions()
     // The class's name is in the document's title, as UTF-16 (big-endian).
     QByteArray title;
     for (const char c : QByteArray("VESK class results: 5A"))
+        title.append('\0').append(c);
+    QVERIFY(bytes.contains(title));
+}
+
+void TestClassWindow::everyClassIsPrintedOnAPageOfItsOwn()
+{
+    const auto window = openWindow(m_school.connectionAs("teacher"));
+    QTemporaryDir folder;
+    m_dialogs.saveAnswers = {folder.filePath("classes.pdf")};
+    QSignalSpy read(&window->Loader(), &ClassLoader::everyOverviewLoaded);
+    window->ExportEveryClassPdf();
+    QVERIFY(read.wait(20000));
+    const auto classes = read.first().first().value<QVector<PrintedClass>>();
+    QCOMPARE(classes.size(), 2);
+    QCOMPARE(classes[1].name, "5B");
+    QCOMPARE(classes[1].overview.pupils.size(), 1);
+    QCOMPARE(m_dialogs.boxes.last().kind, ScriptedDialogs::Kind::Information);
+
+    QFile printed(folder.filePath("classes.pdf"));
+    QVERIFY(printed.open(QIODevice::ReadOnly));
+    const QByteArray bytes = printed.readAll();
+    QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2);
+    QByteArray title;
+    for (const char c : QByteArray("VESK class results: 5A, 5B"))
         title.append('\0').append(c);
     QVERIFY(bytes.contains(title));
 }

@@ -7,10 +7,4 @@
 // The overview of each class printed on a page of its own, headed by the
 // class's name and the period; raises VeskError when the file cannot be
 // written.
-struct PrintedClass
-{
-    QString name;
-    ClassPeriod period;
-    ClassOverview overview;
-};
 void WriteOverviewPdf(const QString &fileName, const QVector<PrintedClass> &classes);

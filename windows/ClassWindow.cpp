@@ -90,6 +90,7 @@ TClassForm::TClassForm(const QString &connectionString, const QString &programFo
     connect(&m_loader, &ClassLoader::overviewLoaded, this, &TClassForm::showOverview);
     connect(&m_loader, &ClassLoader::hardQuestionsLoaded, this, &TClassForm::keepHardQuestions);
     connect(&m_loader, &ClassLoader::progressLoaded, this, &TClassForm::showPupil);
+    connect(&m_loader, &ClassLoader::everyOverviewLoaded, this, &TClassForm::printEveryClass);
     connect(&m_loader, &ClassLoader::failed, this, &TClassForm::showFailure);
     m_refreshTimer.setInterval(RefreshMs);
     connect(&m_refreshTimer, &QTimer::timeout, this, &TClassForm::Refresh);
@@ -148,10 +149,12 @@ void TClassForm::buildLayout()
                                              "their progress"));
     OverviewCsvButton = new QPushButton(QStringLiteral("Export &CSV…"));
     OverviewPdfButton = new QPushButton(QStringLiteral("Export &PDF…"));
+    EveryClassPdfButton = new QPushButton(QStringLiteral("PDF of &all classes…"));
     auto *overviewButtons = new QHBoxLayout;
     overviewButtons->addStretch();
     overviewButtons->addWidget(OverviewCsvButton);
     overviewButtons->addWidget(OverviewPdfButton);
+    overviewButtons->addWidget(EveryClassPdfButton);
     auto *overviewPage = new QWidget;
     auto *overviewLayout = new QVBoxLayout(overviewPage);
     overviewLayout->addWidget(OverviewTable);
@@ -213,6 +216,7 @@ void TClassForm::buildLayout()
     connect(OverviewTable, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { openPupil(row); });
     connect(OverviewCsvButton, &QPushButton::clicked, this, &TClassForm::ExportOverviewCsv);
     connect(OverviewPdfButton, &QPushButton::clicked, this, &TClassForm::ExportOverviewPdf);
+    connect(EveryClassPdfButton, &QPushButton::clicked, this, &TClassForm::ExportEveryClassPdf);
     connect(HardCsvButton, &QPushButton::clicked, this, &TClassForm::ExportHardQuestionsCsv);
     connect(PracticeButton, &QPushButton::clicked, this, &TClassForm::MakePracticeGame);
     connect(HardWhoCombo, &QComboBox::currentIndexChanged, this, &TClassForm::showHardQuestions);
@@ -413,6 +417,10 @@ void TClassForm::MakePracticeGame()
 
 void TClassForm::showFailure(ServerError::Cause cause, const QString &message)
 {
+    if (!m_everyClassPdf.isEmpty()) {
+        m_everyClassPdf.clear();
+        m_dialogs.showMessage(QStringLiteral("The classes could not be read, so nothing was printed.\n%1").arg(message));
+    }
     if (cause == ServerError::Cause::Login) {
         if (const std::optional<QString> password = m_dialogs.askPassword(message + u'\n'
                                                                           + QStringLiteral("Password:"))) {
@@ -492,24 +500,57 @@ void TClassForm::ExportHardQuestionsCsv()
                HardQuestionsCsv(m_hardQuestions));
 }
 
-void TClassForm::ExportOverviewPdf()
+std::optional<QString> TClassForm::askPdfFileName(const QString &title, const QString &proposedStem)
 {
-    if (m_shownClass.isEmpty())
-        return;
-    QString proposed = ExportFileName(QStringLiteral("VESK Class "), m_shownClass, todayText());
-    proposed.chop(4);
     const std::optional<QString> fileName = m_dialogs.askSaveFileName(
-        {QStringLiteral("Print Class Overview"), QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"),
-         proposed + QStringLiteral(".pdf")});
+        {title, QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"), proposedStem + QStringLiteral(".pdf")});
     if (!fileName)
-        return;
+        return std::nullopt;
     if (QFileInfo::exists(*fileName)
         && !m_dialogs.confirm(QStringLiteral("The file already exists.\nDo you want to overwrite it?")))
-        return;
+        return std::nullopt;
+    return fileName;
+}
+
+void TClassForm::printPdf(const QString &fileName, const QVector<PrintedClass> &classes)
+{
     try {
-        WriteOverviewPdf(*fileName, {{m_shownClass, m_shownPeriod, m_overview}});
+        WriteOverviewPdf(fileName, classes);
         m_dialogs.showInformation(QStringLiteral("The file has been saved successfully."));
     } catch (const VeskError &error) {
         m_dialogs.showMessage(error.message());
     }
+}
+
+void TClassForm::ExportOverviewPdf()
+{
+    if (m_shownClass.isEmpty())
+        return;
+    QString stem = ExportFileName(QStringLiteral("VESK Class "), m_shownClass, todayText());
+    stem.chop(4);
+    if (const std::optional<QString> fileName = askPdfFileName(QStringLiteral("Print Class Overview"), stem))
+        printPdf(*fileName, {{m_shownClass, m_shownPeriod, m_overview}});
+}
+
+void TClassForm::ExportEveryClassPdf()
+{
+    QString stem = ExportFileName(QStringLiteral("VESK Classes"), QString(), todayText());
+    stem.chop(4);
+    const std::optional<QString> fileName = askPdfFileName(QStringLiteral("Print Every Class"), stem);
+    if (!fileName)
+        return;
+    m_everyClassPdf = *fileName;
+    m_loader.loadEveryOverview(ChosenPeriod());
+}
+
+void TClassForm::printEveryClass(const QVector<PrintedClass> &classes)
+{
+    const QString fileName = std::exchange(m_everyClassPdf, QString());
+    if (fileName.isEmpty())
+        return;
+    if (classes.isEmpty()) {
+        m_dialogs.showMessage(QStringLiteral("The server has no classes yet: nothing was printed."));
+        return;
+    }
+    printPdf(fileName, classes);
 }

@@ -49,6 +49,9 @@ public:
 
     void ExportOverviewCsv();
     void ExportOverviewPdf();
+    // Asks for the file, then reads every class's overview over the chosen
+    // period and prints them, a page each, once they have come.
+    void ExportEveryClassPdf();
     void ExportHardQuestionsCsv();
     // Writes the questions selected in HardTree as practice games, one per
     // game type, into a folder the teacher chooses.
@@ -66,6 +69,7 @@ public:
     QTreeWidget *HardTree = nullptr;       // a row per question, its choices below it
     QPushButton *OverviewCsvButton = nullptr;
     QPushButton *OverviewPdfButton = nullptr;
+    QPushButton *EveryClassPdfButton = nullptr;
     QPushButton *HardCsvButton = nullptr;
     QPushButton *PracticeButton = nullptr;
     // The pupil's progress opened by a double click, a window of its own.
@@ -90,6 +94,11 @@ private:
     void openPupil(int row);
     void showPupil(const ClassPupil &pupil, const ProgressData &progress);
     void saveExport(const QString &title, const QString &leadingWords, const QString &text);
+    // The PDF file the teacher chose, or nothing when they cancelled or
+    // would not replace the file.
+    std::optional<QString> askPdfFileName(const QString &title, const QString &proposedStem);
+    void printPdf(const QString &fileName, const QVector<PrintedClass> &classes);
+    void printEveryClass(const QVector<PrintedClass> &classes);
 
     QString m_programFolder;
     Dialogs &m_dialogs;
@@ -102,6 +111,7 @@ private:
     QVector<HardQuestion> m_classHardQuestions;
     QVector<PupilFirstAnswer> m_firstAnswers;
     QVector<HardQuestion> m_hardQuestions; // shown: the class's, or one pupil's
+    QString m_everyClassPdf; // where the classes go once read, while they are read
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
