@@ -394,6 +394,7 @@ void TestClassWindow::practiceGameOfOnePupilHasTheirMisses()
         missed << question.line;
     }
     QCOMPARE(missed, (QVector<int>{2, 3}));
+    QCOMPARE(window->HardTree->topLevelItem(0)->child(0)->text(4), QString());
 
     // A game file row stands for all its questions.
     window->HardTree->topLevelItem(0)->setSelected(true);

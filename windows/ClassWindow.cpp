@@ -336,8 +336,9 @@ void TClassForm::showHardQuestions()
             file = new QTreeWidgetItem(HardTree, {fileText});
             file->setExpanded(true);
         }
+        // The notes compare pupils: one pupil's missed questions have none.
         QStringList notes;
-        if (NearGuessing(question))
+        if (!pupil.isValid() && NearGuessing(question))
             notes << QStringLiteral("near guessing");
         if (question.likelyMiskeyed)
             notes << QStringLiteral("the stronger pupils prefer a wrong choice: check the game file");
@@ -405,10 +406,14 @@ void TClassForm::MakePracticeGame()
             WriteExportFile(fileName, PracticeGameText(game));
             saved << QStringLiteral("\"%1\" (%2)").arg(game.fileName, GameTypeCaption(game.type));
         }
-        if (!saved.isEmpty()) {
-            m_dialogs.showInformation(QStringLiteral("The practice game has been saved as %1. Put it in the game "
-                                                     "type's folder of the program for the pupils to play it.")
-                                          .arg(saved.join(QStringLiteral(", "))));
+        if (saved.size() == 1) {
+            m_dialogs.showInformation(QStringLiteral("The practice game has been saved in \"%1\" as %2. Put it in the "
+                                                     "game type's folder of the program for the pupils to play it.")
+                                          .arg(QDir::toNativeSeparators(*folder), saved.first()));
+        } else if (!saved.isEmpty()) {
+            m_dialogs.showInformation(QStringLiteral("The practice games have been saved in \"%1\" as %2. Put each in "
+                                                     "its game type's folder of the program for the pupils to play them.")
+                                          .arg(QDir::toNativeSeparators(*folder), saved.join(QStringLiteral(", "))));
         }
     } catch (const VeskError &error) {
         m_dialogs.showMessage(error.message());
