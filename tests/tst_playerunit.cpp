@@ -44,6 +44,7 @@ private Q_SLOTS:
     void zoneEdges_data();
     void zoneEdges();
     void pressesOnTheMovieOpenEditAndList();
+    void listShowsRowsOnItsColour();
     void typedNameIsStored_data();
     void typedNameIsStored();
     void blanksOnlyAsksForAChoice();
@@ -180,6 +181,18 @@ void TestPlayerUnit::pressesOnTheMovieOpenEditAndList()
     QVERIFY(!edit->isVisible());
     QVERIFY(m_form->PlayerListBox->isVisible());
     QVERIFY(m_fixture->dialogs.boxes.isEmpty());
+}
+
+// Rows 19 pixels high, and the list's own colour where no row is, as drawn.
+void TestPlayerUnit::listShowsRowsOnItsColour()
+{
+    openWith({"Anna", "Ben"});
+    pressMovie(QPoint(20, 158));
+    QListWidget *list = m_form->PlayerListBox;
+    QCOMPARE(list->visualItemRect(list->item(0)).height(), 19);
+    QCOMPARE(list->visualItemRect(list->item(1)).top(), list->visualItemRect(list->item(0)).bottom() + 1);
+    const QImage drawn = list->grab().toImage();
+    QCOMPARE(drawn.pixelColor(drawn.width() / 2, drawn.height() - 10), QColor(156, 137, 131));
 }
 
 void TestPlayerUnit::typedNameIsStored_data()

@@ -2,10 +2,31 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "FormStyle.h"
 
+#include <QAbstractItemView>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QWidget>
+
+namespace {
+
+// Draws rows as the style does, at a height of its own.
+class FixedHeightDelegate : public QStyledItemDelegate
+{
+public:
+    FixedHeightDelegate(int height, QObject *parent) : QStyledItemDelegate(parent), m_height(height) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), m_height};
+    }
+
+private:
+    int m_height;
+};
+
+} // namespace
 
 QFont PixelFont(const QString &family, int pixelSize, bool bold)
 {
@@ -27,6 +48,11 @@ void SetBackground(QWidget *widget, const QColor &colour)
     palette.setColor(QPalette::Base, colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+void SetRowHeight(QAbstractItemView *view, int height)
+{
+    view->setItemDelegate(new FixedHeightDelegate(height, view));
 }
 
 void SetTextColour(QWidget *widget, const QColor &colour)

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QString>
 
+class QAbstractItemView;
 class QLabel;
 class QWidget;
 
@@ -25,6 +26,11 @@ void SetTextColour(QWidget *widget, const QColor &colour);
 // A window of a fixed client size, without the system menu and its buttons,
 // centred on the screen.
 void MakeFixedDialogWindow(QWidget *window, int width, int height, bool stayOnTop);
+
+// The rows of the game and player lists, in pixels.
+constexpr int ListRowHeight = 19;
+// Makes every row of the view height pixels high.
+void SetRowHeight(QAbstractItemView *view, int height);
 
 // A label with text at x, y, sized to its text.
 QLabel *PlaceLabel(QWidget *parent, const QString &text, int x, int y);

@@ -88,7 +88,7 @@ void TPlayerForm::buildLayout()
     PlayerListBox->setObjectName(QStringLiteral("PlayerListBox"));
     PlayerListBox->setGeometry(16, 152, 193, 135);
     PlayerListBox->setAccessibleName(QStringLiteral("Existing players"));
-    PlayerListBox->setStyleSheet(QStringLiteral("QListWidget::item { height: 19px; }"));
+    SetRowHeight(PlayerListBox, ListRowHeight);
     PlayerListBox->hide();
     styleControl(PlayerListBox);
     PlayerListBox->viewport()->installEventFilter(this);

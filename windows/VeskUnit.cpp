@@ -6,6 +6,7 @@
 #include "ClickFlash.h"
 #include "Dialogs.h"
 #include "FormStyle.h"
+#include "SheetTabBar.h"
 #include "HistoryStore.h"
 #include "OutboxSender.h"
 #include "PlayerUnit.h"
@@ -224,18 +225,13 @@ void TVESKForm::buildPages()
     GameFileListBox->setGeometry(0, 0, DirectoryPanelWidth, PagesHeight);
     GameFileListBox->setFocusPolicy(Qt::ClickFocus);
     GameFileListBox->setUniformItemSizes(true);
-    GameFileListBox->setStyleSheet(QStringLiteral("QListWidget::item { height: 19px; }"));
+    SetRowHeight(GameFileListBox, ListRowHeight);
 
-    VeskPageControl = new QTabBar(this);
+    VeskPageControl = new SheetTabBar(this);
     VeskPageControl->setObjectName(QStringLiteral("VeskPageControl"));
     VeskPageControl->setGeometry(0, ButtonPanelHeight, pagesWidth, TabBarHeight);
     VeskPageControl->setFont(TimesFont(17));
     VeskPageControl->setFocusPolicy(Qt::NoFocus);
-    VeskPageControl->setDrawBase(false);
-    VeskPageControl->setExpanding(false);
-    VeskPageControl->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { border: 1px solid #8c7a74; padding: 2px 8px; margin: 1px; background: #ddccc5; }"
-        "QTabBar::tab:selected { background: #f4ebe7; border-style: inset; }"));
     m_sheets = new QStackedWidget(this);
     m_sheets->setGeometry(0, ButtonPanelHeight + TabBarHeight, pagesWidth, SheetHeight);
 
