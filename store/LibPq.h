@@ -29,6 +29,8 @@ struct LibPq
     decltype(&::PQsetnonblocking) PQsetnonblocking;
     decltype(&::PQsocket) PQsocket;
     decltype(&::PQsendQueryParams) PQsendQueryParams;
+    decltype(&::PQsendPrepare) PQsendPrepare;
+    decltype(&::PQsendQueryPrepared) PQsendQueryPrepared;
     decltype(&::PQflush) PQflush;
     decltype(&::PQconsumeInput) PQconsumeInput;
     decltype(&::PQisBusy) PQisBusy;

@@ -271,7 +271,8 @@ void PgConnection::waitForSocket(bool forWriting, qint64 deadline)
     }
 }
 
-void PgConnection::sendQuery(const char *sql, const QVector<PgValue> &params, qint64 deadline)
+void PgConnection::send(const std::function<int(const char *const *values, int count)> &sendWith,
+                        const QVector<PgValue> &params, qint64 deadline)
 {
     QVector<const char *> values;
     values.reserve(params.size());
@@ -282,7 +283,7 @@ void PgConnection::sendQuery(const char *sql, const QVector<PgValue> &params, qi
             throw ServerError(Cause::Rejected, QStringLiteral("The results server cannot store text that holds a NUL character."));
         values.append(param.isNull() ? nullptr : param.text().constData());
     }
-    if (!pq().PQsendQueryParams(m_conn, sql, int(values.size()), nullptr, values.constData(), nullptr, nullptr, 0))
+    if (!sendWith(values.constData(), int(values.size())))
         abandon(QStringLiteral("The connection to the results server was lost: %1.").arg(oneLine(pq().PQerrorMessage(m_conn))));
     for (;;) {
         const int flushed = pq().PQflush(m_conn);
@@ -306,15 +307,40 @@ pg_result *PgConnection::nextResult(qint64 deadline)
     return pq().PQgetResult(m_conn);
 }
 
-PgResult PgConnection::exec(const char *sql, const QVector<PgValue> &params)
+qint64 PgConnection::deadline() const
 {
     if (!m_conn)
         throw ServerError(Cause::Unreachable, QStringLiteral("The connection to the results server was closed."));
-    const qint64 deadline = m_timeouts.statementSeconds > 0
-        ? steadyMillis() + qint64(m_timeouts.statementSeconds) * 1000
-        : std::numeric_limits<qint64>::max();
-    sendQuery(sql, params, deadline);
+    return m_timeouts.statementSeconds > 0 ? steadyMillis() + qint64(m_timeouts.statementSeconds) * 1000
+                                           : std::numeric_limits<qint64>::max();
+}
 
+PgResult PgConnection::exec(const char *sql, const QVector<PgValue> &params)
+{
+    const qint64 until = deadline();
+    send([&](const char *const *values, int count) {
+        return pq().PQsendQueryParams(m_conn, sql, count, nullptr, values, nullptr, nullptr, 0);
+    }, params, until);
+    return answer(until);
+}
+
+PgResult PgConnection::execPrepared(const char *name, const char *sql, const QVector<PgValue> &params)
+{
+    const qint64 until = deadline();
+    if (!m_prepared.contains(name)) {
+        send([&](const char *const *, int count) { return pq().PQsendPrepare(m_conn, name, sql, count, nullptr); },
+             params, until);
+        answer(until);
+        m_prepared.insert(name);
+    }
+    send([&](const char *const *values, int count) {
+        return pq().PQsendQueryPrepared(m_conn, name, count, values, nullptr, nullptr, 0);
+    }, params, until);
+    return answer(until);
+}
+
+PgResult PgConnection::answer(qint64 deadline)
+{
     // The answer ends with a null result, after the commit of a statement
     // outside a transaction: an error until then (the commit's own included)
     // means the statement did not take effect.

@@ -6,8 +6,10 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -116,6 +118,10 @@ public:
     // answer does not come within the statement timeout; the last two close
     // the connection.
     PgResult exec(const char *sql, const QVector<PgValue> &params = {});
+    // The same for a statement run often: prepared under name on this
+    // connection at its first use, so that the server parses and plans it
+    // once per connection rather than at every call.
+    PgResult execPrepared(const char *name, const char *sql, const QVector<PgValue> &params);
 
     // Whether the connection can still be used: false once it was lost or
     // abandoned, or the server has ended it since the last request (a
@@ -129,11 +135,19 @@ public:
 private:
     void waitForSocket(bool forWriting, qint64 deadline);
     [[noreturn]] void abandon(const QString &message);
-    void sendQuery(const char *sql, const QVector<PgValue> &params, qint64 deadline);
+    // When the answer to a request made now is due; raises ServerError
+    // when the connection was closed.
+    qint64 deadline() const;
+    // Hands the parameters to sendWith (a libpq send function) and sends.
+    void send(const std::function<int(const char *const *values, int count)> &sendWith,
+              const QVector<PgValue> &params, qint64 deadline);
     pg_result *nextResult(qint64 deadline);
+    // The result of the request sent, or its error raised.
+    PgResult answer(qint64 deadline);
 
     pg_conn *m_conn = nullptr;
     ServerTimeouts m_timeouts;
+    QSet<QByteArray> m_prepared; // statement names prepared on m_conn
 };
 
 // A transaction over a connection: begun on construction, rolled back on

@@ -48,7 +48,7 @@ PgConnection &ResultsServer::connection()
 
 void ResultsServer::send(const QString &player, const Attempt &attempt)
 {
-    connection().exec(ServerSql::RecordAttempt,
+    connection().execPrepared("record_attempt", ServerSql::RecordAttempt,
                       {ServerSchemaVersion, attempt.id, player, int(attempt.type), attempt.gameFile, attempt.lines,
                        attempt.right, attempt.wrong, attempt.steps, attempt.startedAt.toUTC(),
                        attempt.endedAt.toUTC(), attempt.finished, answersJson(attempt.answers)});
