@@ -13,6 +13,7 @@
 #include "support/SchoolServer.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QSignalSpy>
@@ -213,6 +214,14 @@ void TestClassWindow::periodLeavesOutOlderGames()
     QCOMPARE(window->OverviewTable->item(4, pictures)->text(), "no games");
     for (const HardQuestion &question : window->ShownHardQuestions())
         QCOMPARE(question.gameFile, "animals.vesk");
+
+    // Dates start as the month shown, to be narrowed or widened.
+    window->PeriodCombo->setCurrentIndex(int(PeriodChoice::Dates));
+    Q_EMIT window->PeriodCombo->activated(int(PeriodChoice::Dates));
+    const QDate today = QDate::currentDate();
+    QCOMPARE(window->FromEdit->date(), QDate(today.year(), today.month(), 1));
+    QCOMPARE(window->ToEdit->date(), today);
+    QVERIFY(window->FromEdit->isEnabled());
 }
 
 void TestClassWindow::sortingKeepsTheAverageLast()

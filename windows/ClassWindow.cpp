@@ -201,6 +201,14 @@ void TClassForm::buildLayout()
     connect(ClassCombo, &QComboBox::activated, this, &TClassForm::Refresh);
     connect(PeriodCombo, &QComboBox::activated, this, [this] {
         const bool dates = PeriodCombo->currentIndex() == int(PeriodChoice::Dates);
+        // Dates start as the period shown until now, for the teacher to
+        // narrow or widen.
+        if (dates && !FromEdit->isEnabled()) {
+            if (m_shownPeriod.from.isValid())
+                FromEdit->setDate(m_shownPeriod.from.toLocalTime().date());
+            ToEdit->setDate(m_shownPeriod.to.isValid() ? m_shownPeriod.to.toLocalTime().date().addDays(-1)
+                                                       : QDate::currentDate());
+        }
         FromEdit->setEnabled(dates);
         ToEdit->setEnabled(dates);
         Refresh();
