@@ -265,10 +265,10 @@ void reports(SchoolServer &school)
     std::printf("what the teacher's window reads:\n");
     timed("one pupil's progress (1,000 games, 20,000 answers)",
          [&] { teacher.progress({QStringLiteral("Pupil 215"), QStringLiteral("pupils")}); });
-    ReportFilter classThisWeek = oneClass;
-    classThisWeek.since = QDateTime::currentDateTimeUtc().addDays(-7);
-    timed("first answers of a class, this week", [&] { teacher.firstAnswers(classThisWeek); });
-    timed("first answers of a class, all time", [&] { teacher.firstAnswers(oneClass); });
+    const QString className = oneClass.className;
+    const ClassPeriod thisWeek{QDateTime::currentDateTimeUtc().addDays(-7), {}};
+    timed("first answers of a class, this week", [&] { teacher.firstChoices(className, thisWeek); });
+    timed("first answers of a class, all time", [&] { teacher.firstChoices(className, {}); });
 }
 
 } // namespace

@@ -153,6 +153,20 @@ bool NearGuessing(const HardQuestion &question)
     return question.choices > 0 && question.facility <= question.guessing + GuessingMargin;
 }
 
+QStringList HardQuestionNotes(const HardQuestion &question, bool ofTheClass)
+{
+    QStringList notes;
+    if (!ofTheClass)
+        return notes;
+    if (NearGuessing(question))
+        notes << QStringLiteral("near guessing");
+    if (question.likelyMiskeyed)
+        notes << QStringLiteral("the stronger pupils prefer a wrong choice: check the game file");
+    if (question.unusedChoices > 0)
+        notes << QStringLiteral("%1 of %2 choices never picked").arg(question.unusedChoices).arg(question.choices);
+    return notes;
+}
+
 namespace {
 
 using PupilKey = QPair<QString, QString>;

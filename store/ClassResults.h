@@ -103,6 +103,11 @@ struct HardQuestion
 constexpr double GuessingMargin = 0.1;
 bool NearGuessing(const HardQuestion &question);
 
+// What stands out about a question, in words: near guessing, likely
+// mis-keyed, choices never picked. The notes compare the pupils of a class,
+// so a question of one pupil (ofTheClass false) has none.
+QStringList HardQuestionNotes(const HardQuestion &question, bool ofTheClass);
+
 // The questions of the first answers, grouped per game file (by type and
 // file) and ranked hardest first within it (facility, then more pupils,
 // then line and point). A pupil's strength is the share of their first

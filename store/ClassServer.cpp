@@ -263,20 +263,6 @@ ProgressData ClassServer::progress(const ClassPupil &pupil)
     return progress;
 }
 
-QVector<FirstAnswerStats> ClassServer::firstAnswers(const ReportFilter &filter)
-{
-    requireUsableSchema();
-    const PgResult result = m_connection.exec(
-        ServerSql::FirstAnswers, {textOrAny(filter.className), typeOrAny(filter.type), timeOrAny(filter.since)});
-    QVector<FirstAnswerStats> stats;
-    for (int row = 0; row < result.rows(); ++row) {
-        stats.append({gameTypeAt(result, row, 0), result.text(row, 1), int(result.integer(row, 2)),
-                      int(result.integer(row, 3)), result.text(row, 4), int(result.integer(row, 5)),
-                      int(result.integer(row, 6))});
-    }
-    return stats;
-}
-
 QVector<PupilTypeRow> ClassServer::classOverview(const QString &className, const ClassPeriod &period)
 {
     requireUsableSchema();
@@ -287,14 +273,11 @@ QVector<PupilTypeRow> ClassServer::classOverview(const QString &className, const
         m_connection.exec(ServerSql::ClassOverviewBetween, {className, timeOrAny(period.from), timeOrAny(period.to)}));
 }
 
-QVector<PupilFirstAnswer> ClassServer::firstChoices(const QString &className, const ClassPeriod &period,
-                                                    const std::optional<ClassPupil> &pupil)
+QVector<PupilFirstAnswer> ClassServer::firstChoices(const QString &className, const ClassPeriod &period)
 {
     requireUsableSchema();
-    const PgResult result = m_connection.exec(
-        ServerSql::ClassFirstChoices, {className, timeOrAny(period.from), timeOrAny(period.to),
-                                       pupil ? PgValue(pupil->player) : PgValue(std::nullopt),
-                                       pupil ? PgValue(pupil->account) : PgValue(std::nullopt)});
+    const PgResult result = m_connection.exec(ServerSql::ClassFirstChoices,
+                                              {className, timeOrAny(period.from), timeOrAny(period.to)});
     QVector<PupilFirstAnswer> answers;
     answers.reserve(result.rows());
     for (int row = 0; row < result.rows(); ++row) {

@@ -74,19 +74,6 @@ struct PupilTypeRow
     bool operator==(const PupilTypeRow &other) const;
 };
 
-// How one question went for a group of pupils, counting each pupil's first
-// answer to it.
-struct FirstAnswerStats
-{
-    GameType type = GameType::Pictures;
-    QString gameFile;
-    int line = 0;
-    int point = 0;
-    QString rightCaption;
-    int pupils = 0;         // pupils who answered it
-    int rightFirstTime = 0; // of them, those whose first answer was right
-};
-
 // A span of time for the class window, from (inclusive) to (exclusive);
 // an invalid bound leaves that side open.
 struct ClassPeriod
@@ -153,18 +140,14 @@ public:
     QVector<PupilTypeRow> overview(const ReportFilter &filter);
     // One pupil's progress as the progress window shows it.
     ProgressData progress(const ClassPupil &pupil);
-    // Per question of the filter (class, type and since; not player).
-    QVector<FirstAnswerStats> firstAnswers(const ReportFilter &filter);
 
     // The teachers' class window. Every member of the class with their
     // games per type in the period, as overview does; members without games
     // have one row without a type.
     QVector<PupilTypeRow> classOverview(const QString &className, const ClassPeriod &period);
-    // Each member's first answer to each question in the period (only the
-    // pupil's, where one is given), ordered by type, file, line, point and
-    // player.
-    QVector<PupilFirstAnswer> firstChoices(const QString &className, const ClassPeriod &period,
-                                           const std::optional<ClassPupil> &pupil = std::nullopt);
+    // Each member's first answer to each question in the period, ordered by
+    // type, file, line, point and player.
+    QVector<PupilFirstAnswer> firstChoices(const QString &className, const ClassPeriod &period);
 
 private:
     void requireUsableSchema();

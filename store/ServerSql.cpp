@@ -507,23 +507,6 @@ WHERE player = $1::text AND account = $2::text
 GROUP BY game_type, game_file, line, point
 ORDER BY game_type, game_file, line, point)sql";
 
-// The pupils first, so that only their games' answers are read.
-const char *const FirstAnswers = R"sql(
-WITH chosen AS (
-    SELECT DISTINCT player, account FROM vezezude.pupil_list WHERE $1::text IS NULL OR class_name = $1
-), firsts AS (
-    SELECT DISTINCT ON (n.player, n.account, n.game_type, n.game_file, n.line, n.point)
-           n.game_type, n.game_file, n.line, n.point, n.right_caption, n.is_right
-    FROM chosen c
-    JOIN vezezude.answer_list n ON n.player = c.player AND n.account = c.account
-    WHERE ($2::integer IS NULL OR n.game_type = $2) AND ($3::timestamptz IS NULL OR n.ended_at >= $3)
-    ORDER BY n.player, n.account, n.game_type, n.game_file, n.line, n.point, n.ended_at, n.seq
-)
-SELECT game_type, game_file, line, point, min(right_caption), count(*), count(*) FILTER (WHERE is_right)
-FROM firsts
-GROUP BY game_type, game_file, line, point
-ORDER BY game_type, game_file, line, point)sql";
-
 // ---- The teachers' class window ----
 
 const char *const ClassOverviewBetween = R"sql(
@@ -550,7 +533,6 @@ SELECT * FROM (
     JOIN vezezude.answer_list n ON n.player = c.player AND n.account = c.account
     WHERE c.class_name = $1::text
       AND ($2::timestamptz IS NULL OR n.ended_at >= $2) AND ($3::timestamptz IS NULL OR n.ended_at < $3)
-      AND ($4::text IS NULL OR c.player = $4) AND ($5::text IS NULL OR c.account = $5)
     ORDER BY n.player, n.account, n.game_type, n.game_file, n.line, n.point, n.ended_at, n.seq
 ) firsts
 ORDER BY game_type, game_file, line, point, player, account)sql";

@@ -75,17 +75,12 @@ extern const char *const OverviewSince;
 extern const char *const PupilAttempts;
 extern const char *const PupilQuestions;
 
-// Per question: of the pupils who answered it, how many answered it right
-// the first time. $1 class, $2 game type, $3 earliest end, each NULL for any.
-extern const char *const FirstAnswers;
-
 // The teachers' class window; $1 class, $2 earliest end, $3 end before,
 // either bound NULL for open.
 // Like OverviewSince, for the members of one class.
 extern const char *const ClassOverviewBetween;
 // Each member's first answer per question: player, account, game type,
-// game file, line, point, choices, caption, right caption, right; $4
-// player and $5 account, NULL for every member.
+// game file, line, point, choices, caption, right caption, right.
 extern const char *const ClassFirstChoices;
 
 } // namespace ServerSql

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The VEZEZude developers
+#include "ClassResults.h"
 #include "ClassServer.h"
 #include "ResultsServer.h"
 #include "ServerSql.h"
@@ -307,25 +308,23 @@ void TestClassServer::firstAnswersCountEachPupilsFirstTry()
     send("ben", "Ben", game(GameType::OneWord, Now, {true}));
     send("pupils", "Cleo", game(GameType::OneWord, Now, {false}));
 
-    QVector<FirstAnswerStats> stats;
+    QVector<HardQuestion> stats;
     const QString error = errorOf([&] {
         ClassServer teacher(m_school.connectionAs("teacher"));
         teacher.addToClass("4B", {"Anna", "anna"});
         teacher.addToClass("4B", {"Ben", "ben"});
         teacher.addToClass("4C", {"Cleo", "pupils"});
-        ReportFilter filter;
-        filter.className = "4B";
-        stats = teacher.firstAnswers(filter);
+        stats = RankHardQuestions(teacher.firstChoices("4B", {}));
     });
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(stats.size(), 2);
     QCOMPARE(stats[0].line, 1);
-    QCOMPARE(stats[0].rightCaption, "right 1");
+    QCOMPARE(stats[0].rightCaptions, QStringList{"right 1"});
     QCOMPARE(stats[0].pupils, 2);
-    QCOMPARE(stats[0].rightFirstTime, 1);
+    QCOMPARE(stats[0].right, 1);
     QCOMPARE(stats[1].line, 2);
     QCOMPARE(stats[1].pupils, 1);
-    QCOMPARE(stats[1].rightFirstTime, 1);
+    QCOMPARE(stats[1].right, 1);
 }
 
 void TestClassServer::statusAsEachLoginSeesIt_data()

@@ -344,20 +344,12 @@ void TClassForm::showHardQuestions()
             file = new QTreeWidgetItem(HardTree, {fileText});
             file->setExpanded(true);
         }
-        // The notes compare pupils: one pupil's missed questions have none.
-        QStringList notes;
-        if (!pupil.isValid() && NearGuessing(question))
-            notes << QStringLiteral("near guessing");
-        if (question.likelyMiskeyed)
-            notes << QStringLiteral("the stronger pupils prefer a wrong choice: check the game file");
-        if (question.unusedChoices > 0)
-            notes << QStringLiteral("%1 of %2 choices never picked").arg(question.unusedChoices).arg(question.choices);
         auto *item = new QTreeWidgetItem(
             file, {QStringLiteral("Line %1, point %2").arg(question.line).arg(question.point),
                    percentText(question.facility), QString::number(question.pupils),
                    question.choices > 0 ? QStringLiteral("%1 (1 of %2)").arg(percentText(question.guessing)).arg(question.choices)
                                         : QString(),
-                   notes.join(QStringLiteral("; "))});
+                   HardQuestionNotes(question, !pupil.isValid()).join(QStringLiteral("; "))});
         item->setData(0, Qt::UserRole, index);
         for (const ChoiceShare &choice : question.choiceShares) {
             new QTreeWidgetItem(item, {(choice.right ? QStringLiteral("✓ ") : QStringLiteral("✗ ")) + choice.caption,

@@ -43,7 +43,6 @@ public:
     ClassPeriod ChosenPeriod() const;
     // What the window shows now.
     const QString &ShownClass() const { return m_shownClass; }
-    const ClassOverview &ShownOverview() const { return m_overview; }
     const QVector<HardQuestion> &ShownHardQuestions() const { return m_hardQuestions; }
     ClassLoader &Loader() { return m_loader; }
 

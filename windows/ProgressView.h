@@ -65,7 +65,6 @@ private:
     void showChosenType();
     void fillChart(Chart &chart, const QString &title, const ProgressSeries &series, const QString &summary,
                    double valueCeiling);
-    void fillLastGames(TypeFilter filter);
     void fillHardest(TypeFilter filter);
 
     QString m_player;
