@@ -10,11 +10,11 @@
 #include "BenchTiming.h"
 #include "ProgressUnit.h"
 #include "ProgressView.h"
+#include "TimeChart.h"
 #include "VeskApplication.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QComboBox>
-#include <QLineSeries>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <algorithm>
@@ -64,7 +64,7 @@ ProgressData largeProgress()
 void checkFilled(const TProgressForm &form)
 {
     const ProgressView &view = *form.View;
-    if (view.SuccessChart.games->count() == 0 || view.PaceChart.games->count() == 0
+    if (view.SuccessChart.games->points.isEmpty() || view.PaceChart.games->points.isEmpty()
         || view.LastGamesTable->rowCount() != ProgressView::LastGameCount
         || view.HardestTable->rowCount() != ProgressView::HardestQuestionCount)
         qFatal("the window is not filled");

@@ -6,22 +6,18 @@
 #include "ProgressView.h"
 #include "RegistryUnit.h"
 #include "ResultsUnit.h"
+#include "TimeChart.h"
 #include "VeskProgram.h"
 #include "VeskUnit.h"
 #include "support/GuiTestMain.h"
 #include "support/ProgramFixture.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
-#include <QDateTimeAxis>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QValueAxis>
 
 #include <memory>
 
@@ -98,18 +94,18 @@ QStringList rowsOf(const QTableWidget *table)
     return rows;
 }
 
-QList<double> yValues(const QLineSeries *series)
+QList<double> yValues(const ChartLine *line)
 {
     QList<double> values;
-    for (const QPointF &point : series->points())
+    for (const QPointF &point : line->points)
         values.append(point.y());
     return values;
 }
 
-QList<double> xValues(const QLineSeries *series)
+QList<double> xValues(const ChartLine *line)
 {
     QList<double> values;
-    for (const QPointF &point : series->points())
+    for (const QPointF &point : line->points)
         values.append(point.x());
     return values;
 }
@@ -148,6 +144,11 @@ private Q_SLOTS:
     void emptyHistory();
     void anotherPlayerStartsWithAllTypes();
     void everyControlHasAnAccessibleName();
+
+    // The chart's drawing.
+    void valueAxisEndsAtARoundValue_data();
+    void valueAxisEndsAtARoundValue();
+    void risingValuesAreDrawnRising();
 
     // The progress window.
     void exportsTheWholeHistory_data();
@@ -264,9 +265,9 @@ void TestProgressUnit::chartsAndTablesPerType()
         QCOMPARE(xValues(view.PaceChart.games), times);
         QCOMPARE(yValues(view.PaceChart.games), seconds);
         // A single game has no line to draw: only its marker shows it.
-        QVERIFY(view.SuccessChart.games->pointsVisible() && view.PaceChart.games->pointsVisible());
-        QCOMPARE(view.SuccessChart.view->chart()->title(), successTitle);
-        QCOMPARE(view.PaceChart.view->chart()->title(), paceTitle);
+        QVERIFY(view.SuccessChart.games->markers && view.PaceChart.games->markers);
+        QCOMPARE(view.SuccessChart.view->title(), successTitle);
+        QCOMPARE(view.PaceChart.view->title(), paceTitle);
     }
     QCOMPARE(rowsOf(view.LastGamesTable), lastGames);
     QVERIFY(view.LastGamesTable->isVisible());
@@ -284,8 +285,8 @@ void TestProgressUnit::bestAndAverageLinesSpanTheChart()
     for (const int row : {int(OneWord), int(Synonyms)}) {
         view.TypeCombo->setCurrentIndex(row);
         for (const ProgressView::Chart *chart : {&view.SuccessChart, &view.PaceChart}) {
-            const double from = double(chart->time->min().toMSecsSinceEpoch());
-            const double to = double(chart->time->max().toMSecsSinceEpoch());
+            const double from = chart->view->timeFrom();
+            const double to = chart->view->timeTo();
             const QList<double> times = xValues(chart->games);
             QVERIFY(from < *std::min_element(times.begin(), times.end()));
             QVERIFY(to > *std::max_element(times.begin(), times.end()));
@@ -293,15 +294,15 @@ void TestProgressUnit::bestAndAverageLinesSpanTheChart()
             QCOMPARE(xValues(chart->average), QList<double>({from, to}));
         }
         if (row == Synonyms)
-            QCOMPARE(view.SuccessChart.time->min(), Monday.addDays(1).addMSecs(-DayMillis));
+            QCOMPARE(view.SuccessChart.view->timeFrom(), double(Monday.addDays(1).addMSecs(-DayMillis).toMSecsSinceEpoch()));
     }
     view.TypeCombo->setCurrentIndex(OneWord);
     QCOMPARE(yValues(view.SuccessChart.best), QList<double>({90, 90}));
     QCOMPARE(yValues(view.SuccessChart.average), QList<double>({215.0 / 3, 215.0 / 3}));
     QCOMPARE(yValues(view.PaceChart.best), QList<double>({1, 1}));
     QCOMPARE(yValues(view.PaceChart.average), QList<double>({2, 2}));
-    QCOMPARE(view.SuccessChart.values->max(), 100.0);
-    QVERIFY(view.PaceChart.values->max() >= 3.0);
+    QCOMPARE(view.SuccessChart.view->valueAxis().top, 100.0);
+    QVERIFY(view.PaceChart.view->valueAxis().top >= 3.0);
 }
 
 void TestProgressUnit::emptyHistory()
@@ -360,6 +361,67 @@ void TestProgressUnit::everyControlHasAnAccessibleName()
     QCOMPARE(form.View->PaceChart.view->accessibleDescription(),
              "Seconds per answer of 1 game. Quickest 1.5 s \u00b7 Average 1.5 s");
     QCOMPARE(form.View->TypeCombo->count(), 1 + GameTypeCount);
+}
+
+void TestProgressUnit::valueAxisEndsAtARoundValue_data()
+{
+    QTest::addColumn<double>("ceiling");
+    QTest::addColumn<double>("top");
+    QTest::addColumn<double>("step");
+    // Five steps, as the charts ask for.
+    QTest::newRow("success rate") << 100.0 << 100.0 << 20.0;
+    QTest::newRow("round step already") << 1.0 << 1.0 << 0.2;
+    QTest::newRow("between 2 and 5") << 7.0 << 8.0 << 2.0;
+    QTest::newRow("between 5 and 10") << 3.0 << 3.0 << 1.0;
+    QTest::newRow("fraction") << 0.3 << 0.3 << 0.1;
+    QTest::newRow("large") << 1234.0 << 1500.0 << 500.0;
+    QTest::newRow("nothing to show") << 0.0 << 1.0 << 1.0;
+}
+
+void TestProgressUnit::valueAxisEndsAtARoundValue()
+{
+    QFETCH(double, ceiling);
+    QFETCH(double, top);
+    QFETCH(double, step);
+    const ValueAxis axis = NiceValueAxis(ceiling, 5);
+    QCOMPARE(axis.top, top);
+    QCOMPARE(axis.step, step);
+    QVERIFY(axis.top >= ceiling);
+}
+
+// A line from nothing at the start to the top at the end is drawn from the
+// lower left to the upper right of the plot, and a marker shows each point.
+void TestProgressUnit::risingValuesAreDrawnRising()
+{
+    const QColor red(255, 0, 0);
+    TimeChart chart(QStringLiteral("%.0f"));
+    chart.resize(400, 300);
+    ChartLine *line = chart.addLine(QStringLiteral("Rising"), QPen(red, 3));
+    line->points = {{1000, 0}, {2000, 50}};
+    line->markers = true;
+    chart.setTimeRange(1000, 2000, QStringLiteral("HH:mm"));
+    chart.setValueCeiling(50);
+    const QImage image = chart.grab().toImage();
+
+    // The mean height of the line's pixels in the left and the right quarter.
+    auto meanRow = [&](int fromColumn, int toColumn) {
+        double rows = 0;
+        int count = 0;
+        for (int x = fromColumn; x < toColumn; ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.red() > 220 && pixel.green() < 40 && pixel.blue() < 40) {
+                    rows += y;
+                    ++count;
+                }
+            }
+        }
+        return count ? rows / count : -1.0;
+    };
+    const double left = meanRow(0, 100);
+    const double right = meanRow(300, 360);
+    QVERIFY2(left > 0 && right > 0, "the line is drawn on both sides");
+    QVERIFY2(left > right + 100, qPrintable(QStringLiteral("left %1, right %2").arg(left).arg(right)));
 }
 
 void TestProgressUnit::exportsTheWholeHistory_data()

@@ -3,17 +3,13 @@
 #include "ProgressView.h"
 
 #include "FormStyle.h"
+#include "TimeChart.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
-#include <QDateTimeAxis>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineSeries>
 #include <QTableWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -71,14 +67,6 @@ void fillTable(QTableWidget *table, const QVector<QStringList> &rows)
         if (table->horizontalHeader()->sectionResizeMode(column) != QHeaderView::Stretch)
             table->resizeColumnToContents(column);
     }
-}
-
-QLineSeries *makeLine(const QString &name, const QColor &colour, Qt::PenStyle style)
-{
-    auto *line = new QLineSeries;
-    line->setName(name);
-    line->setPen(QPen(colour, 2, style));
-    return line;
 }
 
 // The time the chart spans: every game, with a margin so that the first and
@@ -178,35 +166,12 @@ void ProgressView::buildLayout()
 ProgressView::Chart ProgressView::makeChart(const QString &accessibleName, const QString &valueFormat)
 {
     Chart chart;
-    auto *qchart = new QChart;
-    qchart->setBackgroundBrush(VeskColours::List);
-    qchart->legend()->setAlignment(Qt::AlignBottom);
-    QFont titleFont = qchart->titleFont();
-    titleFont.setBold(true);
-    qchart->setTitleFont(titleFont);
-
-    chart.games = makeLine(QStringLiteral("Each game"), GamesColour, Qt::SolidLine);
-    chart.games->setMarkerSize(5);
-    chart.best = makeLine(QStringLiteral("Best"), BestColour, Qt::DashLine);
-    chart.average = makeLine(QStringLiteral("Average"), AverageColour, Qt::DashDotLine);
-
-    chart.time = new QDateTimeAxis;
-    chart.time->setTickCount(5);
-    chart.values = new QValueAxis;
-    chart.values->setLabelFormat(valueFormat);
-    chart.values->setTickCount(6);
-    qchart->addAxis(chart.time, Qt::AlignBottom);
-    qchart->addAxis(chart.values, Qt::AlignLeft);
-    for (QLineSeries *series : {chart.games, chart.best, chart.average}) {
-        qchart->addSeries(series);
-        series->attachAxis(chart.time);
-        series->attachAxis(chart.values);
-    }
-
-    chart.view = new QChartView(qchart, m_content);
+    chart.view = new TimeChart(valueFormat, m_content);
     chart.view->setAccessibleName(accessibleName);
-    chart.view->setRenderHint(QPainter::Antialiasing);
     chart.view->setMinimumSize(320, 240);
+    chart.games = chart.view->addLine(QStringLiteral("Each game"), QPen(GamesColour, 2, Qt::SolidLine));
+    chart.best = chart.view->addLine(QStringLiteral("Best"), QPen(BestColour, 2, Qt::DashLine));
+    chart.average = chart.view->addLine(QStringLiteral("Average"), QPen(AverageColour, 2, Qt::DashDotLine));
     return chart;
 }
 
@@ -269,16 +234,14 @@ void ProgressView::fillChart(Chart &chart, const QString &title, const ProgressS
                              const QString &summary, double valueCeiling)
 {
     const auto [from, to] = timeSpan(series.points);
-    chart.games->replace(series.points);
+    chart.games->points = series.points;
     // A game on its own has no line to draw, so a few games get markers.
-    chart.games->setPointsVisible(series.points.size() <= MarkedGameLimit);
-    chart.best->replace(QList<QPointF>{{from, series.best}, {to, series.best}});
-    chart.average->replace(QList<QPointF>{{from, series.average}, {to, series.average}});
-    chart.time->setFormat(timeFormat(from, to));
-    chart.time->setRange(QDateTime::fromMSecsSinceEpoch(qint64(from)), QDateTime::fromMSecsSinceEpoch(qint64(to)));
-    chart.values->setRange(0, valueCeiling);
-    chart.values->applyNiceNumbers();
-    chart.view->chart()->setTitle(title + QStringLiteral(": ") + summary);
+    chart.games->markers = series.points.size() <= MarkedGameLimit;
+    chart.best->points = {{from, series.best}, {to, series.best}};
+    chart.average->points = {{from, series.average}, {to, series.average}};
+    chart.view->setTimeRange(from, to, timeFormat(from, to));
+    chart.view->setValueCeiling(valueCeiling);
+    chart.view->setTitle(title + QStringLiteral(": ") + summary);
     const qsizetype games = series.points.size();
     chart.view->setAccessibleDescription(QStringLiteral("%1 of %2 %3. %4")
                                              .arg(title)

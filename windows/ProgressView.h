@@ -6,14 +6,11 @@
 
 #include <QWidget>
 
-class QChart;
-class QChartView;
 class QComboBox;
-class QDateTimeAxis;
 class QLabel;
-class QLineSeries;
 class QTableWidget;
-class QValueAxis;
+class TimeChart;
+struct ChartLine;
 
 // The pupil's progress for one game type or all of them: the success rate
 // and the pace of every game over time, the last games and the questions
@@ -32,12 +29,10 @@ public:
     // and the average as horizontal lines across it.
     struct Chart
     {
-        QChartView *view = nullptr;
-        QLineSeries *games = nullptr;
-        QLineSeries *best = nullptr;
-        QLineSeries *average = nullptr;
-        QDateTimeAxis *time = nullptr;
-        QValueAxis *values = nullptr;
+        TimeChart *view = nullptr;
+        ChartLine *games = nullptr;
+        ChartLine *best = nullptr;
+        ChartLine *average = nullptr;
     };
 
     explicit ProgressView(QWidget *parent = nullptr);
