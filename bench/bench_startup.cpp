@@ -5,13 +5,16 @@
 // program's start-up in its own order up to the player window on screen and
 // prints, for each part, the time it took and the memory (Pss) it added, one
 // "PART<TAB>MS<TAB>PSS_KIB" line each. The costs that a part pays once for
-// the whole program (the font machinery, SQLite, the GIF decoder) are taken
-// first, on their own, so the windows' lines show the windows alone. Then
-// the windows that the program creates on first use, for comparison.
+// the whole program (the font machinery, SQLite) are taken first, on their
+// own, so the windows' lines show the windows alone. The movies' first
+// frames (and the GIF decoder) are decoded on a second thread while the
+// windows are made; their cost on their own follows in brackets, then the
+// windows that the program creates on first use, for comparison.
 // startup.sh runs it under Xvfb and prints the medians of several runs.
 #include "FormStyle.h"
 #include "PlayerUnit.h"
 #include "Hive.h"
+#include "MovieFrames.h"
 #include "RegistryUnit.h"
 #include "VeskApplication.h"
 #include "VeskProgram.h"
@@ -22,7 +25,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
-#include <QMovie>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <cstdio>
@@ -66,16 +68,6 @@ private:
     long long m_pss = 0;
 };
 
-// The movies shown at start-up: the main window's buttons and the player
-// window's intro.
-constexpr const char *ShownMovies[] = {"startgame", "scores", "help", "about", "exit", "intro"};
-
-void decodeFirstFrame(const QString &programFolder, const char *movie)
-{
-    QMovie(programFolder + QStringLiteral("/flash/") + QLatin1String(movie) + QStringLiteral(".swf"), "gif")
-        .jumpToFrame(0);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -112,9 +104,6 @@ int main(int argc, char *argv[])
     ReadWordList(WordListFilePath(programFolder));
     breakdown.part("word list");
 
-    decodeFirstFrame(programFolder, "startgame");
-    breakdown.part("movie decoder (GIF plugin)");
-
     VeskProgram program;
     if (!program.create(services))
         qFatal("the windows could not be created");
@@ -131,11 +120,12 @@ int main(int argc, char *argv[])
     }
     breakdown.part("showing: movies, player window, painting");
 
-    // Parts in brackets are not added up: the first is a share of showing,
-    // decoded once more on its own; the windows are created on first use.
-    for (const char *movie : ShownMovies)
-        decodeFirstFrame(programFolder, movie);
-    breakdown.part("(of showing: first frames of the 6 movies)");
+    // Parts in brackets are not added up: the first is the second thread's
+    // work beside the windows, done once more here on its own; the others
+    // are windows created on first use.
+    for (const QString &movie : StartUpMovies(programFolder))
+        MovieFrames frames(movie);
+    breakdown.part("(second thread: first frames of the 6 movies)");
     program.aboutWindow();
     breakdown.part("(later, on first use: About window)");
     program.resultsWindow();

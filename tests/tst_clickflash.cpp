@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The VEZEZude developers
 #include "ClickFlash.h"
+#include "MovieFrames.h"
+#include "MoviePreload.h"
 #include "support/GuiTestMain.h"
 
 #include <QAccessible>
@@ -17,7 +19,21 @@ private Q_SLOTS:
     void keyboardAndScreenReaderPress();
     void movieFromContentWhateverTheExtension();
     void missingOrBrokenMovieStillShowsAFace();
+
+    // The movie's frames.
+    void framesLoopBackToTheFirst();
+    void movieCutShortKeepsPlaying();
+    void preloadedMovieIsTheSameMovie();
+    void buttonPlaysItsPreloadedMovie();
 };
+
+namespace {
+
+const QString StartGameMovie = QStringLiteral(VESK_CONTENT_DIR "/flash/startgame.swf");
+// The start-game movie's frames, each shown for 100 ms.
+constexpr int StartGameFrames = 10;
+
+} // namespace
 
 void TestClickFlash::everyMouseButtonReportsAPress_data()
 {
@@ -101,6 +117,86 @@ void TestClickFlash::missingOrBrokenMovieStillShowsAFace()
         QCoreApplication::processEvents();
         QCOMPARE(presses.count(), 1);
     }
+}
+
+// Every frame is decoded in turn, and after the last the movie starts again
+// with the first, for ever.
+void TestClickFlash::framesLoopBackToTheFirst()
+{
+    MovieFrames movie(StartGameMovie);
+    QVERIFY(movie.isValid());
+    QCOMPARE(movie.delay(), 100);
+    const QImage first = movie.frame();
+    for (int lap = 0; lap < 2; ++lap) {
+        for (int frame = 1; frame < StartGameFrames; ++frame) {
+            movie.advance();
+            QVERIFY2(movie.frame() != first, qPrintable(QStringLiteral("frame %1").arg(frame)));
+        }
+        movie.advance();
+        QCOMPARE(movie.frame(), first);
+    }
+}
+
+// A file cut short after its first frames plays what it has, then starts
+// again; it neither stops on an empty frame nor fails.
+void TestClickFlash::movieCutShortKeepsPlaying()
+{
+    QFile whole(StartGameMovie);
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QTemporaryDir dir;
+    const QString cut = dir.filePath(QStringLiteral("cut.swf"));
+    QFile file(cut);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(whole.readAll().left(int(whole.size() / 3)));
+    file.close();
+
+    MovieFrames movie(cut);
+    QVERIFY(movie.isValid());
+    const QImage first = movie.frame();
+    bool firstAgain = false;
+    for (int frame = 1; frame <= StartGameFrames && !firstAgain; ++frame) {
+        movie.advance();
+        QVERIFY(movie.isValid());
+        QCOMPARE(movie.frame().size(), first.size());
+        firstAgain = movie.frame() == first;
+    }
+    QVERIFY(firstAgain);
+}
+
+// Decoded on the second thread, the movie is the one a button would open
+// itself, and it plays on from the thread that takes it. Each movie is
+// taken once; a movie not asked for is opened by the button.
+void TestClickFlash::preloadedMovieIsTheSameMovie()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    const QString other = QStringLiteral(VESK_CONTENT_DIR "/flash/exit.swf");
+    MoviePreload preload({StartGameMovie, other});
+    std::unique_ptr<MovieFrames> taken = preload.take(StartGameMovie);
+    QVERIFY(taken);
+    MovieFrames opened(StartGameMovie);
+    QCOMPARE(taken->frame(), opened.frame());
+    for (int frame = 0; frame < StartGameFrames + 1; ++frame) {
+        taken->advance();
+        opened.advance();
+        QCOMPARE(taken->frame(), opened.frame());
+    }
+    QVERIFY(!preload.take(StartGameMovie));
+    QVERIFY(!preload.take(QStringLiteral(VESK_CONTENT_DIR "/flash/help.swf")));
+    QVERIFY(preload.take(other));
+}
+
+void TestClickFlash::buttonPlaysItsPreloadedMovie()
+{
+    MoviePreload preload({StartGameMovie});
+    TClickFlash flash;
+    flash.resize(100, 100);
+    flash.setMovie(StartGameMovie, &preload);
+    QVERIFY(flash.moviePlaying());
+    QCOMPARE(flash.Movie(), StartGameMovie);
+    QVERIFY(!preload.take(StartGameMovie));
+    const QImage first = flash.grab().toImage();
+    flash.show();
+    QTRY_VERIFY(flash.grab().toImage() != first);
 }
 
 VESK_GUI_TEST_MAIN(TestClickFlash)

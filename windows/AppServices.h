@@ -6,14 +6,17 @@
 #include "RegistryUnit.h"
 
 class Dialogs;
+class MoviePreload;
 
 // What the windows are given from outside: where the registry hives are,
-// how to ask and tell the user, and where random seeds come from. The program
-// passes the real ones; tests pass temporary hives, scripted dialogs and a
-// fixed seed.
+// how to ask and tell the user, where random seeds come from, and the movies
+// start-up decoded ahead (none in tests, which open each movie as they go).
+// The program passes the real ones; tests pass temporary hives, scripted
+// dialogs and a fixed seed.
 struct AppServices
 {
     HivePaths hives;
     Dialogs *dialogs = nullptr;
     RandomGenerator::SeedSource seedSource;
+    MoviePreload *movies = nullptr;
 };

@@ -2,34 +2,13 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "ClickFlash.h"
 
+#include "MovieFrames.h"
+#include "MoviePreload.h"
+
 #include <QApplication>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QMovie>
 #include <QPainter>
-
-namespace {
-
-// The format of a movie file, taken from its content whatever its extension.
-// Knowing it up front spares loading and asking every image format plugin;
-// an unknown start is left for Qt to probe.
-QByteArray movieFormat(const QString &fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray head = file.read(12);
-    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
-        return "gif";
-    if (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP")
-        return "webp";
-    if (head.startsWith("\x89PNG"))
-        return "png";
-    return {};
-}
-
-} // namespace
 
 TClickFlash::TClickFlash(QWidget *parent) : QAbstractButton(parent)
 {
@@ -38,23 +17,25 @@ TClickFlash::TClickFlash(QWidget *parent) : QAbstractButton(parent)
     // Keyboard and accessibility presses arrive as clicks; mouse presses do not
     // (mousePressEvent reports them itself), so nothing is reported twice.
     connect(this, &QAbstractButton::clicked, this, &TClickFlash::reportKeyboardPress);
+    m_frameTimer.setSingleShot(true);
+    connect(&m_frameTimer, &QTimer::timeout, this, &TClickFlash::showNextFrame);
 }
+
+TClickFlash::~TClickFlash() = default;
 
 void TClickFlash::setMovie(const QString &fileName)
 {
+    setMovie(fileName, nullptr);
+}
+
+void TClickFlash::setMovie(const QString &fileName, MoviePreload *preload)
+{
     m_movieFile = fileName;
-    delete m_movie;
-    m_movie = new QMovie(fileName, movieFormat(fileName), this);
-    // Frames are decoded as they are shown rather than all kept: a large
-    // movie would otherwise hold every frame in memory.
-    m_movie->setCacheMode(QMovie::CacheNone);
-    connect(m_movie, &QMovie::frameChanged, this, qOverload<>(&QWidget::update));
-    // Loop for ever, whatever loop count the file asks for; a file that
-    // decodes no frame at all is not retried.
-    connect(m_movie, &QMovie::finished, this, [this] {
-        if (!m_movie->currentPixmap().isNull())
-            playWhileVisible();
-    });
+    m_frameTimer.stop();
+    m_frames = preload ? preload->take(fileName) : nullptr;
+    if (!m_frames)
+        m_frames = std::make_unique<MovieFrames>(fileName);
+    // The movie loops for ever, whatever loop count the file asks for.
     playWhileVisible();
     update();
 }
@@ -63,10 +44,17 @@ void TClickFlash::playWhileVisible()
 {
     if (!moviePlaying())
         return;
-    if (isVisible() && m_movie->state() != QMovie::Running)
-        m_movie->start();
-    else if (!isVisible() && m_movie->state() == QMovie::Running)
-        m_movie->stop();
+    if (isVisible() && !m_frameTimer.isActive())
+        m_frameTimer.start(m_frames->delay());
+    else if (!isVisible())
+        m_frameTimer.stop();
+}
+
+void TClickFlash::showNextFrame()
+{
+    m_frames->advance();
+    update();
+    playWhileVisible();
 }
 
 void TClickFlash::showEvent(QShowEvent *event)
@@ -83,7 +71,7 @@ void TClickFlash::hideEvent(QHideEvent *event)
 
 bool TClickFlash::moviePlaying() const
 {
-    return m_movie && m_movie->isValid();
+    return m_frames && m_frames->isValid();
 }
 
 void TClickFlash::setCaption(const QString &caption)
@@ -100,11 +88,11 @@ void TClickFlash::paintEvent(QPaintEvent *)
         paintFallbackFace(painter);
         return;
     }
-    const QPixmap frame = m_movie->currentPixmap();
+    const QImage &frame = m_frames->frame();
     const QSize shown = frame.size().scaled(size(), Qt::KeepAspectRatio);
     const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(target, frame);
+    painter.drawImage(target, frame);
     if (hasFocus()) {
         painter.setPen(QPen(palette().highlight().color(), 2, Qt::DotLine));
         painter.drawRect(rect().adjusted(1, 1, -2, -2));

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QPointer>
+#include <QTimer>
 
-class QMovie;
+#include <memory>
+
+class MovieFrames;
+class MoviePreload;
 
 // A command button drawn by a looping animation (the "movie"). Every mouse
 // press, whatever the button, is reported with its button, modifiers and
@@ -20,9 +23,12 @@ class TClickFlash : public QAbstractButton
 
 public:
     explicit TClickFlash(QWidget *parent = nullptr);
+    ~TClickFlash() override;
 
     QString Movie() const { return m_movieFile; }
     void setMovie(const QString &fileName);
+    // The same, taking the movie from preload where it was decoded ahead.
+    void setMovie(const QString &fileName, MoviePreload *preload);
     // True when the movie file could be decoded.
     bool moviePlaying() const;
 
@@ -46,10 +52,12 @@ protected:
 
 private:
     void playWhileVisible();
+    void showNextFrame();
     void reportKeyboardPress();
     void reportPress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
     void paintFallbackFace(QPainter &painter);
 
     QString m_movieFile;
-    QPointer<QMovie> m_movie;
+    std::unique_ptr<MovieFrames> m_frames;
+    QTimer m_frameTimer;
 };

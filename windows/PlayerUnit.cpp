@@ -126,7 +126,7 @@ void TPlayerForm::ShowModal()
 void TPlayerForm::FormShow()
 {
     SetBackground(this, VeskColours::Window);
-    IntroClickFlash->setMovie(ProgramFolder + QStringLiteral("/flash/intro.swf"));
+    IntroClickFlash->setMovie(ProgramFolder + QLatin1String(IntroMovie), m_services.movies);
     SetBackground(PlayerListBox, VeskColours::PlayerControls);
     QStringList players;
     TRegOptions(m_services.hives, *m_services.dialogs).GetPlayers(players);

@@ -4,6 +4,7 @@
 
 #include "AboutUnit.h"
 #include "Dialogs.h"
+#include "MoviePreload.h"
 #include "PlayerUnit.h"
 #include "ResultsUnit.h"
 #include "VeskApplication.h"
@@ -31,9 +32,14 @@ VeskProgram::~VeskProgram() = default;
 bool VeskProgram::create(const AppServices &services)
 {
     m_services = services;
+    const QString programFolder = TRegOptions(services.hives, *services.dialogs).GetLocation();
+    if (!m_services.movies && !programFolder.isEmpty()) {
+        m_movies = std::make_unique<MoviePreload>(StartUpMovies(programFolder));
+        m_services.movies = m_movies.get();
+    }
     try {
-        m_main = std::make_unique<TVESKForm>(services);
-        m_player = std::make_unique<TPlayerForm>(services);
+        m_main = std::make_unique<TVESKForm>(m_services);
+        m_player = std::make_unique<TPlayerForm>(m_services);
     } catch (const std::exception &) {
         services.dialogs->showInstallationError(WindowCreationFailureText());
         return false;

@@ -11,6 +11,7 @@ class TAboutForm;
 class TPlayerForm;
 class TResultsForm;
 class TVESKForm;
+class MoviePreload;
 class VeskApplication;
 
 // The program's four windows, each created once and kept for the whole run:
@@ -23,9 +24,10 @@ public:
     VeskProgram();
     ~VeskProgram();
 
-    // Creates the main and player windows. When a window cannot be created,
-    // shows the "Installation Error" box and returns false; the program
-    // should end then.
+    // Creates the main and player windows, while a second thread decodes the
+    // first frames of the movies they show (unless services brings movies of
+    // its own). When a window cannot be created, shows the "Installation
+    // Error" box and returns false; the program should end then.
     bool create(const AppServices &services);
 
     TVESKForm *mainWindow() const { return m_main.get(); }
@@ -39,6 +41,7 @@ private:
     void adopt(QWidget *window);
 
     AppServices m_services;
+    std::unique_ptr<MoviePreload> m_movies;
     std::unique_ptr<TVESKForm> m_main;
     std::unique_ptr<TPlayerForm> m_player;
     std::unique_ptr<TAboutForm> m_about;

@@ -516,8 +516,19 @@ void TVESKForm::LoadMovies(QWidget *window)
         if (window->objectName() != QLatin1String(row.window))
             continue;
         if (auto *button = window->findChild<TClickFlash *>(QLatin1String(row.button)))
-            button->setMovie(ProgramFolder() + QLatin1String(row.file));
+            button->setMovie(ProgramFolder() + QLatin1String(row.file), m_services.movies);
     }
+}
+
+QStringList StartUpMovies(const QString &programFolder)
+{
+    QStringList files;
+    for (const MovieRow &row : MovieTable) {
+        if (QLatin1String(row.window) == QLatin1String("VESKForm"))
+            files.append(programFolder + QLatin1String(row.file));
+    }
+    files.append(programFolder + QLatin1String(IntroMovie));
+    return files;
 }
 
 void TVESKForm::CloseForInstallProblem()
