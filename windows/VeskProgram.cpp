@@ -32,6 +32,8 @@ VeskProgram::~VeskProgram() = default;
 bool VeskProgram::create(const AppServices &services)
 {
     m_services = services;
+    // Read here rather than on the second thread: the hives are read and
+    // written on this thread only.
     const QString programFolder = TRegOptions(services.hives, *services.dialogs).GetLocation();
     if (!m_services.movies && !programFolder.isEmpty()) {
         m_movies = std::make_unique<MoviePreload>(StartUpMovies(programFolder));
