@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 using Kind = ScriptedDialogs::Kind;
@@ -376,6 +378,8 @@ void TestProgressUnit::valueAxisEndsAtARoundValue_data()
     QTest::newRow("fraction") << 0.3 << 0.3 << 0.1;
     QTest::newRow("large") << 1234.0 << 1500.0 << 500.0;
     QTest::newRow("nothing to show") << 0.0 << 1.0 << 1.0;
+    QTest::newRow("no number") << std::numeric_limits<double>::quiet_NaN() << 1.0 << 1.0;
+    QTest::newRow("endless") << std::numeric_limits<double>::infinity() << 1.0 << 1.0;
 }
 
 void TestProgressUnit::valueAxisEndsAtARoundValue()
@@ -386,7 +390,7 @@ void TestProgressUnit::valueAxisEndsAtARoundValue()
     const ValueAxis axis = NiceValueAxis(ceiling, 5);
     QCOMPARE(axis.top, top);
     QCOMPARE(axis.step, step);
-    QVERIFY(axis.top >= ceiling);
+    QVERIFY(axis.top >= ceiling || !std::isfinite(ceiling));
 }
 
 // A line from nothing at the start to the top at the end is drawn from the

@@ -41,7 +41,7 @@ void drawCentredLabel(QPainter &painter, int x, int top, int widgetWidth, const 
 
 ValueAxis NiceValueAxis(double ceiling, int intervals)
 {
-    if (!(ceiling > 0) || intervals < 1)
+    if (!(ceiling > 0) || !std::isfinite(ceiling) || intervals < 1)
         return {};
     const double rough = ceiling / intervals;
     const double power = std::pow(10.0, std::floor(std::log10(rough)));
