@@ -391,6 +391,11 @@ void TestProgressUnit::valueAxisEndsAtARoundValue()
     QCOMPARE(axis.top, top);
     QCOMPARE(axis.step, step);
     QVERIFY(axis.top >= ceiling || !std::isfinite(ceiling));
+    // Labels from 0 to the top, one a step.
+    const QList<double> labels = axis.labelledValues();
+    QCOMPARE(labels.first(), 0.0);
+    QCOMPARE(labels.last(), top);
+    QCOMPARE(labels.size(), qRound(top / step) + 1);
 }
 
 // A line from nothing at the start to the top at the end is drawn from the

@@ -57,6 +57,15 @@ ValueAxis NiceValueAxis(double ceiling, int intervals)
     return {std::ceil(ceiling / step - 1e-9) * step, step};
 }
 
+QList<double> ValueAxis::labelledValues() const
+{
+    QList<double> values;
+    const long steps = std::lround(top / step);
+    for (long i = 0; i <= steps; ++i)
+        values.append(double(i) * step);
+    return values;
+}
+
 TimeChart::TimeChart(const QString &valueFormat, QWidget *parent)
     : QWidget(parent), m_valueFormat(valueFormat), m_values(NiceValueAxis(1, ValueIntervals))
 {
@@ -118,7 +127,7 @@ void TimeChart::paintEvent(QPaintEvent *)
 QRect TimeChart::plotArea(const QFontMetrics &labels, int titleHeight) const
 {
     int labelWidth = 0;
-    for (double value = 0; value <= m_values.top * (1 + 1e-9); value += m_values.step)
+    for (const double value : m_values.labelledValues())
         labelWidth = std::max(labelWidth, labels.horizontalAdvance(valueLabel(value)));
     const int left = Margin + labelWidth + Margin / 2;
     const int top = titleHeight + labels.height() / 2;
@@ -137,9 +146,7 @@ QPointF TimeChart::place(const QRect &plot, const QPointF &point) const
 void TimeChart::drawValueAxis(QPainter &painter, const QRect &plot) const
 {
     const QFontMetrics &metrics = painter.fontMetrics();
-    const int steps = int(std::lround(m_values.top / m_values.step));
-    for (int i = 0; i <= steps; ++i) {
-        const double value = i * m_values.step;
+    for (const double value : m_values.labelledValues()) {
         const int y = int(std::lround(place(plot, {m_timeFrom, value}).y()));
         painter.setPen(GridColour);
         painter.drawLine(plot.left(), y, plot.right(), y);

@@ -16,6 +16,9 @@ struct ValueAxis
 {
     double top = 1;
     double step = 1;
+
+    // The labelled values: 0, step, 2 step, ... up to top.
+    QList<double> labelledValues() const;
 };
 ValueAxis NiceValueAxis(double ceiling, int intervals);
 
