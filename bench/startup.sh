@@ -9,8 +9,8 @@
 # (default 31), taken in turns, under Xvfb. Then where the program's start-up
 # goes, part by part (bench/bench_startup, medians of the same number of runs).
 #
-# Needs xvfb, xdotool and x11-utils (xev); run after scripts/run has installed
-# the program into BUILD_DIR/_install. The two machine cores are shared, so
+# Needs xvfb; run after scripts/run has installed the program into
+# BUILD_DIR/_install. The two machine cores are shared, so
 # run it while nothing else builds (flock /tmp/vesk-build.lock bench/startup.sh).
 # Pss shares each library page among the processes that map it: other Qt
 # programs running at the same time lower both Pss figures, so Rss is shown too.
@@ -21,10 +21,9 @@ program="$build/_install/bin/vezezude"
 folder="$build/_install/share/vezezude"
 bare="$build/bench/bare_window"
 breakdown="$build/bench/bench_startup"
-[[ -x "$program" && -x "$bare" && -x "$breakdown" ]] || { echo "build and install first (scripts/run)"; exit 2; }
-for tool in Xvfb xdotool xev; do
-  command -v "$tool" >/dev/null || { echo "needs: apt-get install xvfb xdotool x11-utils"; exit 2; }
-done
+watch="$build/bench/map_watch"
+[[ -x "$program" && -x "$bare" && -x "$breakdown" && -x "$watch" ]] || { echo "build and install first (scripts/run)"; exit 2; }
+command -v Xvfb >/dev/null || { echo "needs: apt-get install xvfb"; exit 2; }
 
 home=$(mktemp -d)
 display=$((100 + $$ % 100)) # a display of its own, free of earlier runs
@@ -32,58 +31,41 @@ Xvfb ":$display" -noreset -screen 0 1280x1024x24 >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$home"' EXIT
 export DISPLAY=":$display" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home"
-until xdotool getdisplaygeometry >/dev/null 2>&1; do sleep 0.05; done
 
-# Every window mapped on the display, one "MICROSECONDS WINDOW" line each,
-# timed when the server reports it: the clock does not wait for a poll. The
-# watcher ends with the server.
-maps="$home/maps"
-: >"$maps"
-xev -root -event substructure | while IFS= read -r line; do
-  case $line in
-  MapNotify*) mapped=${EPOCHREALTIME/./} ;;
-  *", window 0x"*)
-    if [[ -n ${mapped:-} ]]; then
-      window=${line#*, window }
-      echo "$mapped ${window%%,*}" >>"$maps"
-      mapped=
-    fi
-    ;;
-  esac
-done &
+# Every window mapped on the display, one "MICROSECONDS TITLE" line each,
+# stamped by a small X client the moment the server reports the map: the
+# benchmark waits on its lines without polling or starting processes, so its
+# own watching takes no processor time from the start-up it measures. Its
+# first line says it listens (once the new display is up).
+coproc WATCH { "$watch"; }
+read -r -t 15 -u "${WATCH[0]}" _ _ || { echo "the map watcher did not start" >&2; exit 1; }
 
 # measure TITLE COMMAND...: prints "milliseconds pss_kib rss_kib" for one
 # start: until a window named TITLE is mapped, and the memory then.
 measure() {
   local title=$1; shift
-  local start pid at= time window seen
-  seen=$(wc -l <"$maps") # windows mapped before this start are not its own
+  local start pid time name
   start=${EPOCHREALTIME/./}
   "$@" >"$home/last.log" 2>&1 &
   pid=$!
-  until [[ -n $at ]]; do
-    kill -0 "$pid" 2>/dev/null || { echo "$1 ended early:" >&2; cat "$home/last.log" >&2; exit 1; }
-    (( ${EPOCHREALTIME/./} - start < 20000000 )) || { echo "no window \"$title\" from $1" >&2; exit 1; }
-    sleep 0.005
-    while read -r time window; do
-      seen=$((seen + 1))
-      if [[ $(xdotool getwindowname "$window" 2>/dev/null) == "$title" ]]; then
-        at=$time
-        break
-      fi
-    done < <(tail -n +$((seen + 1)) "$maps")
+  while :; do
+    if ! read -r -t 20 -u "${WATCH[0]}" time name; then
+      echo "no window \"$title\" from $1:" >&2; cat "$home/last.log" >&2; exit 1
+    fi
+    # Windows mapped before this start (a late one of the previous run) are not its own.
+    (( time >= start )) && [[ $name == "$title" ]] && break
   done
   local pss rss
   pss=$(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup")
   rss=$(awk '/^Rss:/ {print $2}' "/proc/$pid/smaps_rollup")
   kill "$pid"; wait "$pid" 2>/dev/null || true
-  awk -v us=$((at - start)) -v pss="$pss" -v rss="$rss" 'BEGIN {printf "%.1f %s %s\n", us / 1000, pss, rss}'
+  awk -v us=$((time - start)) -v pss="$pss" -v rss="$rss" 'BEGIN {printf "%.1f %s %s\n", us / 1000, pss, rss}'
 }
 
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 column_median() { cut -d' ' -f"$1" | median; }
 
-# Warm up the file cache; this also waits until the watcher listens.
+# Warm up the file cache.
 measure "Bare window" "$bare" >/dev/null
 measure "Select Rezoriraru" "$program" >/dev/null
 
