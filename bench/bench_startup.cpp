@@ -5,11 +5,11 @@
 // program's start-up in its own order up to the player window on screen and
 // prints, for each part, the time it took and the memory (Pss) it added, one
 // "PART<TAB>MS<TAB>PSS_KIB" line each. The costs that a part pays once for
-// the whole program (the font machinery, SQLite) are taken first, on their
-// own, so the windows' lines show the windows alone. The movies' first
-// frames (and the GIF decoder) are decoded on a second thread while the
-// windows are made; their cost on their own follows in brackets, then the
-// windows that the program creates on first use, for comparison.
+// the whole program (accessibility, the font machinery, SQLite) are taken
+// first, on their own, so the windows' lines show the windows alone. The
+// movies' first frames (and the GIF decoder) are decoded on a second thread
+// while the windows are made; their cost on their own follows in brackets,
+// then the windows that the program creates on first use, for comparison.
 // startup.sh runs it under Xvfb and prints the medians of several runs.
 #include "FormStyle.h"
 #include "PlayerUnit.h"
@@ -22,6 +22,7 @@
 #include "WordList.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
@@ -91,6 +92,9 @@ int main(int argc, char *argv[])
     VeskApplication app(argc, argv);
     app.setDialogs(&dialogs);
     breakdown.part("Qt application, display");
+
+    QAccessible::isActive(); // what the first text set on a widget sets up
+    breakdown.part("accessibility: the session bus");
 
     for (const bool bold : {false, true})
         QFontMetrics(TimesFont(16, bold)).horizontalAdvance(QStringLiteral("VESK Voda"));

@@ -10,6 +10,8 @@
 #include "VeskApplication.h"
 #include "VeskUnit.h"
 
+#include <QAccessible>
+
 QString WindowCreationFailureText()
 {
     // The movies are plain animated pictures that need no plug-in of their
@@ -35,6 +37,11 @@ bool VeskProgram::create(const AppServices &services)
     // Read here rather than on the second thread: the hives are read and
     // written on this thread only.
     const QString programFolder = TRegOptions(services.hives, *services.dialogs).GetLocation();
+    // Accessibility is set up before the second thread starts: setting it up
+    // waits for a thread of Qt's own to reach the session bus, and with the
+    // second thread decoding beside that one on a two-core machine the wait
+    // grew by about 2 ms. The first widget given a text would set it up anyway.
+    QAccessible::isActive();
     if (!m_services.movies && !programFolder.isEmpty()) {
         m_movies = std::make_unique<MoviePreload>(StartUpMovies(programFolder));
         m_services.movies = m_movies.get();
