@@ -23,11 +23,6 @@ TClickFlash::TClickFlash(QWidget *parent) : QAbstractButton(parent)
 
 TClickFlash::~TClickFlash() = default;
 
-void TClickFlash::setMovie(const QString &fileName)
-{
-    setMovie(fileName, nullptr);
-}
-
 void TClickFlash::setMovie(const QString &fileName, MoviePreload *preload)
 {
     m_movieFile = fileName;

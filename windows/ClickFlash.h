@@ -26,9 +26,8 @@ public:
     ~TClickFlash() override;
 
     QString Movie() const { return m_movieFile; }
-    void setMovie(const QString &fileName);
-    // The same, taking the movie from preload where it was decoded ahead.
-    void setMovie(const QString &fileName, MoviePreload *preload);
+    // Takes the movie from preload where start-up decoded it ahead.
+    void setMovie(const QString &fileName, MoviePreload *preload = nullptr);
     // True when the movie file could be decoded.
     bool moviePlaying() const;
 
