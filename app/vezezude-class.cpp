@@ -19,6 +19,11 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
+#include <string>
+
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,11 +36,16 @@ const char *const Usage =
     "Without a command, opens the teachers' window over the class results.\n"
     "\n"
     "Commands:\n"
-    "  init [--pupils-role ROLE] [--teachers-role ROLE]\n"
+    "  init [--pupils-role ROLE] [--teachers-role ROLE] [--pupil-connections N]\n"
     "        create the schema on the server, or upgrade it to this program's\n"
     "        version, and give the pupils' role (default vezezude_pupils) and the\n"
     "        teachers' role (default vezezude_teachers) their rights; run by the\n"
-    "        login that is to own the schema\n"
+    "        login that is to own the schema. ROLE is written in lower-case letters\n"
+    "        a-z, digits and \"_\", starts with a letter or \"_\" and is at most 63\n"
+    "        bytes long, as PostgreSQL keeps names without quotes. Each login in the\n"
+    "        pupils' role may hold N sessions at once (default 20, or as the last\n"
+    "        init set it), none running a statement or an open transaction longer\n"
+    "        than 10 seconds; run init again after adding pupils' logins\n"
     "  status\n"
     "        the server's and the schema's versions and the results stored\n"
     "  class add CLASS [--player PLAYER --account ACCOUNT]...\n"
@@ -61,7 +71,10 @@ const char *const Usage =
     "Options:\n"
     "  --server CONN        the server as a libpq connection string (\"host=… dbname=…\n"
     "                       user=…\" or \"service=…\"); without it, the machine hive's\n"
-    "                       value Software\\vezezude\\ResultsServer\n"
+    "                       value Software\\vezezude\\ResultsServer. Put no password in\n"
+    "                       it: every account on this machine can read a command's\n"
+    "                       arguments while it runs. The password comes from\n"
+    "                       PGPASSWORD, ~/.pgpass, or is asked for at the terminal\n"
     "  --machine-hive FILE  the machine's hive file instead of the program's own\n"
     "  --user-hive FILE     the user's hive file instead of the program's own\n"
     "  --help               show this text\n"
@@ -88,6 +101,7 @@ struct Options
     QCommandLineOption help{QStringLiteral("help")};
     QCommandLineOption pupilsRole{QStringLiteral("pupils-role"), QString(), QStringLiteral("ROLE")};
     QCommandLineOption teachersRole{QStringLiteral("teachers-role"), QString(), QStringLiteral("ROLE")};
+    QCommandLineOption pupilConnections{QStringLiteral("pupil-connections"), QString(), QStringLiteral("N")};
     QCommandLineOption player{QStringLiteral("player"), QString(), QStringLiteral("PLAYER")};
     QCommandLineOption account{QStringLiteral("account"), QString(), QStringLiteral("ACCOUNT")};
     QCommandLineOption className{QStringLiteral("class"), QString(), QStringLiteral("CLASS")};
@@ -98,7 +112,7 @@ struct Options
     // The options that belong to one command or another.
     QList<const QCommandLineOption *> commandOptions() const
     {
-        return {&pupilsRole, &teachersRole, &player, &account, &className, &type, &since, &csv};
+        return {&pupilsRole, &teachersRole, &pupilConnections, &player, &account, &className, &type, &since, &csv};
     }
 };
 
@@ -179,7 +193,15 @@ QDateTime parseSince(const QString &text)
 
 void init(ClassServer &server, const Command &command)
 {
-    requireShape(command, 1, 0, {&command.options.pupilsRole, &command.options.teachersRole});
+    requireShape(command, 1, 0,
+                 {&command.options.pupilsRole, &command.options.teachersRole, &command.options.pupilConnections});
+    std::optional<int> pupilConnections;
+    if (command.parser.isSet(command.options.pupilConnections)) {
+        bool number = false;
+        pupilConnections = command.parser.value(command.options.pupilConnections).toInt(&number);
+        if (!number || *pupilConnections < 1)
+            throw UsageError{QStringLiteral("--pupil-connections takes a number of 1 or more")};
+    }
     std::optional<ServerRoles> roles;
     if (command.parser.isSet(command.options.pupilsRole) || command.parser.isSet(command.options.teachersRole)) {
         roles = ServerRoles{};
@@ -188,7 +210,7 @@ void init(ClassServer &server, const Command &command)
         if (command.parser.isSet(command.options.teachersRole))
             roles->teachers = command.parser.value(command.options.teachersRole);
     }
-    const int before = server.init(roles);
+    const int before = server.init(roles, pupilConnections);
     if (before == 0)
         command.out << "Created the schema, version " << ServerSchemaVersion << ".\n";
     else if (before < ServerSchemaVersion)
@@ -336,6 +358,45 @@ QString connectionString(const QCommandLineParser &parser, const Options &option
                                     "key Software\\vezezude")};
 }
 
+// A line typed at the terminal without showing it; nothing when the
+// standard input is no terminal (a script, CI).
+std::optional<QString> askPasswordAtTerminal()
+{
+    if (!::isatty(STDIN_FILENO))
+        return std::nullopt;
+    termios shown{};
+    if (::tcgetattr(STDIN_FILENO, &shown) != 0)
+        return std::nullopt;
+    termios hidden = shown;
+    hidden.c_lflag &= ~tcflag_t(ECHO);
+    std::fputs("Password for the results server: ", stderr);
+    std::fflush(stderr);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &hidden);
+    std::string line;
+    for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar())
+        line += char(c);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &shown);
+    std::fputs("\n", stderr);
+    return QString::fromLocal8Bit(line.data(), qsizetype(line.size()));
+}
+
+// Logs in, asking once at the terminal for the password where the server
+// refuses the login without one (or with the one PGPASSWORD or ~/.pgpass
+// gave).
+std::unique_ptr<ClassServer> connect(const QString &server, ServerTimeouts timeouts)
+{
+    try {
+        return std::make_unique<ClassServer>(server, timeouts);
+    } catch (const ServerError &error) {
+        if (error.cause() != ServerError::Cause::Login)
+            throw;
+        const std::optional<QString> password = askPasswordAtTerminal();
+        if (!password)
+            throw;
+        return std::make_unique<ClassServer>(server, timeouts, *password);
+    }
+}
+
 HivePaths hivePaths(const QCommandLineParser &parser, const Options &options)
 {
     HivePaths hives = HivePaths::defaults();
@@ -384,19 +445,18 @@ void run(const QCommandLineParser &parser, const Options &options, QTextStream &
     if (name == u"init") {
         // An upgrade of a large school's schema may take long: no request
         // timeout, the administrator is watching.
-        ClassServer admin(server, ServerTimeouts{10, 0});
-        init(admin, command);
+        init(*connect(server, ServerTimeouts{10, 0}), command);
         return;
     }
-    ClassServer connection(server);
+    const std::unique_ptr<ClassServer> connection = connect(server, ServerTimeouts{10, 120});
     if (name == u"status")
-        status(connection, command, hives.user);
+        status(*connection, command, hives.user);
     else if (name == u"class")
-        classCommand(connection, command);
+        classCommand(*connection, command);
     else if (name == u"report")
-        report(connection, command);
+        report(*connection, command);
     else
-        forget(connection, command);
+        forget(*connection, command);
 }
 
 int fail(ExitCode code, const QString &message)
@@ -415,7 +475,7 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     const Options options;
     parser.addOptions({options.server, options.machineHive, options.userHive, options.help, options.pupilsRole,
-                       options.teachersRole, options.player, options.account, options.className, options.type,
+                       options.teachersRole, options.pupilConnections, options.player, options.account, options.className, options.type,
                        options.since, options.csv});
     if (!parser.parse(arguments))
         return fail(Failure, parser.errorText() + " (see vezezude-class --help)");
@@ -436,6 +496,12 @@ int main(int argc, char *argv[])
     } catch (const Missing &missing) {
         out.flush();
         return fail(NotFound, missing.message);
+    } catch (const ServerError &error) {
+        // The admin at the command line may see libpq's own words on the
+        // connection string; nobody else is shown them.
+        if (error.adminDetail().isEmpty())
+            return fail(Failure, error.message());
+        return fail(Failure, error.message().chopped(1) + QStringLiteral(": ") + error.adminDetail() + u'.');
     } catch (const VeskError &error) {
         return fail(Failure, error.message());
     }

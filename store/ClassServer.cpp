@@ -4,6 +4,11 @@
 
 #include "ServerSql.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
 #include <tuple>
 
 namespace {
@@ -65,9 +70,26 @@ bool PupilTypeRow::operator==(const PupilTypeRow &other) const
                     other.lastPlayed);
 }
 
-ClassServer::ClassServer(const QString &connectionString, ServerTimeouts timeouts)
-    : m_connection(connectionString, timeouts)
+ClassServer::ClassServer(const QString &connectionString, ServerTimeouts timeouts, const QString &password)
+    : m_connection(connectionString, timeouts, password)
 {
+}
+
+QString RoleNameProblem(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_$]*$"));
+    if (name.isEmpty())
+        return QStringLiteral("a role needs a name");
+    if (name.toUtf8().size() > 63)
+        return QStringLiteral("the role name \"%1\" is longer than 63 bytes, where PostgreSQL cuts names").arg(name);
+    if (!plain.match(name).hasMatch())
+        return QStringLiteral("the role name \"%1\" would need quotes wherever it is named: write it in lower-case "
+                              "letters a-z, digits and \"_\", starting with a letter or \"_\"")
+            .arg(name);
+    if (name.startsWith(QLatin1String("pg_")))
+        return QStringLiteral("the role name \"%1\" begins with \"pg_\", which PostgreSQL keeps for its own roles")
+            .arg(name);
+    return {};
 }
 
 namespace {
@@ -110,23 +132,90 @@ void runAll(PgConnection &connection, const QVector<const char *> &statements)
         connection.exec(statement);
 }
 
-} // namespace
-
-int ClassServer::init(std::optional<ServerRoles> roles)
+void requireUsableRoles(const ServerRoles &roles)
 {
-    if (roles && (roles->pupils.isEmpty() || roles->teachers.isEmpty() || roles->pupils == roles->teachers))
+    for (const QString &name : {roles.pupils, roles.teachers}) {
+        if (const QString problem = RoleNameProblem(name); !problem.isEmpty())
+            throw ServerError(Cause::Settings, QStringLiteral("Cannot use %1.").arg(problem));
+    }
+    if (roles.pupils == roles.teachers)
         throw ServerError(Cause::Settings, QStringLiteral("The pupils' and the teachers' roles need two different names."));
-    PgTransaction transaction(m_connection);
-    m_connection.exec(ServerSql::LockInit);
-    requireOwner(m_connection);
-    const int before = schemaVersion(m_connection);
+}
+
+// Functions or operators that any login planted in such a schema could
+// stand in for built-ins in the queries of a teacher who has it on the
+// search path (psql, a spreadsheet's link), with the teacher's rights.
+void requireNoSchemaOpenToAll(PgConnection &connection)
+{
+    const PgResult open = connection.exec(ServerSql::SchemasOpenToAll);
+    if (open.rows() == 0)
+        return;
+    const QString schema = open.text(0, 0);
+    throw ServerError(Cause::Forbidden,
+                      QStringLiteral("Every login may create objects in the schema %1 of the database %2, where a pupil "
+                                     "could plant functions that teachers then run; run \"REVOKE CREATE ON SCHEMA %3 "
+                                     "FROM PUBLIC;\" there as the database's owner, then init again.")
+                          .arg(quoted(schema), quoted(connection.database()), schema));
+}
+
+// Who holds init's lock, for the message of an init that waited in vain.
+QString lockHolders(PgConnection &connection)
+{
+    const PgResult holders = connection.exec(ServerSql::InitLockHolders);
+    QStringList names;
+    for (int row = 0; row < holders.rows(); ++row) {
+        names.append(QStringLiteral("process %1 of the login %2 (%3, since %4)")
+                         .arg(holders.text(row, 0), quoted(holders.text(row, 1)), quoted(holders.text(row, 2)),
+                              holders.text(row, 3)));
+    }
+    return names.isEmpty() ? QStringLiteral("a session that has ended since") : names.join(QStringLiteral(", "));
+}
+
+// Whether init's lock was taken within the lock timeout; the transaction
+// cannot go on when it was not.
+bool takeInitLock(PgConnection &connection)
+{
+    connection.exec(ServerSql::InitLockTimeout);
+    try {
+        connection.exec(ServerSql::LockInit);
+        return true;
+    } catch (const ServerError &error) {
+        if (error.sqlState() != "55P03")
+            throw;
+        return false;
+    }
+}
+
+// Stores the program's key of every pupil whose stored key differs: keys
+// written by lower() (an upgrade, a program of the first version) or by
+// another case folding.
+void storePupilKeys(PgConnection &connection)
+{
+    const PgResult pupils = connection.exec(ServerSql::PupilNames);
+    QJsonArray changed;
+    for (int row = 0; row < pupils.rows(); ++row) {
+        const QString key = PlayerKey(pupils.text(row, 1));
+        if (key != pupils.text(row, 2))
+            changed.append(QJsonObject{{QStringLiteral("no"), pupils.integer(row, 0)}, {QStringLiteral("key"), key}});
+    }
+    if (!changed.isEmpty())
+        connection.exec(ServerSql::WritePupilKeys, {QString::fromUtf8(QJsonDocument(changed).toJson(QJsonDocument::Compact))});
+}
+
+// The schema made or brought to this program's version, within init's
+// transaction and lock; returns the version before.
+int upgradeSchema(PgConnection &connection, std::optional<ServerRoles> roles, std::optional<int> pupilConnections)
+{
+    requireOwner(connection);
+    requireNoSchemaOpenToAll(connection);
+    const int before = schemaVersion(connection);
     if (before > ServerSchemaVersion)
         throw ServerError(Cause::Schema, QStringLiteral("The results server's schema is version %1, newer than this "
                                                         "program knows (%2); update the program before running init.")
                                              .arg(before)
                                              .arg(ServerSchemaVersion));
     if (before > 0) {
-        const ServerRoles stored = storedRoles(m_connection);
+        const ServerRoles stored = storedRoles(connection);
         if (roles && (roles->pupils != stored.pupils || roles->teachers != stored.teachers))
             throw ServerError(Cause::Settings,
                               QStringLiteral("The schema already gives its rights to the roles %1 and %2.")
@@ -136,14 +225,39 @@ int ClassServer::init(std::optional<ServerRoles> roles)
     const ServerRoles chosen = roles.value_or(ServerRoles{});
     for (const ServerSql::Migration &migration : ServerSql::Migrations()) {
         if (migration.version > before)
-            runAll(m_connection, migration.statements);
+            runAll(connection, migration.statements);
     }
-    m_connection.exec(ServerSql::WriteVersion, {ServerSchemaVersion, OldestServedVersion, chosen.pupils, chosen.teachers});
-    runAll(m_connection, ServerSql::Definitions());
-    runAll(m_connection, ServerSql::Rights());
-    transaction.commit();
-    m_schemaChecked = false;
+    connection.exec(ServerSql::WriteVersion, {ServerSchemaVersion, OldestServedVersion, chosen.pupils, chosen.teachers});
+    if (pupilConnections)
+        connection.exec(ServerSql::WriteConnectionLimit, {*pupilConnections});
+    runAll(connection, ServerSql::Definitions());
+    storePupilKeys(connection);
+    runAll(connection, ServerSql::Rights());
     return before;
+}
+
+} // namespace
+
+int ClassServer::init(std::optional<ServerRoles> roles, std::optional<int> pupilConnections)
+{
+    if (roles)
+        requireUsableRoles(*roles);
+    if (pupilConnections && *pupilConnections < 1)
+        throw ServerError(Cause::Settings, QStringLiteral("A pupils' login needs at least one connection."));
+    std::optional<int> before;
+    {
+        PgTransaction transaction(m_connection);
+        if (takeInitLock(m_connection)) {
+            before = upgradeSchema(m_connection, roles, pupilConnections);
+            transaction.commit();
+        }
+    }
+    if (!before)
+        throw ServerError(Cause::Unreachable, QStringLiteral("Another init is running on the database %1: %2 holds its "
+                                                             "lock. Wait for it, or end that session, and init again.")
+                                                  .arg(quoted(m_connection.database()), lockHolders(m_connection)));
+    m_schemaChecked = false;
+    return *before;
 }
 
 ServerStatus ClassServer::status()
@@ -211,7 +325,19 @@ void ClassServer::defineClass(const QString &className)
 void ClassServer::addToClass(const QString &className, const ClassPupil &pupil)
 {
     requireUsableSchema();
-    m_connection.exec(ServerSql::AddToClass, {className, pupil.player, pupil.account});
+    try {
+        m_connection.exec(ServerSql::AddToClass,
+                          {className, pupil.player, PlayerKey(pupil.player), pupil.account});
+    } catch (const ServerError &error) {
+        // The server's refusal names nobody, since its log keeps it.
+        if (error.sqlState() != "VZ101")
+            throw;
+        throw ServerError(error.cause(),
+                          QStringLiteral("%1 of the login %2 was forgotten: the server takes nothing of that player on "
+                                         "that login any more.")
+                              .arg(quoted(pupil.player), quoted(pupil.account)),
+                          error.sqlState());
+    }
 }
 
 bool ClassServer::removeFromClass(const QString &className, const ClassPupil &pupil)
@@ -229,7 +355,7 @@ bool ClassServer::removeClass(const QString &className)
 qint64 ClassServer::forget(const ClassPupil &pupil)
 {
     requireUsableSchema();
-    return m_connection.exec(ServerSql::ForgetPupil, {pupil.player, pupil.account}).integer(0, 0);
+    return m_connection.exec(ServerSql::ForgetPupil, {PlayerKey(pupil.player), pupil.account}).integer(0, 0);
 }
 
 QVector<PupilTypeRow> ClassServer::overview(const ReportFilter &filter)
@@ -276,8 +402,11 @@ QVector<PupilTypeRow> ClassServer::classOverview(const QString &className, const
 QVector<PupilFirstAnswer> ClassServer::firstChoices(const QString &className, const ClassPeriod &period)
 {
     requireUsableSchema();
-    const PgResult result = m_connection.exec(ServerSql::ClassFirstChoices,
-                                              {className, timeOrAny(period.from), timeOrAny(period.to)});
+    const bool allTime = !period.from.isValid() && !period.to.isValid();
+    const PgResult result
+        = allTime ? m_connection.exec(ServerSql::ClassFirstChoicesAllTime, {className, MostFirstAnswers})
+                  : m_connection.exec(ServerSql::ClassFirstChoices,
+                                      {className, timeOrAny(period.from), timeOrAny(period.to), MostFirstAnswers});
     QVector<PupilFirstAnswer> answers;
     answers.reserve(result.rows());
     for (int row = 0; row < result.rows(); ++row) {

@@ -99,20 +99,37 @@ struct PupilFirstAnswer
     bool right = false;
 };
 
+// Why a role name cannot be used as it is written, or empty when it can:
+// PostgreSQL folds an unquoted name to lower case and cuts it at 63 bytes,
+// so only names that it keeps as they are can be named in a later
+// "IN ROLE …" or compared with what it stored.
+QString RoleNameProblem(const QString &name);
+
 class ClassServer
 {
 public:
     // Connects; raises ServerError when it cannot. Teachers' reports over a
     // large school may take a while, so the request timeout is generous.
-    explicit ClassServer(const QString &connectionString, ServerTimeouts timeouts = {10, 120});
+    // A password given here goes to libpq apart from the connection string.
+    explicit ClassServer(const QString &connectionString, ServerTimeouts timeouts = {10, 120},
+                         const QString &password = {});
+
+    // The most sessions each pupils' login may hold unless init is told
+    // otherwise.
+    static constexpr int DefaultPupilConnections = 20;
+    // The most first answers the class window reads at once.
+    static constexpr int MostFirstAnswers = 200000;
 
     // Creates the schema, or upgrades it to this program's version, and
     // gives the two roles (created where missing) their rights. Run by the
     // login that is to own the schema; running it again changes nothing.
     // Returns the version the schema had before (0: none). A new schema
     // takes roles (the defaults without them); an existing one keeps its
-    // own, and refuses roles that differ from them.
-    int init(std::optional<ServerRoles> roles = std::nullopt);
+    // own, and refuses roles that differ from them. pupilConnections, where
+    // given, becomes the most sessions each pupils' login may hold.
+    // Refuses a database in which every login may create objects, and
+    // waits at most a few seconds for another init.
+    int init(std::optional<ServerRoles> roles = std::nullopt, std::optional<int> pupilConnections = std::nullopt);
 
     // Whatever the login may see: the server's version always, the rest
     // where the schema exists and the login may read it. Never raises for

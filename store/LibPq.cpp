@@ -50,8 +50,7 @@ LibPq load()
     VESK_RESOLVE(PQsetnonblocking);
     VESK_RESOLVE(PQsocket);
     VESK_RESOLVE(PQsendQueryParams);
-    VESK_RESOLVE(PQsendPrepare);
-    VESK_RESOLVE(PQsendQueryPrepared);
+    VESK_RESOLVE(PQsendQuery);
     VESK_RESOLVE(PQflush);
     VESK_RESOLVE(PQconsumeInput);
     VESK_RESOLVE(PQisBusy);

@@ -29,8 +29,7 @@ struct LibPq
     decltype(&::PQsetnonblocking) PQsetnonblocking;
     decltype(&::PQsocket) PQsocket;
     decltype(&::PQsendQueryParams) PQsendQueryParams;
-    decltype(&::PQsendPrepare) PQsendPrepare;
-    decltype(&::PQsendQueryPrepared) PQsendQueryPrepared;
+    decltype(&::PQsendQuery) PQsendQuery;
     decltype(&::PQflush) PQflush;
     decltype(&::PQconsumeInput) PQconsumeInput;
     decltype(&::PQisBusy) PQisBusy;

@@ -81,9 +81,14 @@ Cause causeOfState(const QByteArray &state)
     const QByteArray group = state.left(2);
     if (state == "42501")
         return Cause::Forbidden;
+    // A statement name taken or missing: a pooler gave this client a server
+    // connection another client had used. The next try may get another.
+    if (state == "42P05" || state == "26000")
+        return Cause::Unreachable;
     // The schema's own refusals: VZ0.. for a version this program cannot
-    // use, VZ1.. for a request it does not take.
-    if (state.startsWith("VZ1"))
+    // use, VZ1.. for a request it does not take, VZ2.. for a game it does
+    // not take.
+    if (state.startsWith("VZ1") || state.startsWith("VZ2"))
         return Cause::Rejected;
     if (group == "VZ" || group == "42" || state == "3F000")
         return Cause::Schema;
@@ -167,7 +172,8 @@ QDateTime PgResult::utcFromMillis(int row, int column) const
     return QDateTime::fromMSecsSinceEpoch(integer(row, column), Qt::UTC);
 }
 
-PgConnection::PgConnection(const QString &connectionString, ServerTimeouts timeouts) : m_timeouts(timeouts)
+PgConnection::PgConnection(const QString &connectionString, ServerTimeouts timeouts, const QString &password)
+    : m_timeouts(timeouts)
 {
     const QByteArray conninfo = connectionString.toUtf8();
     char *parseError = nullptr;
@@ -176,15 +182,26 @@ PgConnection::PgConnection(const QString &connectionString, ServerTimeouts timeo
     else {
         const QString detail = parseError ? oneLine(parseError) : QStringLiteral("out of memory");
         pq().PQfreemem(parseError);
-        throw ServerError(Cause::Settings, QStringLiteral("The results server's connection string is not valid: %1.").arg(detail));
+        // libpq's words may quote the string around the fault, password and
+        // all: they go to the admin's command line only.
+        throw ServerError(Cause::Settings, QStringLiteral("The results server's connection string is not valid."), {},
+                          detail);
     }
 
     // Later keywords override the ones the connection string expands to: the
-    // timeout and the encoding are the program's, whatever the string says.
+    // timeout, the encoding and a password given apart are the program's,
+    // whatever the string says.
     const QByteArray connectTimeout = QByteArray::number(timeouts.connectSeconds);
-    const char *const keywords[] = {"fallback_application_name", "dbname", "connect_timeout", "client_encoding", nullptr};
-    const char *const values[] = {"vezezude", conninfo.constData(), connectTimeout.constData(), "UTF8", nullptr};
-    m_conn = pq().PQconnectdbParams(keywords, values, 1);
+    const QByteArray passwordText = password.toUtf8();
+    QVector<const char *> keywords = {"fallback_application_name", "dbname", "connect_timeout", "client_encoding"};
+    QVector<const char *> values = {"vezezude", conninfo.constData(), connectTimeout.constData(), "UTF8"};
+    if (!password.isEmpty()) {
+        keywords.append("password");
+        values.append(passwordText.constData());
+    }
+    keywords.append(nullptr);
+    values.append(nullptr);
+    m_conn = pq().PQconnectdbParams(keywords.constData(), values.constData(), 1);
     if (!m_conn)
         throw ServerError(Cause::Unreachable, QStringLiteral("Cannot connect to the results server: out of memory."));
     if (pq().PQstatus(m_conn) != CONNECTION_OK) {
@@ -199,17 +216,6 @@ PgConnection::PgConnection(const QString &connectionString, ServerTimeouts timeo
     // Sending never blocks: a frozen server that stops reading must not hold
     // the caller past the timeout.
     pq().PQsetnonblocking(m_conn, 1);
-    if (timeouts.statementSeconds > 0) {
-        try {
-            exec("SELECT set_config('statement_timeout', $1, false)",
-                 {QString::number(qint64(timeouts.statementSeconds) * 1000)});
-        } catch (const ServerError &) {
-            // No destructor runs for an object that was never made.
-            if (m_conn)
-                pq().PQfinish(m_conn);
-            throw;
-        }
-    }
 }
 
 PgConnection::~PgConnection()
@@ -229,6 +235,7 @@ bool PgConnection::isOpen()
     if (::poll(&socket, 1, 0) != 0) {
         pq().PQfinish(m_conn);
         m_conn = nullptr;
+        m_inTransaction = false;
         return false;
     }
     return true;
@@ -253,6 +260,7 @@ void PgConnection::abandon(const QString &message)
 {
     pq().PQfinish(m_conn);
     m_conn = nullptr;
+    m_inTransaction = false;
     throw ServerError(Cause::Unreachable, message);
 }
 
@@ -317,6 +325,16 @@ qint64 PgConnection::deadline() const
 
 PgResult PgConnection::exec(const char *sql, const QVector<PgValue> &params)
 {
+    if (m_inTransaction)
+        return execParams(sql, params);
+    PgTransaction transaction(*this);
+    PgResult result = execParams(sql, params);
+    transaction.commit();
+    return result;
+}
+
+PgResult PgConnection::execParams(const char *sql, const QVector<PgValue> &params)
+{
     const qint64 until = deadline();
     send([&](const char *const *values, int count) {
         return pq().PQsendQueryParams(m_conn, sql, count, nullptr, values, nullptr, nullptr, 0);
@@ -324,19 +342,29 @@ PgResult PgConnection::exec(const char *sql, const QVector<PgValue> &params)
     return answer(until);
 }
 
-PgResult PgConnection::execPrepared(const char *name, const char *sql, const QVector<PgValue> &params)
+PgResult PgConnection::execScript(const char *text)
 {
     const qint64 until = deadline();
-    if (!m_prepared.contains(name)) {
-        send([&](const char *const *, int count) { return pq().PQsendPrepare(m_conn, name, sql, count, nullptr); },
-             params, until);
-        answer(until);
-        m_prepared.insert(name);
-    }
-    send([&](const char *const *values, int count) {
-        return pq().PQsendQueryPrepared(m_conn, name, count, values, nullptr, nullptr, 0);
-    }, params, until);
+    send([&](const char *const *, int) { return pq().PQsendQuery(m_conn, text); }, {}, until);
     return answer(until);
+}
+
+// One round trip: the transaction and its settings. The path names no
+// schema a login may create in; pg_temp last, so that no temporary object
+// stands in for one of the catalog's.
+void PgConnection::begin()
+{
+    QByteArray script = "BEGIN; SET LOCAL search_path = pg_catalog, pg_temp";
+    if (m_timeouts.statementSeconds > 0)
+        script += "; SET LOCAL statement_timeout = " + QByteArray::number(qint64(m_timeouts.statementSeconds) * 1000);
+    execScript(script.constData());
+    m_inTransaction = true;
+}
+
+void PgConnection::finish(const char *command)
+{
+    m_inTransaction = false;
+    execScript(command);
 }
 
 PgResult PgConnection::answer(qint64 deadline)
@@ -365,7 +393,7 @@ PgResult PgConnection::answer(qint64 deadline)
 
 PgTransaction::PgTransaction(PgConnection &connection) : m_connection(connection)
 {
-    m_connection.exec("BEGIN");
+    m_connection.begin();
 }
 
 PgTransaction::~PgTransaction()
@@ -373,7 +401,7 @@ PgTransaction::~PgTransaction()
     if (!m_open || !m_connection.isOpen())
         return;
     try {
-        m_connection.exec("ROLLBACK");
+        m_connection.finish("ROLLBACK");
     } catch (const ServerError &) {
         // The connection was lost with the transaction: nothing was committed.
     }
@@ -381,6 +409,6 @@ PgTransaction::~PgTransaction()
 
 void PgTransaction::commit()
 {
-    m_connection.exec("COMMIT");
     m_open = false;
+    m_connection.finish("COMMIT");
 }

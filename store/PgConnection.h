@@ -6,7 +6,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QSet>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -33,18 +32,24 @@ public:
         Rejected,    // the server refused the data itself; the same request fails again
     };
 
-    ServerError(Cause cause, QString message, QByteArray sqlState = {})
-        : VeskError(std::move(message)), m_cause(cause), m_sqlState(std::move(sqlState))
+    ServerError(Cause cause, QString message, QByteArray sqlState = {}, QString adminDetail = {})
+        : VeskError(std::move(message)), m_cause(cause), m_sqlState(std::move(sqlState)),
+          m_adminDetail(std::move(adminDetail))
     {
     }
     Cause cause() const { return m_cause; }
     // The server's five-character SQLSTATE, or empty where the server said
     // nothing (no connection, a timeout).
     const QByteArray &sqlState() const { return m_sqlState; }
+    // What only the admin at the command line is shown: libpq's words on a
+    // connection string that it cannot read, which may quote a part of it,
+    // password included. The message itself never quotes the string.
+    const QString &adminDetail() const { return m_adminDetail; }
 
 private:
     Cause m_cause;
     QByteArray m_sqlState;
+    QString m_adminDetail;
 };
 
 // How long a connection waits before it gives up. A server that is down,
@@ -101,27 +106,32 @@ private:
 // PQsendQueryParams, the waiting form of PQexecParams), so no value is ever
 // read as SQL. Every wait is bounded by the timeouts: a request whose answer
 // does not come in time is abandoned with its connection.
+//
+// Every statement runs in a transaction that first pins the search path to
+// the system catalog (so that no function or operator a login planted in a
+// schema it may create in is ever called in place of a built-in) and sets
+// the statement timeout, both with SET LOCAL. Nothing is set for the
+// session and no statement is prepared under a name: a pooler in
+// transaction mode (PgBouncer) may hand each transaction to another server
+// connection, shared with other clients.
 class PgConnection
 {
 public:
     // Connects and logs in; raises ServerError naming the cause when it
     // cannot. The connection string is libpq's ("host=… dbname=… user=…",
     // "service=…" or a postgresql:// URI); the timeouts given here replace
-    // any in it.
-    PgConnection(const QString &connectionString, ServerTimeouts timeouts);
+    // any in it, and so does a password given here (else libpq takes the
+    // string's, PGPASSWORD's or ~/.pgpass's).
+    PgConnection(const QString &connectionString, ServerTimeouts timeouts, const QString &password = {});
     ~PgConnection();
     PgConnection(const PgConnection &) = delete;
     PgConnection &operator=(const PgConnection &) = delete;
 
-    // Runs one SQL statement, $1, $2, … standing for params. Raises
-    // ServerError when the server refuses it, the connection is lost or the
-    // answer does not come within the statement timeout; the last two close
-    // the connection.
+    // Runs one SQL statement, $1, $2, … standing for params, within the
+    // open PgTransaction or else in one of its own. Raises ServerError when
+    // the server refuses it, the connection is lost or the answer does not
+    // come within the statement timeout; the last two close the connection.
     PgResult exec(const char *sql, const QVector<PgValue> &params = {});
-    // The same for a statement run often: prepared under name on this
-    // connection at its first use, so that the server parses and plans it
-    // once per connection rather than at every call.
-    PgResult execPrepared(const char *name, const char *sql, const QVector<PgValue> &params);
 
     // Whether the connection can still be used: false once it was lost or
     // abandoned, or the server has ended it since the last request (a
@@ -133,6 +143,12 @@ public:
     QString serverVersion() const;
 
 private:
+    friend class PgTransaction;
+    void begin();
+    void finish(const char *command);
+    // Sends text as a simple query (several statements, no parameters).
+    PgResult execScript(const char *text);
+    PgResult execParams(const char *sql, const QVector<PgValue> &params);
     void waitForSocket(bool forWriting, qint64 deadline);
     [[noreturn]] void abandon(const QString &message);
     // When the answer to a request made now is due; raises ServerError
@@ -147,10 +163,11 @@ private:
 
     pg_conn *m_conn = nullptr;
     ServerTimeouts m_timeouts;
-    QSet<QByteArray> m_prepared; // statement names prepared on m_conn
+    bool m_inTransaction = false;
 };
 
-// A transaction over a connection: begun on construction, rolled back on
+// A transaction over a connection: begun on construction (with the
+// connection's search path and timeout set for it), rolled back on
 // destruction unless committed.
 class PgTransaction
 {

@@ -48,8 +48,8 @@ PgConnection &ResultsServer::connection()
 
 void ResultsServer::send(const QString &player, const Attempt &attempt)
 {
-    connection().execPrepared("record_attempt", ServerSql::RecordAttempt,
-                      {ServerSchemaVersion, attempt.id, player, int(attempt.type), attempt.gameFile, attempt.lines,
+    connection().exec(ServerSql::RecordAttempt,
+                      {ServerSchemaVersion, attempt.id, player, PlayerKey(player), int(attempt.type), attempt.gameFile, attempt.lines,
                        attempt.right, attempt.wrong, attempt.steps, attempt.startedAt.toUTC(),
                        attempt.endedAt.toUTC(), attempt.finished, answersJson(attempt.answers)});
 }

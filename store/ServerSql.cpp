@@ -127,6 +127,49 @@ CREATE TABLE vezezude.forgotten (
     forgotten_at timestamptz NOT NULL DEFAULT now()
 ))sql",
          }},
+        {2,
+         {
+             // The key a player's name is matched on without regard to
+             // case, computed by the program with its own case folding (the
+             // server's lower() follows the database's locale). Until init
+             // puts the program's keys in, lower() stands in for them.
+             R"sql(ALTER TABLE vezezude.pupils ADD COLUMN player_key text)sql",
+             R"sql(UPDATE vezezude.pupils SET player_key = lower(player))sql",
+             R"sql(ALTER TABLE vezezude.pupils ALTER COLUMN player_key SET NOT NULL)sql",
+             R"sql(CREATE INDEX pupils_by_key ON vezezude.pupils (player_key, account))sql",
+
+             R"sql(
+ALTER TABLE vezezude.schema_version
+    ADD COLUMN pupils_connection_limit integer NOT NULL DEFAULT 20 CHECK (pupils_connection_limit > 0))sql",
+
+             // Each pupil's first answer to each question, kept by
+             // record_attempt, so that the hard questions of a class over
+             // all time read a row per pupil and question rather than every
+             // answer ever given.
+             R"sql(
+CREATE TABLE vezezude.first_answers (
+    pupil_no      integer NOT NULL REFERENCES vezezude.pupils ON DELETE CASCADE,
+    game_type     smallint NOT NULL,
+    game_file     text NOT NULL,
+    line          integer NOT NULL,
+    point         integer NOT NULL,
+    ended_at      timestamptz NOT NULL, -- of the game that gave the answer
+    choices       integer NOT NULL,
+    caption       text NOT NULL,
+    right_caption text NOT NULL,
+    is_right      boolean NOT NULL,
+    PRIMARY KEY (pupil_no, game_type, game_file, line, point)
+))sql",
+             R"sql(
+INSERT INTO vezezude.first_answers
+SELECT DISTINCT ON (a.pupil_no, a.game_type, a.game_file, n.line, n.point)
+       a.pupil_no, a.game_type, left(a.game_file, 255), n.line, n.point, a.ended_at, n.choices,
+       left(n.caption, 4094), left(n.right_caption, 4094), n.is_right
+FROM vezezude.answers n
+JOIN vezezude.attempts a USING (attempt_no)
+ORDER BY a.pupil_no, a.game_type, a.game_file, n.line, n.point, a.ended_at, n.seq
+ON CONFLICT DO NOTHING)sql",
+         }},
     };
     return migrations;
 }
@@ -134,17 +177,40 @@ CREATE TABLE vezezude.forgotten (
 const QVector<const char *> &Definitions()
 {
     static const QVector<const char *> definitions = {
-        // A player's name matches without regard to case here, as the
-        // program's player names do. Every name in it is qualified instead
-        // of a search path of its own: a function with none is merged into
-        // the query that calls it, rather than parsed again at every call.
+        // The digest a forgotten pupil is kept by: of the login and the
+        // player's key, never the name itself. Every name in it is qualified
+        // instead of a search path of its own: a function with none is
+        // merged into the query that calls it.
+        R"sql(DROP FUNCTION IF EXISTS vezezude.pupil_digest(text, text))sql",
         R"sql(
-CREATE OR REPLACE FUNCTION vezezude.pupil_digest(player_name text, account_name text)
+CREATE FUNCTION vezezude.pupil_digest(player_key text, account_name text)
 RETURNS bytea
-LANGUAGE sql STABLE
+LANGUAGE sql IMMUTABLE
 AS $$
     SELECT pg_catalog.sha256(pg_catalog.convert_to(
-        pg_catalog.jsonb_build_array(account_name, pg_catalog.lower(player_name))::pg_catalog.text, 'UTF8'))
+        pg_catalog.jsonb_build_array(account_name, player_key)::pg_catalog.text, 'UTF8'))
+$$)sql",
+
+        // The advisory lock that record_attempt and forget_pupil take for a
+        // pupil, so that a game being recorded and the pupil's forgetting
+        // never interleave.
+        R"sql(
+CREATE OR REPLACE FUNCTION vezezude.pupil_lock(digest bytea)
+RETURNS bigint
+LANGUAGE sql IMMUTABLE
+AS $$
+    SELECT ('x' || pg_catalog.encode(pg_catalog.substring(digest, 1, 8), 'hex'))::pg_catalog.bit(64)::pg_catalog.int8
+$$)sql",
+
+        // Milliseconds since the epoch, NULL for a time without them
+        // (infinity), so that no row can make a report fail.
+        R"sql(
+CREATE OR REPLACE FUNCTION vezezude.epoch_millis(moment timestamptz)
+RETURNS bigint
+LANGUAGE sql IMMUTABLE
+AS $$
+    SELECT CASE WHEN pg_catalog.isfinite(moment)
+                THEN pg_catalog.round(pg_catalog.date_part('epoch', moment) * 1000)::pg_catalog.int8 END
 $$)sql",
 
         R"sql(
@@ -170,12 +236,86 @@ BEGIN
 END
 $$)sql",
 
-        // The one thing the pupils' role may do. A resend of an attempt the
-        // server holds changes nothing, and a forgotten pupil's attempts are
-        // dropped without a word, so neither tells the sender anything.
+        // Refuses what cannot be a game the program sent, with a reason that
+        // names no stored number or name (SQLSTATE VZ2..: the sender sets
+        // the game aside rather than trying it again). The limits are the
+        // game's own: a text of at most 4,094 characters, a file name of at
+        // most 255, at most 10,000 answers.
+        R"sql(
+CREATE OR REPLACE FUNCTION vezezude.check_game(
+    attempt_id uuid, player_name text, player_key text, type_number integer, file_name text,
+    question_lines integer, right_answers integer, wrong_answers integer, steps_answered integer,
+    started timestamptz, ended timestamptz, played_to_end boolean, answer_list jsonb)
+RETURNS void
+LANGUAGE plpgsql STABLE
+SET search_path = pg_catalog, pg_temp
+AS $$
+DECLARE
+    answer_count integer;
+    right_count integer;
+    faulty integer;
+    longest integer;
+BEGIN
+    IF attempt_id IS NULL OR player_name IS NULL OR player_key IS NULL OR type_number IS NULL OR file_name IS NULL
+       OR question_lines IS NULL OR right_answers IS NULL OR wrong_answers IS NULL OR steps_answered IS NULL
+       OR started IS NULL OR ended IS NULL OR played_to_end IS NULL OR answer_list IS NULL THEN
+        RAISE EXCEPTION USING ERRCODE = 'VZ201', MESSAGE = 'The game was refused: a part of it is missing';
+    END IF;
+    IF char_length(player_name) NOT BETWEEN 1 AND 255 OR char_length(player_key) NOT BETWEEN 1 AND 1020 THEN
+        RAISE EXCEPTION USING ERRCODE = 'VZ202', MESSAGE = 'The game was refused: the player''s name is empty or longer than 255 characters';
+    END IF;
+    IF type_number NOT BETWEEN 0 AND 5 THEN
+        RAISE EXCEPTION USING ERRCODE = 'VZ203', MESSAGE = 'The game was refused: it names no game type of this program';
+    END IF;
+    IF char_length(file_name) NOT BETWEEN 1 AND 255 THEN
+        RAISE EXCEPTION USING ERRCODE = 'VZ204', MESSAGE = 'The game was refused: its file name is empty or longer than 255 characters';
+    END IF;
+    IF NOT (isfinite(started) AND isfinite(ended)) OR started < timestamptz '2000-01-01 00:00+00' OR ended < started
+       OR ended > now() + interval '1 day' THEN
+        RAISE EXCEPTION USING ERRCODE = 'VZ205', MESSAGE = 'The game was refused: its times are not possible (before 2000, '
+            'later than the server''s clock, or ending before it started)';
+    END IF;
+    IF jsonb_typeof(answer_list) IS DISTINCT FROM 'array' THEN
+        RAISE EXCEPTION USING ERRCODE = 'VZ206', MESSAGE = 'The game was refused: its answers are not in the form the server takes';
+    END IF;
+    answer_count := jsonb_array_length(answer_list);
+    IF answer_count > 10000 THEN
+        RAISE EXCEPTION USING ERRCODE = 'VZ207', MESSAGE = 'The game was refused: it holds more than 10,000 answers';
+    END IF;
+    BEGIN
+        SELECT count(*) FILTER (WHERE a."right"),
+               count(*) FILTER (WHERE a.line IS NULL OR a.line < 1 OR a.point IS NULL OR a.point < 1
+                                   OR a.choices IS NULL OR a.choices NOT BETWEEN 1 AND 99 OR a.millis IS NULL
+                                   OR a.millis < 0 OR a."right" IS NULL OR a.caption IS NULL
+                                   OR a."rightCaption" IS NULL),
+               coalesce(max(greatest(char_length(a.caption), char_length(a."rightCaption"))), 0)
+        INTO right_count, faulty, longest
+        FROM jsonb_to_recordset(answer_list) AS a(line integer, point integer, choices integer, millis bigint,
+                                                  "right" boolean, caption text, "rightCaption" text);
+    EXCEPTION WHEN data_exception THEN
+        faulty := 1;
+    END;
+    IF faulty > 0 THEN
+        RAISE EXCEPTION USING ERRCODE = 'VZ206', MESSAGE = 'The game was refused: its answers are not in the form the server takes';
+    END IF;
+    IF longest > 4094 THEN
+        RAISE EXCEPTION USING ERRCODE = 'VZ208', MESSAGE = 'The game was refused: a text in it is longer than 4,094 characters';
+    END IF;
+    IF question_lines < 0 OR steps_answered <> answer_count OR right_answers <> right_count
+       OR wrong_answers <> answer_count - right_count THEN
+        RAISE EXCEPTION USING ERRCODE = 'VZ209', MESSAGE = 'The game was refused: its counts do not fit its answers';
+    END IF;
+END
+$$)sql",
+
+        // The one thing the pupils' role may do. The game is checked first,
+        // the same way for every name, so that a refusal tells nothing of
+        // what the server holds; then a resend of an attempt the server
+        // holds changes nothing, and a forgotten pupil's attempts are
+        // dropped without a word.
         R"sql(
 CREATE OR REPLACE FUNCTION vezezude.record_attempt(
-    client_version integer, attempt_id uuid, player_name text, type_number integer, file_name text,
+    client_version integer, attempt_id uuid, player_name text, player_key text, type_number integer, file_name text,
     question_lines integer, right_answers integer, wrong_answers integer, steps_answered integer,
     started timestamptz, ended timestamptz, played_to_end boolean, answer_list jsonb)
 RETURNS void
@@ -184,8 +324,8 @@ SET search_path = pg_catalog, pg_temp
 AS $$
 DECLARE
     sender text := session_user;
+    pupil_hash bytea;
     pupil integer;
-    forgotten boolean;
     new_attempt bigint;
 BEGIN
     -- check_client, for its message, only where the version does not fit:
@@ -193,18 +333,20 @@ BEGIN
     IF NOT EXISTS (SELECT FROM vezezude.schema_version WHERE client_version BETWEEN oldest_client AND version) THEN
         PERFORM vezezude.check_client(client_version);
     END IF;
+    PERFORM vezezude.check_game(attempt_id, player_name, player_key, type_number, file_name, question_lines,
+                                right_answers, wrong_answers, steps_answered, started, ended, played_to_end,
+                                answer_list);
 
-    SELECT p.pupil_no, f.digest IS NOT NULL INTO pupil, forgotten
-    FROM (SELECT) AS one
-    LEFT JOIN vezezude.pupils p ON p.player = player_name AND p.account = sender
-    LEFT JOIN vezezude.forgotten f ON f.digest = vezezude.pupil_digest(player_name, sender);
-    IF forgotten THEN
+    pupil_hash := vezezude.pupil_digest(player_key, sender);
+    PERFORM pg_advisory_xact_lock(vezezude.pupil_lock(pupil_hash));
+    IF EXISTS (SELECT FROM vezezude.forgotten f WHERE f.digest = pupil_hash) THEN
         RETURN;
     END IF;
+    SELECT p.pupil_no INTO pupil FROM vezezude.pupils p WHERE p.player = player_name AND p.account = sender;
     IF pupil IS NULL THEN
-        INSERT INTO vezezude.pupils (player, account) VALUES (player_name, sender)
+        INSERT INTO vezezude.pupils (player, player_key, account) VALUES (player_name, player_key, sender)
             ON CONFLICT (player, account) DO NOTHING;
-        SELECT pupil_no INTO pupil FROM vezezude.pupils WHERE player = player_name AND account = sender;
+        SELECT p.pupil_no INTO pupil FROM vezezude.pupils p WHERE p.player = player_name AND p.account = sender;
     END IF;
 
     -- The lower middle time of an even count, as the program takes it.
@@ -226,6 +368,19 @@ BEGIN
            e.answer ->> 'caption', e.answer ->> 'rightCaption'
     FROM jsonb_array_elements(answer_list) WITH ORDINALITY AS e(answer, seq);
 
+    -- A game that arrives late may hold an earlier first answer.
+    INSERT INTO vezezude.first_answers AS f (pupil_no, game_type, game_file, line, point, ended_at, choices, caption,
+                                             right_caption, is_right)
+    SELECT DISTINCT ON (n.line, n.point) pupil, type_number, file_name, n.line, n.point, ended, n.choices, n.caption,
+           n.right_caption, n.is_right
+    FROM vezezude.answers n
+    WHERE n.attempt_no = new_attempt
+    ORDER BY n.line, n.point, n.seq
+    ON CONFLICT (pupil_no, game_type, game_file, line, point) DO UPDATE
+        SET ended_at = excluded.ended_at, choices = excluded.choices, caption = excluded.caption,
+            right_caption = excluded.right_caption, is_right = excluded.is_right
+        WHERE excluded.ended_at < f.ended_at;
+
     INSERT INTO vezezude.totals AS t (pupil_no, game_type, games, right_count, wrong_count, last_played)
     VALUES (pupil, type_number, 1, right_answers, wrong_answers, ended)
     ON CONFLICT (pupil_no, game_type) DO UPDATE
@@ -234,6 +389,22 @@ BEGIN
             wrong_count = t.wrong_count + excluded.wrong_count,
             last_played = greatest(t.last_played, excluded.last_played);
 END
+$$)sql",
+
+        // Programs of the first schema version send no key: lower() stands
+        // in for it until the next init puts the program's own in.
+        R"sql(
+CREATE OR REPLACE FUNCTION vezezude.record_attempt(
+    client_version integer, attempt_id uuid, player_name text, type_number integer, file_name text,
+    question_lines integer, right_answers integer, wrong_answers integer, steps_answered integer,
+    started timestamptz, ended timestamptz, played_to_end boolean, answer_list jsonb)
+RETURNS void
+LANGUAGE sql SECURITY DEFINER
+SET search_path = pg_catalog, pg_temp
+AS $$
+    SELECT vezezude.record_attempt(client_version, attempt_id, player_name, lower(player_name), type_number,
+                                   file_name, question_lines, right_answers, wrong_answers, steps_answered,
+                                   started, ended, played_to_end, answer_list)
 $$)sql",
 
         R"sql(
@@ -246,9 +417,11 @@ AS $$
 $$)sql",
 
         // A pupil may join a class before sending anything; a forgotten one
-        // may not, since the server would then hold their name again.
+        // may not, since the server would then hold their name again. The
+        // refusal names nobody: the server's log keeps what it says.
         R"sql(
-CREATE OR REPLACE FUNCTION vezezude.add_to_class(class_name text, player_name text, account_name text)
+CREATE OR REPLACE FUNCTION vezezude.add_to_class(class_name text, player_name text, player_key text,
+                                                 account_name text)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = pg_catalog, pg_temp
@@ -257,19 +430,19 @@ DECLARE
     the_class integer;
     pupil integer;
 BEGIN
-    IF EXISTS (SELECT FROM vezezude.forgotten WHERE digest = vezezude.pupil_digest(player_name, account_name)) THEN
-        RAISE EXCEPTION USING ERRCODE = 'VZ101', MESSAGE = format(
-            'The pupil %s of the login %s was forgotten: the server takes nothing of that player on that login any more',
-            player_name, account_name);
+    IF EXISTS (SELECT FROM vezezude.forgotten WHERE digest = vezezude.pupil_digest(player_key, account_name)) THEN
+        RAISE EXCEPTION USING ERRCODE = 'VZ101', MESSAGE =
+            'This pupil was forgotten: the server takes nothing of that player on that login any more';
     END IF;
     PERFORM vezezude.define_class(class_name);
     SELECT class_no INTO the_class FROM vezezude.classes WHERE name = class_name;
-    INSERT INTO vezezude.pupils (player, account) VALUES (player_name, account_name)
+    INSERT INTO vezezude.pupils (player, player_key, account) VALUES (player_name, player_key, account_name)
         ON CONFLICT (player, account) DO NOTHING;
     SELECT pupil_no INTO pupil FROM vezezude.pupils WHERE player = player_name AND account = account_name;
     INSERT INTO vezezude.class_members (class_no, pupil_no) VALUES (the_class, pupil) ON CONFLICT DO NOTHING;
 END
 $$)sql",
+        R"sql(DROP FUNCTION IF EXISTS vezezude.add_to_class(text, text, text))sql",
 
         R"sql(
 CREATE OR REPLACE FUNCTION vezezude.remove_from_class(class_name text, player_name text, account_name text)
@@ -298,28 +471,31 @@ BEGIN
 END
 $$)sql",
 
-        // Deletes every row of the pupil (the answers, then the pupil's row,
-        // which the attempts, sums and class places follow) and keeps the
-        // digest that makes
-        // record_attempt drop whatever of theirs still arrives.
+        // Deletes every row of the pupil (every spelling of the name with
+        // that key: the answers, then the pupil's rows, which the attempts,
+        // sums, first answers and class places follow) and keeps the digest
+        // that makes record_attempt drop whatever of theirs still arrives.
+        // Holds the pupil's lock, so no game of theirs is half recorded.
+        R"sql(DROP FUNCTION IF EXISTS vezezude.forget_pupil(text, text))sql",
         R"sql(
-CREATE OR REPLACE FUNCTION vezezude.forget_pupil(player_name text, account_name text)
+CREATE FUNCTION vezezude.forget_pupil(player_key text, account_name text)
 RETURNS bigint
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = pg_catalog, pg_temp
 AS $$
 DECLARE
+    pupil_hash bytea := vezezude.pupil_digest(player_key, account_name);
     held bigint;
 BEGIN
-    INSERT INTO vezezude.forgotten (digest) VALUES (vezezude.pupil_digest(player_name, account_name))
-        ON CONFLICT (digest) DO NOTHING;
+    PERFORM pg_advisory_xact_lock(vezezude.pupil_lock(pupil_hash));
+    INSERT INTO vezezude.forgotten (digest) VALUES (pupil_hash) ON CONFLICT (digest) DO NOTHING;
     SELECT count(*) INTO held
     FROM vezezude.attempts a JOIN vezezude.pupils p USING (pupil_no)
-    WHERE lower(p.player) = lower(player_name) AND p.account = account_name;
+    WHERE p.player_key = forget_pupil.player_key AND p.account = account_name;
     DELETE FROM vezezude.answers
     WHERE attempt_no IN (SELECT a.attempt_no FROM vezezude.attempts a JOIN vezezude.pupils p USING (pupil_no)
-                         WHERE lower(p.player) = lower(player_name) AND p.account = account_name);
-    DELETE FROM vezezude.pupils WHERE lower(player) = lower(player_name) AND account = account_name;
+                         WHERE p.player_key = forget_pupil.player_key AND p.account = account_name);
+    DELETE FROM vezezude.pupils p WHERE p.player_key = forget_pupil.player_key AND p.account = account_name;
     RETURN held;
 END
 $$)sql",
@@ -327,7 +503,8 @@ $$)sql",
         // The teachers' views, made again at every init.
         R"sql(
 DROP VIEW IF EXISTS vezezude.pupil_list, vezezude.class_list, vezezude.pupil_type_totals,
-                    vezezude.attempt_list, vezezude.answer_list, vezezude.stored_counts)sql",
+                    vezezude.attempt_list, vezezude.answer_list, vezezude.first_answer_list,
+                    vezezude.stored_counts)sql",
 
         R"sql(
 CREATE VIEW vezezude.pupil_list AS
@@ -375,6 +552,15 @@ JOIN vezezude.pupils p USING (pupil_no))sql",
     'Every answer of every game, in the order given (seq)')sql",
 
         R"sql(
+CREATE VIEW vezezude.first_answer_list AS
+SELECT p.player, p.account, f.game_type, f.game_file, f.line, f.point, f.ended_at, f.choices, f.caption,
+       f.right_caption, f.is_right
+FROM vezezude.first_answers f
+JOIN vezezude.pupils p USING (pupil_no))sql",
+        R"sql(COMMENT ON VIEW vezezude.first_answer_list IS
+    'Each pupil''s first answer to each question (game type, file, line, point), from the game that ended first')sql",
+
+        R"sql(
 CREATE VIEW vezezude.stored_counts AS
 SELECT (SELECT count(*) FROM vezezude.pupils) AS pupils,
        (SELECT coalesce(sum(games), 0) FROM vezezude.totals) AS attempts,
@@ -390,13 +576,24 @@ const QVector<const char *> &Rights()
         R"sql(REVOKE ALL ON ALL TABLES IN SCHEMA vezezude FROM PUBLIC)sql",
         // Role names are identifiers, which no query parameter can carry:
         // they are read from the version table and quoted by format's %I.
+        //
+        // A pupils' login may keep only so many sessions, and none of them
+        // may run a statement long or sit in an open transaction: a login
+        // whose password is on every pupil machine must not be able to take
+        // the server's connections, or hold a pupil's lock, for long. The
+        // settings of a login are its own (a group role's are not passed
+        // on), so they are given to each login in the pupils' role; init
+        // run again after new logins gives them theirs.
         R"sql(
 DO $$
 DECLARE
     pupils text;
     teachers text;
+    pupil_limit integer;
+    login text;
 BEGIN
-    SELECT pupils_role, teachers_role INTO pupils, teachers FROM vezezude.schema_version;
+    SELECT pupils_role, teachers_role, pupils_connection_limit INTO pupils, teachers, pupil_limit
+    FROM vezezude.schema_version;
     IF NOT EXISTS (SELECT FROM pg_catalog.pg_roles WHERE rolname = pupils) THEN
         EXECUTE format('CREATE ROLE %I NOLOGIN', pupils);
     END IF;
@@ -405,14 +602,28 @@ BEGIN
     END IF;
     EXECUTE format('GRANT CONNECT ON DATABASE %I TO %I, %I', current_database(), pupils, teachers);
     EXECUTE format('GRANT USAGE ON SCHEMA vezezude TO %I, %I', pupils, teachers);
-    EXECUTE format('GRANT EXECUTE ON FUNCTION vezezude.record_attempt(integer, uuid, text, integer, text, integer, '
+    EXECUTE format('GRANT EXECUTE ON FUNCTION vezezude.record_attempt(integer, uuid, text, text, integer, text, '
+                   'integer, integer, integer, integer, timestamptz, timestamptz, boolean, jsonb), '
+                   'vezezude.record_attempt(integer, uuid, text, integer, text, integer, '
                    'integer, integer, integer, timestamptz, timestamptz, boolean, jsonb) TO %I', pupils);
     EXECUTE format('GRANT SELECT ON vezezude.schema_version, vezezude.pupil_list, vezezude.class_list, '
                    'vezezude.pupil_type_totals, vezezude.attempt_list, vezezude.answer_list, '
-                   'vezezude.stored_counts TO %I', teachers);
+                   'vezezude.first_answer_list, vezezude.stored_counts TO %I', teachers);
     EXECUTE format('GRANT EXECUTE ON FUNCTION vezezude.check_client(integer), vezezude.define_class(text), '
-                   'vezezude.add_to_class(text, text, text), vezezude.remove_from_class(text, text, text), '
-                   'vezezude.remove_class(text) TO %I', teachers);
+                   'vezezude.add_to_class(text, text, text, text), vezezude.remove_from_class(text, text, text), '
+                   'vezezude.remove_class(text), vezezude.epoch_millis(timestamptz) TO %I', teachers);
+    FOR login IN
+        SELECT r.rolname
+        FROM pg_catalog.pg_auth_members m
+        JOIN pg_catalog.pg_roles r ON r.oid = m.member
+        JOIN pg_catalog.pg_roles g ON g.oid = m.roleid
+        WHERE g.rolname = pupils AND r.rolcanlogin AND NOT r.rolsuper
+    LOOP
+        EXECUTE format('ALTER ROLE %I CONNECTION LIMIT %s', login, pupil_limit);
+        EXECUTE format('ALTER ROLE %I IN DATABASE %I SET statement_timeout = %L', login, current_database(), '10s');
+        EXECUTE format('ALTER ROLE %I IN DATABASE %I SET idle_in_transaction_session_timeout = %L', login,
+                       current_database(), '10s');
+    END LOOP;
 END
 $$)sql",
     };
@@ -439,19 +650,49 @@ VALUES ($1, $2, $3, $4)
 ON CONFLICT (only_row) DO UPDATE
     SET version = excluded.version, oldest_client = excluded.oldest_client, upgraded_at = now())sql";
 
+const char *const WriteConnectionLimit = R"sql(UPDATE vezezude.schema_version SET pupils_connection_limit = $1)sql";
+
+// Waits this long for another init, then says who holds its lock.
+const char *const InitLockTimeout = R"sql(SET LOCAL lock_timeout = '5s')sql";
+
+const char *const InitLockHolders = R"sql(
+SELECT a.pid, coalesce(a.usename, ''), coalesce(a.application_name, ''), a.backend_start::text
+FROM pg_locks l
+JOIN pg_stat_activity a USING (pid)
+WHERE l.locktype = 'advisory' AND l.granted AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())
+  AND l.classid = (7626137001 >> 32)::oid AND l.objid = (7626137001 & 4294967295)::oid AND l.objsubid = 1
+ORDER BY a.pid)sql";
+
+// Schemas in which every login may create functions and operators, which a
+// teacher's own queries (psql, a spreadsheet's link) could then call in
+// place of built-ins.
+const char *const SchemasOpenToAll = R"sql(
+SELECT n.nspname
+FROM pg_namespace n, aclexplode(n.nspacl) a
+WHERE a.grantee = 0 AND a.privilege_type = 'CREATE'
+ORDER BY n.nspname)sql";
+
+// The keys a pupil's name is matched on, put in by the program: pupil
+// number and name, then a JSON list of {"no", "key"} to store.
+const char *const PupilNames = R"sql(SELECT pupil_no, player, player_key FROM vezezude.pupils ORDER BY pupil_no)sql";
+const char *const WritePupilKeys = R"sql(
+UPDATE vezezude.pupils p SET player_key = k.key
+FROM jsonb_to_recordset($1::jsonb) AS k(no integer, key text)
+WHERE p.pupil_no = k.no)sql";
+
 const char *const ReadRoles = R"sql(SELECT pupils_role, teachers_role FROM vezezude.schema_version)sql";
 
 const char *const CheckClient = R"sql(SELECT vezezude.check_client($1::integer))sql";
 
 const char *const RecordAttempt = R"sql(
-SELECT vezezude.record_attempt($1::integer, $2::uuid, $3::text, $4::integer, $5::text, $6::integer, $7::integer,
-                               $8::integer, $9::integer, $10::timestamptz, $11::timestamptz, $12::boolean,
-                               $13::jsonb))sql";
+SELECT vezezude.record_attempt($1::integer, $2::uuid, $3::text, $4::text, $5::integer, $6::text, $7::integer,
+                               $8::integer, $9::integer, $10::integer, $11::timestamptz, $12::timestamptz,
+                               $13::boolean, $14::jsonb))sql";
 
 const char *const StoredCounts = R"sql(SELECT pupils, attempts, classes FROM vezezude.stored_counts)sql";
 
 const char *const DefineClass = R"sql(SELECT vezezude.define_class($1::text))sql";
-const char *const AddToClass = R"sql(SELECT vezezude.add_to_class($1::text, $2::text, $3::text))sql";
+const char *const AddToClass = R"sql(SELECT vezezude.add_to_class($1::text, $2::text, $3::text, $4::text))sql";
 const char *const RemoveFromClass = R"sql(SELECT vezezude.remove_from_class($1::text, $2::text, $3::text))sql";
 const char *const RemoveClass = R"sql(SELECT vezezude.remove_class($1::text))sql";
 
@@ -469,7 +710,7 @@ const char *const ForgetPupil = R"sql(SELECT vezezude.forget_pupil($1::text, $2:
 
 const char *const OverviewAllTime = R"sql(
 SELECT l.class_name, l.player, l.account, t.game_type, t.games, t.right_count, t.wrong_count,
-       (extract(epoch FROM t.last_played) * 1000)::bigint
+       vezezude.epoch_millis(t.last_played)
 FROM vezezude.pupil_list l
 LEFT JOIN vezezude.pupil_type_totals t
        ON t.player = l.player AND t.account = l.account AND ($3::integer IS NULL OR t.game_type = $3)
@@ -478,7 +719,7 @@ ORDER BY l.class_name NULLS LAST, l.player, l.account, t.game_type)sql";
 
 const char *const OverviewSince = R"sql(
 SELECT l.class_name, l.player, l.account, t.game_type, t.games, t.right_count, t.wrong_count,
-       (extract(epoch FROM t.last_played) * 1000)::bigint
+       vezezude.epoch_millis(t.last_played)
 FROM vezezude.pupil_list l
 LEFT JOIN LATERAL (
     SELECT a.game_type, count(*) AS games, sum(a.right_count) AS right_count,
@@ -493,14 +734,14 @@ ORDER BY l.class_name NULLS LAST, l.player, l.account, t.game_type)sql";
 
 const char *const PupilAttempts = R"sql(
 SELECT id, game_type, game_file, lines, right_count, wrong_count, steps,
-       (extract(epoch FROM started_at) * 1000)::bigint, (extract(epoch FROM ended_at) * 1000)::bigint,
+       vezezude.epoch_millis(started_at), vezezude.epoch_millis(ended_at),
        finished, median_millis
 FROM vezezude.attempt_list
 WHERE player = $1::text AND account = $2::text
 ORDER BY ended_at, id)sql";
 
 const char *const PupilQuestions = R"sql(
-SELECT game_type, game_file, line, point, (array_agg(right_caption ORDER BY ended_at DESC, seq DESC))[1],
+SELECT game_type, game_file, line, point, left((array_agg(right_caption ORDER BY ended_at DESC, seq DESC))[1], 4094),
        count(*) FILTER (WHERE NOT is_right), count(*)
 FROM vezezude.answer_list
 WHERE player = $1::text AND account = $2::text
@@ -511,7 +752,7 @@ ORDER BY game_type, game_file, line, point)sql";
 
 const char *const ClassOverviewBetween = R"sql(
 SELECT l.class_name, l.player, l.account, t.game_type, t.games, t.right_count, t.wrong_count,
-       (extract(epoch FROM t.last_played) * 1000)::bigint
+       vezezude.epoch_millis(t.last_played)
 FROM vezezude.class_list l
 LEFT JOIN LATERAL (
     SELECT a.game_type, count(*) AS games, sum(a.right_count) AS right_count,
@@ -524,17 +765,30 @@ LEFT JOIN LATERAL (
 WHERE l.class_name = $1::text AND l.player IS NOT NULL
 ORDER BY l.player, l.account, t.game_type)sql";
 
+// Over all time the kept first answers; over a period the answers
+// themselves. Texts are cut to the game's own limit, whatever a row of an
+// older version holds.
+const char *const ClassFirstChoicesAllTime = R"sql(
+SELECT f.player, f.account, f.game_type, f.game_file, f.line, f.point, f.choices, left(f.caption, 4094),
+       left(f.right_caption, 4094), f.is_right
+FROM vezezude.class_list c
+JOIN vezezude.first_answer_list f ON f.player = c.player AND f.account = c.account
+WHERE c.class_name = $1::text
+ORDER BY f.game_type, f.game_file, f.line, f.point, f.player, f.account
+LIMIT $2::integer)sql";
+
 const char *const ClassFirstChoices = R"sql(
 SELECT * FROM (
     SELECT DISTINCT ON (n.player, n.account, n.game_type, n.game_file, n.line, n.point)
-           n.player, n.account, n.game_type, n.game_file, n.line, n.point, n.choices, n.caption, n.right_caption,
-           n.is_right
+           n.player, n.account, n.game_type, n.game_file, n.line, n.point, n.choices, left(n.caption, 4094),
+           left(n.right_caption, 4094), n.is_right
     FROM vezezude.class_list c
     JOIN vezezude.answer_list n ON n.player = c.player AND n.account = c.account
     WHERE c.class_name = $1::text
       AND ($2::timestamptz IS NULL OR n.ended_at >= $2) AND ($3::timestamptz IS NULL OR n.ended_at < $3)
     ORDER BY n.player, n.account, n.game_type, n.game_file, n.line, n.point, n.ended_at, n.seq
 ) firsts
-ORDER BY game_type, game_file, line, point, player, account)sql";
+ORDER BY game_type, game_file, line, point, player, account
+LIMIT $4::integer)sql";
 
 } // namespace ServerSql

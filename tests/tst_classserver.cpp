@@ -123,7 +123,7 @@ void TestClassServer::initMakesASchemaWithRolesOfItsChoice()
                                WHERE proname = 'record_attempt'
                                  AND has_function_privilege('school7_pupils', oid, 'EXECUTE')
                                  AND NOT has_function_privilege('vezezude_pupils', oid, 'EXECUTE'))"),
-             1);
+             2);
 
     // Again without roles keeps them; with others is refused.
     QCOMPARE(errorOf([&] { admin->init(); }), QString());
@@ -139,7 +139,7 @@ void TestClassServer::initRefusesWhatItCannotOwn_data()
 
     QTest::newRow("a newer schema")
         << "school_admin" << QByteArray("UPDATE vezezude.schema_version SET version = 99")
-        << "The results server's schema is version 99, newer than this program knows (1); update the program "
+        << "The results server's schema is version 99, newer than this program knows (2); update the program "
            "before running init.";
     QTest::newRow("a schema it did not make")
         << "school_admin"
@@ -336,8 +336,8 @@ void TestClassServer::statusAsEachLoginSeesIt_data()
     QTest::addColumn<qint64>("attempts");
     QTest::addColumn<bool>("problem");
 
-    QTest::newRow("admin") << "school_admin" << QByteArray() << 1 << true << qint64(2) << false;
-    QTest::newRow("teacher") << "teacher" << QByteArray() << 1 << true << qint64(2) << false;
+    QTest::newRow("admin") << "school_admin" << QByteArray() << ServerSchemaVersion << true << qint64(2) << false;
+    QTest::newRow("teacher") << "teacher" << QByteArray() << ServerSchemaVersion << true << qint64(2) << false;
     QTest::newRow("pupil") << "anna" << QByteArray() << 0 << false << qint64(0) << false;
     QTest::newRow("no schema") << "school_admin" << QByteArray("DROP SCHEMA vezezude CASCADE") << 0 << true << qint64(0)
                                << false;
@@ -373,9 +373,9 @@ void TestClassServer::statusAsEachLoginSeesIt()
 void TestClassServer::teachersReadsRefuseANewerSchema()
 {
     QVERIFY(m_school.server().exec(m_school.database(),
-                                   "UPDATE vezezude.schema_version SET version = 2, oldest_client = 2"));
+                                   "UPDATE vezezude.schema_version SET version = 3, oldest_client = 3"));
     QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("teacher")).overview({}); }),
-             "The results server's schema is version 2, newer than this program can use (it knows version 1); "
+             "The results server's schema is version 3, newer than this program can use (it knows version 2); "
              "update the program.");
 }
 

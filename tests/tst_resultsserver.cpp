@@ -208,9 +208,10 @@ void TestResultsServer::killedInTheMiddleOfASend()
     // A transaction of the admin's holds the lock that the send must wait
     // for, so the send is surely under way when the server is killed.
     std::optional<PgConnection> blocker;
+    std::optional<PgTransaction> blocking;
     try {
         blocker.emplace(m_school.adminConnection(), ServerTimeouts{10, 0});
-        blocker->exec("BEGIN");
+        blocking.emplace(*blocker);
         blocker->exec("LOCK TABLE vezezude.attempts IN SHARE MODE");
     } catch (const ServerError &error) {
         QFAIL(qPrintable(error.message()));
@@ -293,11 +294,11 @@ void TestResultsServer::refusalsNameTheirCause_data()
     QTest::newRow("schema of a newer program")
         << "anna" << "anna-pw" << "" << QByteArray("UPDATE vezezude.schema_version SET version = 99, oldest_client = 99")
         << Cause::Schema
-        << "The results server's schema is version 99, newer than this program can use (it knows version 1); update the program.";
+        << "The results server's schema is version 99, newer than this program can use (it knows version 2); update the program.";
     QTest::newRow("schema of an older program")
         << "anna" << "anna-pw" << "" << QByteArray("UPDATE vezezude.schema_version SET version = 0, oldest_client = 0")
         << Cause::Schema
-        << "The results server's schema is version 0, older than this program's version 1; run \"vezezude-class init\" to upgrade it.";
+        << "The results server's schema is version 0, older than this program's version 2; run \"vezezude-class init\" to upgrade it.";
     QTest::newRow("no schema") << "anna" << "anna-pw" << "" << QByteArray("DROP SCHEMA vezezude CASCADE") << Cause::Schema
                                << "The results server's database \"%1\" has no schema this program can use (schema "
                                   "\"vezezude\" does not exist); run \"vezezude-class init\" there, or update the program.";
@@ -357,7 +358,7 @@ void TestResultsServer::loginsCannotTouchTheTables_data()
         "SELECT * FROM vezezude.stored_counts",
         "SELECT * FROM vezezude.schema_version",
         "SELECT vezezude.check_client(1)",
-        "SELECT vezezude.add_to_class('4B', 'Anna', 'anna')",
+        "SELECT vezezude.add_to_class('4B', 'Anna', 'anna', 'anna')",
         "SELECT vezezude.remove_from_class('4B', 'Anna', 'anna')",
         "SELECT vezezude.remove_class('4B')",
     };
@@ -415,9 +416,11 @@ void TestResultsServer::forgetLeavesNothingAndResendsAreDropped()
         QFAIL(qPrintable(error.message()));
     }
 
-    // No table of the schema holds a row that names her or her attempts.
+    // No table of the schema holds a row that names her or her attempts
+    // (Ben's pupil of her name keeps its key, "anna nováková", on "ben").
     const auto tables = m_school.server().query(m_school.database(), R"(
-        SELECT format('SELECT count(*) FROM %I.%I AS t WHERE strpos(t::text, $1) > 0', schemaname, tablename)
+        SELECT format('SELECT count(*) FROM %I.%I AS t WHERE strpos(t::text, $1) > 0 AND strpos(t::text, ''ben'') = 0',
+                      schemaname, tablename)
         FROM pg_tables WHERE schemaname = 'vezezude')");
     QVERIFY2(tables && tables->rows() >= 8, qPrintable(m_school.error()));
     for (int row = 0; row < tables->rows(); ++row) {
@@ -466,7 +469,8 @@ void TestResultsServer::hostileNamesStoredExactly_data()
 void TestResultsServer::hostileNamesStoredExactly()
 {
     QFETCH(QString, text);
-    Attempt game = attempt(text + QStringLiteral(".vesk"));
+    // A file name holds at most 255 characters.
+    Attempt game = attempt(text.left(250) + QStringLiteral(".vesk"));
     game.answers[0].caption = text;
     game.answers[0].rightCaption = text;
     QCOMPARE(describe(trySend(m_school.connectionAs("anna"), text, game)), QByteArray("no error"));

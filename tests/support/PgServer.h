@@ -109,10 +109,26 @@ public:
         return connectionString(database, QString::fromLatin1(Superuser));
     }
 
-    // Runs one statement as the superuser in database.
+    // Runs SQL as the superuser in database. Without parameters it goes
+    // through psql, outside any transaction, so that it may also be a
+    // statement no transaction may hold (CREATE DATABASE, VACUUM) or
+    // several statements; with parameters it is one statement.
     bool exec(const QString &database, const char *sql, const QVector<PgValue> &params = {})
     {
-        return query(database, sql, params).has_value();
+        if (!params.isEmpty())
+            return query(database, sql, params).has_value();
+        QProcess psql;
+        psql.setProcessChannelMode(QProcess::MergedChannels);
+        psql.start(m_bin + QStringLiteral("/psql"),
+                   {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                    QStringLiteral("-h"), folder(), QStringLiteral("-p"), QString::number(Port), QStringLiteral("-U"),
+                    QString::fromLatin1(Superuser), QStringLiteral("-d"), database, QStringLiteral("-c"),
+                    QString::fromUtf8(sql)});
+        if (!psql.waitForFinished(-1) || psql.exitStatus() != QProcess::NormalExit || psql.exitCode() != 0) {
+            m_error = QStringLiteral("psql failed: ") + QString::fromLocal8Bit(psql.readAll()).trimmed();
+            return false;
+        }
+        return true;
     }
     std::optional<PgResult> query(const QString &database, const char *sql, const QVector<PgValue> &params = {})
     {
