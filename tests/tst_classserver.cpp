@@ -6,8 +6,11 @@
 #include "ServerSql.h"
 #include "support/SchoolServer.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <QUuid>
+
+#include <thread>
 
 namespace {
 
@@ -68,6 +71,16 @@ private Q_SLOTS:
     void statusAsEachLoginSeesIt_data();
     void statusAsEachLoginSeesIt();
     void teachersReadsRefuseANewerSchema();
+    void plantedFunctionsNeverRun();
+    void forgetWaitsForASendInProgress();
+    void forgetMatchesCaseAsTheProgramDoes_data();
+    void forgetMatchesCaseAsTheProgramDoes();
+    void reportsSurviveImpossibleStoredRows();
+    void pupilsLoginsGetLimits();
+    void initSaysWhoHoldsItsLock();
+    void initRefusesRoleNamesPostgresWouldChange_data();
+    void initRefusesRoleNamesPostgresWouldChange();
+    void firstAnswersKeepTheEarliestGame();
 
 private:
     void send(const QString &login, const QString &player, const Attempt &attempt);
@@ -377,6 +390,261 @@ void TestClassServer::teachersReadsRefuseANewerSchema()
     QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("teacher")).overview({}); }),
              "The results server's schema is version 3, newer than this program can use (it knows version 2); "
              "update the program.");
+}
+
+
+namespace {
+
+// Plants that a pupil makes where every login may create: an aggregate
+// count(text) and a format(text, text, text), both better matches for
+// their arguments than the built-ins, which fail loudly if they ever run.
+const char *const Plants[] = {
+    R"sql(CREATE FUNCTION public.trap_step(bigint, text) RETURNS bigint LANGUAGE plpgsql
+          AS $$ BEGIN RAISE EXCEPTION 'planted function ran as %', current_user; END $$)sql",
+    R"sql(CREATE AGGREGATE public.count(text) (sfunc = public.trap_step, stype = bigint, initcond = '0'))sql",
+    R"sql(CREATE FUNCTION public.format(text, text, text) RETURNS text LANGUAGE plpgsql
+          AS $$ BEGIN RAISE EXCEPTION 'planted function ran as %', current_user; END $$)sql",
+};
+
+} // namespace
+
+// Where every login may create in a schema, a pupil's plants stand in for
+// built-ins in any query whose search path holds that schema: no query of
+// the program's ever runs them, and init refuses such a database.
+void TestClassServer::plantedFunctionsNeverRun()
+{
+    send("anna", "Anna", game(GameType::OneWord, Now, {true, false}));
+    QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("teacher")).addToClass("4B", {"Anna", "anna"}); }),
+             QString());
+    QVERIFY2(m_school.server().exec(m_school.database(), "GRANT CREATE ON SCHEMA public TO PUBLIC"),
+             qPrintable(m_school.error()));
+    QCOMPARE(errorOf([&] {
+                 PgConnection pupil(m_school.connectionAs("anna"), ServerTimeouts{});
+                 for (const char *plant : Plants)
+                     pupil.exec(plant);
+             }),
+             QString());
+
+    QVector<ClassSummary> classes;
+    std::optional<QVector<ClassPupil>> members;
+    QVector<PupilFirstAnswer> firsts;
+    ProgressData progress;
+    QCOMPARE(errorOf([&] {
+                 ClassServer teacher(m_school.connectionAs("teacher"));
+                 classes = teacher.classes();
+                 members = teacher.members("4B");
+                 firsts = teacher.firstChoices("4B", {});
+                 progress = teacher.progress({"Anna", "anna"});
+                 teacher.overview({});
+             }),
+             QString());
+    QCOMPARE(classes, (QVector<ClassSummary>{{"4B", 1}}));
+    QCOMPARE(members->size(), 1);
+    QCOMPARE(firsts.size(), 2);
+    QCOMPARE(progress.attempts.size(), 1);
+
+    QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("school_admin")).init(); }),
+             QStringLiteral("Every login may create objects in the schema \"public\" of the database \"%1\", where a "
+                            "pupil could plant functions that teachers then run; run \"REVOKE CREATE ON SCHEMA public "
+                            "FROM PUBLIC;\" there as the database's owner, then init again.")
+                 .arg(m_school.database()));
+    QVERIFY(m_school.server().exec(m_school.database(), "REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
+    QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("school_admin")).init(); }), QString());
+}
+
+// A game being recorded while the pupil is forgotten: either it is
+// recorded first and forgotten with the rest, or it waits and is dropped;
+// nothing of the pupil is left either way.
+void TestClassServer::forgetWaitsForASendInProgress()
+{
+    // The admin's transaction holds the sums' table, so Anna's first game
+    // stops half recorded: her pupil, game and answers written, not her sums.
+    std::optional<PgConnection> blocker;
+    std::optional<PgTransaction> blocking;
+    QCOMPARE(errorOf([&] {
+                 blocker.emplace(m_school.adminConnection(), ServerTimeouts{10, 0});
+                 blocking.emplace(*blocker);
+                 blocker->exec("LOCK TABLE vezezude.totals IN EXCLUSIVE MODE");
+             }),
+             QString());
+    QString sendError;
+    std::thread sending([&] {
+        sendError = errorOf([&] {
+            ResultsServer(m_school.connectionAs("anna"), ServerTimeouts{10, 0})
+                .send("Anna", game(GameType::OneWord, Now, {true, false}));
+        });
+    });
+    const auto waitFor = [this](const char *sql) {
+        QElapsedTimer clock;
+        clock.start();
+        while (m_school.count(sql) == 0 && clock.elapsed() < 30000) {
+        }
+    };
+    waitFor("SELECT count(*) FROM pg_stat_activity WHERE usename = 'anna' AND wait_event_type = 'Lock'");
+
+    qint64 forgotten = -1;
+    QString forgetError;
+    std::thread forgetting([&] {
+        forgetError = errorOf([&] { forgotten = ClassServer(m_school.connectionAs("school_admin")).forget({"anna", "anna"}); });
+    });
+    waitFor("SELECT count(*) FROM pg_stat_activity WHERE usename = 'school_admin' AND wait_event_type = 'Lock'");
+    blocking.reset();
+    sending.join();
+    forgetting.join();
+
+    QCOMPARE(sendError, QString());
+    QCOMPARE(forgetError, QString());
+    QCOMPARE(forgotten, 1);
+    for (const char *table : {"pupils", "attempts", "answers", "totals", "first_answers"}) {
+        const QByteArray sql = QByteArray("SELECT count(*) FROM vezezude.") + table;
+        QCOMPARE(m_school.count(sql.constData()), 0);
+    }
+}
+
+void TestClassServer::forgetMatchesCaseAsTheProgramDoes_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("forgotten");
+    const QStringList czech = {QStringLiteral("Žofie"), QStringLiteral("ŽOFIE"), QStringLiteral("žofie")};
+    const QStringList greek = {QStringLiteral("Οδυσσεύς"), QStringLiteral("ΟΔΥΣΣΕΎΣ")};
+    QTest::newRow("accents, C") << "C" << czech << QStringLiteral("žofie");
+    QTest::newRow("accents, C.UTF-8") << "C.UTF-8" << czech << QStringLiteral("ŽoFiE");
+    QTest::newRow("final sigma, C") << "C" << greek << QStringLiteral("οδυσσευς");
+    QTest::newRow("final sigma, C.UTF-8") << "C.UTF-8" << greek << QStringLiteral("ΟΔΥΣΣΕΎΣ");
+}
+
+// Every spelling of a name that the program takes for one player goes,
+// whatever the database's own rules of case.
+void TestClassServer::forgetMatchesCaseAsTheProgramDoes()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, names);
+    QFETCH(QString, forgotten);
+    QVERIFY2(m_school.newDatabase(locale), qPrintable(m_school.error()));
+    for (const QString &name : names)
+        send("anna", name, game(GameType::Pictures, Now, {true}));
+    send("anna", "Ben", game(GameType::Pictures, Now, {true}));
+    qint64 held = -1;
+    QCOMPARE(errorOf([&] { held = ClassServer(m_school.connectionAs("school_admin")).forget({forgotten, "anna"}); }),
+             QString());
+    const bool sameName = PlayerKey(forgotten) == PlayerKey(names.first());
+    QCOMPARE(held, sameName ? names.size() : 0);
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.pupils"), sameName ? 1 : names.size() + 1);
+    // Whatever of theirs arrives later, in any spelling, is dropped.
+    send("anna", names.last(), game(GameType::Pictures, Now, {true}));
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.attempts"), sameName ? 1 : names.size() + 2);
+}
+
+// A row no check of today's would take (a game of an older version at
+// infinity, a sum of the year 9999) leaves every report working.
+void TestClassServer::reportsSurviveImpossibleStoredRows()
+{
+    send("anna", "Anna", game(GameType::OneWord, Now, {true}));
+    send("ben", "Ben", game(GameType::OneWord, Now, {true, true}));
+    QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("teacher")).addToClass("4B", {"Anna", "anna"}); }),
+             QString());
+    QVERIFY(m_school.server().exec(m_school.database(), R"(
+        UPDATE vezezude.attempts SET started_at = '-infinity', ended_at = 'infinity'
+        WHERE pupil_no = (SELECT pupil_no FROM vezezude.pupils WHERE player = 'Anna');
+        UPDATE vezezude.totals SET last_played = 'infinity'
+        WHERE pupil_no = (SELECT pupil_no FROM vezezude.pupils WHERE player = 'Anna'))"));
+    QVector<PupilTypeRow> all;
+    QCOMPARE(errorOf([&] {
+                 ClassServer teacher(m_school.connectionAs("teacher"));
+                 all = teacher.overview({});
+                 teacher.overview({{}, {}, {}, Now.addDays(-1)});
+                 teacher.classOverview("4B", {Now.addDays(-1), Now.addDays(1)});
+                 teacher.firstChoices("4B", {Now.addDays(-1), {}});
+                 QCOMPARE(teacher.progress({"Anna", "anna"}).attempts.size(), 1);
+             }),
+             QString());
+    QCOMPARE(all.size(), 2);
+    QCOMPARE(all.first().lastPlayed, QDateTime());
+    QCOMPARE(all.last().games, 1);
+}
+
+// A pupils' login may hold only so many sessions, none of them long at a
+// statement or idle in a transaction.
+void TestClassServer::pupilsLoginsGetLimits()
+{
+    QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("school_admin")).init(std::nullopt, 2); }), QString());
+    QCOMPARE(m_school.count("SELECT rolconnlimit FROM pg_roles WHERE rolname = 'anna'"), 2);
+    QCOMPARE(m_school.count("SELECT rolconnlimit FROM pg_roles WHERE rolname = 'teacher'"), -1);
+    QCOMPARE(m_school.count(R"(SELECT count(*) FROM pg_db_role_setting s JOIN pg_roles r ON r.oid = s.setrole
+                               WHERE r.rolname = 'pupils' AND s.setdatabase = (SELECT oid FROM pg_database
+                                                                               WHERE datname = current_database())
+                                 AND 'statement_timeout=10s' = ANY (s.setconfig)
+                                 AND 'idle_in_transaction_session_timeout=10s' = ANY (s.setconfig))"),
+             1);
+    {
+        PgConnection first(m_school.connectionAs("anna"), ServerTimeouts{});
+        PgConnection second(m_school.connectionAs("anna"), ServerTimeouts{});
+        const QString third = errorOf([&] { PgConnection(m_school.connectionAs("anna"), ServerTimeouts{}); });
+        QVERIFY2(third.contains(u"too many connections for role \"anna\""), qPrintable(third));
+    }
+    // The setting stays for the next init that names none.
+    QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("school_admin")).init(); }), QString());
+    QCOMPARE(m_school.count("SELECT rolconnlimit FROM pg_roles WHERE rolname = 'anna'"), 2);
+    QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("school_admin")).init(std::nullopt, 20); }), QString());
+}
+
+// Any login may take an advisory lock, init's too: init then waits a few
+// seconds, not for ever, and says who holds it.
+void TestClassServer::initSaysWhoHoldsItsLock()
+{
+    PgConnection pupil(m_school.connectionAs("pupils"), ServerTimeouts{});
+    pupil.exec("SELECT pg_advisory_lock(7626137001)");
+    const QString error = errorOf([&] { ClassServer(m_school.connectionAs("school_admin")).init(); });
+    QVERIFY2(error.startsWith(QStringLiteral("Another init is running on the database \"%1\": process ")
+                                  .arg(m_school.database())),
+             qPrintable(error));
+    QVERIFY2(error.contains(u"of the login \"pupils\" (\"vezezude\", since "), qPrintable(error));
+    QVERIFY2(error.endsWith(u"holds its lock. Wait for it, or end that session, and init again."), qPrintable(error));
+}
+
+void TestClassServer::initRefusesRoleNamesPostgresWouldChange_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("problem");
+    const QString quotes = QStringLiteral("would need quotes wherever it is named: write it in lower-case letters a-z, "
+                                          "digits and \"_\", starting with a letter or \"_\"");
+    QTest::newRow("capitals") << "School11_Pupils" << quotes;
+    QTest::newRow("a dash") << "pupils-7" << quotes;
+    QTest::newRow("a digit first") << "7pupils" << quotes;
+    QTest::newRow("letters beyond a-z") << "žáci" << quotes;
+    QTest::newRow("64 bytes") << QString(64, u'p') << QStringLiteral("is longer than 63 bytes, where PostgreSQL cuts names");
+    QTest::newRow("the server's own") << "pg_pupils"
+                                      << QStringLiteral("begins with \"pg_\", which PostgreSQL keeps for its own roles");
+}
+
+void TestClassServer::initRefusesRoleNamesPostgresWouldChange()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, problem);
+    QVERIFY2(m_school.newBareDatabase(), qPrintable(m_school.error()));
+    QCOMPARE(RoleNameProblem(name), QStringLiteral("the role name \"%1\" %2").arg(name, problem));
+    QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("school_admin")).init(ServerRoles{name, "t7_teachers"}); }),
+             QStringLiteral("Cannot use the role name \"%1\" %2.").arg(name, problem));
+    QCOMPARE(m_school.count("SELECT count(*) FROM pg_namespace WHERE nspname = 'vezezude'"), 0);
+    QCOMPARE(RoleNameProblem(QString(63, u'p')), QString());
+}
+
+// A game that arrives late may hold a pupil's earlier first answer.
+void TestClassServer::firstAnswersKeepTheEarliestGame()
+{
+    QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("teacher")).addToClass("4B", {"Anna", "anna"}); }),
+             QString());
+    send("anna", "Anna", game(GameType::OneWord, Now, {false, false}));
+    send("anna", "Anna", game(GameType::OneWord, Now.addDays(-2), {true}));
+    send("anna", "Anna", game(GameType::OneWord, Now.addDays(-1), {false, true}));
+    QVector<PupilFirstAnswer> firsts;
+    QCOMPARE(errorOf([&] { firsts = ClassServer(m_school.connectionAs("teacher")).firstChoices("4B", {}); }), QString());
+    QCOMPARE(firsts.size(), 2);
+    QCOMPARE(firsts[0].line, 1);
+    QVERIFY(firsts[0].right); // two days ago
+    QCOMPARE(firsts[1].line, 2);
+    QVERIFY(firsts[1].right); // yesterday
 }
 
 QTEST_GUILESS_MAIN(TestClassServer)

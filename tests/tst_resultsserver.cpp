@@ -2,7 +2,12 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "ClassServer.h"
 #include "ResultsServer.h"
+#include "ServerSql.h"
 #include "support/SchoolServer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -87,6 +92,9 @@ private Q_SLOTS:
     void hostileNamesStoredExactly_data();
     void hostileNamesStoredExactly();
     void textWithNulIsRefusedWhole();
+    void whatCannotBeAGameIsRefused_data();
+    void whatCannotBeAGameIsRefused();
+    void passwordNeverShownOutsideTheCommandLine();
 
 private:
     qint64 attemptsWithId(const QString &id);
@@ -501,6 +509,148 @@ void TestResultsServer::textWithNulIsRefusedWhole()
     QVERIFY(failure);
     QCOMPARE(failure->cause(), Cause::Rejected);
     QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.attempts"), 0);
+}
+
+
+namespace {
+
+// record_attempt's parameters for a good game, as text, in their order.
+QStringList goodCall(const QString &player)
+{
+    QJsonArray answers;
+    for (int line = 1; line <= 3; ++line) {
+        answers.append(QJsonObject{{QStringLiteral("line"), line}, {QStringLiteral("point"), 1},
+                                   {QStringLiteral("caption"), QStringLiteral("cat")},
+                                   {QStringLiteral("rightCaption"), QStringLiteral("cat")},
+                                   {QStringLiteral("choices"), 4}, {QStringLiteral("right"), line != 2},
+                                   {QStringLiteral("millis"), 1500}});
+    }
+    return {QString::number(ServerSchemaVersion), QUuid::createUuid().toString(QUuid::WithoutBraces), player,
+            PlayerKey(player), QStringLiteral("1"), QStringLiteral("one animals.vesk"), QStringLiteral("12"),
+            QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("2026-03-02T09:15:00Z"),
+            QStringLiteral("2026-03-02T09:21:00Z"), QStringLiteral("true"),
+            QString::fromUtf8(QJsonDocument(answers).toJson(QJsonDocument::Compact))};
+}
+
+// An answer list of count answers, the first with the caption given.
+QString answersOf(int count, const QString &firstCaption = QStringLiteral("cat"), qint64 millis = 1500)
+{
+    QJsonArray answers;
+    for (int index = 0; index < count; ++index) {
+        const QString caption = index == 0 ? firstCaption : QStringLiteral("cat");
+        answers.append(QJsonObject{{QStringLiteral("line"), index + 1}, {QStringLiteral("point"), 1},
+                                   {QStringLiteral("caption"), caption}, {QStringLiteral("rightCaption"), caption},
+                                   {QStringLiteral("choices"), 4}, {QStringLiteral("right"), true},
+                                   {QStringLiteral("millis"), millis}});
+    }
+    return QString::fromUtf8(QJsonDocument(answers).toJson(QJsonDocument::Compact));
+}
+
+// Calls record_attempt as a hostile login would, with any text for any
+// parameter.
+std::optional<ServerError> tryCall(const QString &connection, const QStringList &call)
+{
+    try {
+        PgConnection pupil(connection, ServerTimeouts{});
+        QVector<PgValue> params;
+        for (const QString &value : call)
+            params.append(value);
+        pupil.exec(ServerSql::RecordAttempt, params);
+        return std::nullopt;
+    } catch (const ServerError &error) {
+        return error;
+    }
+}
+
+} // namespace
+
+void TestResultsServer::whatCannotBeAGameIsRefused_data()
+{
+    QTest::addColumn<QStringList>("changes"); // parameter number (from 1), new text, …
+    QTest::addColumn<QString>("reason");
+    const QString times = QStringLiteral("its times are not possible (before 2000, later than the server's clock, or "
+                                         "ending before it started)");
+    const QString counts = QStringLiteral("its counts do not fit its answers");
+    const QString form = QStringLiteral("its answers are not in the form the server takes");
+    QTest::newRow("ends at infinity") << QStringList{"12", "infinity"} << times;
+    QTest::newRow("starts at minus infinity") << QStringList{"11", "-infinity"} << times;
+    QTest::newRow("ends before it starts") << QStringList{"12", "2026-03-02T09:00:00Z"} << times;
+    QTest::newRow("played in 9999") << QStringList{"11", "9999-12-30T00:00:00Z", "12", "9999-12-31T00:00:00Z"} << times;
+    QTest::newRow("played in 4713 BC") << QStringList{"11", "4713-01-01 00:00:00+00 BC"} << times;
+    QTest::newRow("played tomorrow and later")
+        << QStringList{"12", QDateTime::currentDateTimeUtc().addDays(2).toString(Qt::ISODate)} << times;
+    QTest::newRow("more right answers than sent") << QStringList{"8", "2147483647"} << counts;
+    QTest::newRow("fewer wrong answers than sent") << QStringList{"9", "0"} << counts;
+    QTest::newRow("more steps than answers") << QStringList{"10", "99"} << counts;
+    QTest::newRow("lines below zero") << QStringList{"7", "-1"} << counts;
+    QTest::newRow("no such game type") << QStringList{"5", "6"} << QStringLiteral("it names no game type of this program");
+    QTest::newRow("empty player name") << QStringList{"3", "", "4", ""}
+                                       << QStringLiteral("the player's name is empty or longer than 255 characters");
+    QTest::newRow("file name over 255 characters")
+        << QStringList{"6", QString(256, u'f')} << QStringLiteral("its file name is empty or longer than 255 characters");
+    QTest::newRow("answers not a list") << QStringList{"14", "{\"line\": 1}"} << form;
+    QTest::newRow("an answer's line not a number")
+        << QStringList{"14", "[{\"line\": \"x\", \"point\": 1, \"caption\": \"c\", \"rightCaption\": \"c\", \"choices\": 4, "
+                             "\"right\": true, \"millis\": 1}]"}
+        << form;
+    QTest::newRow("an answer without its caption")
+        << QStringList{"14", "[{\"line\": 1, \"point\": 1, \"rightCaption\": \"c\", \"choices\": 4, \"right\": true, "
+                             "\"millis\": 1}]"}
+        << form;
+    QTest::newRow("an answer time below zero") << QStringList{"14", answersOf(3, QStringLiteral("cat"), -5), "8", "3",
+                                                              "9", "0"}
+                                               << form;
+    QTest::newRow("a caption over 4,094 characters")
+        << QStringList{"14", answersOf(3, QString(4095, u'c')), "8", "3", "9", "0"}
+        << QStringLiteral("a text in it is longer than 4,094 characters");
+    QTest::newRow("10,001 answers") << QStringList{"14", answersOf(10001), "8", "10001", "9", "0", "10", "10001"}
+                                    << QStringLiteral("it holds more than 10,000 answers");
+}
+
+// A game that cannot be one is refused as data (never tried again as if
+// the server were away), for a forgotten name exactly as for any other,
+// with a reason that names nothing stored; nothing of it is kept.
+void TestResultsServer::whatCannotBeAGameIsRefused()
+{
+    QFETCH(QStringList, changes);
+    QFETCH(QString, reason);
+    QCOMPARE(describe(trySend(m_school.connectionAs("anna"), "Gone", attempt())), QByteArray("no error"));
+    QCOMPARE(errorOf([&] { ClassServer(m_school.adminConnection()).forget({"gone", "anna"}); }), QString());
+
+    for (const QString &player : {QStringLiteral("Anna"), QStringLiteral("Gone")}) {
+        QStringList call = goodCall(player);
+        for (qsizetype change = 0; change + 1 < changes.size(); change += 2)
+            call[changes[change].toInt() - 1] = changes[change + 1];
+        const std::optional<ServerError> refusal = tryCall(m_school.connectionAs("anna"), call);
+        QVERIFY2(refusal, qPrintable(player));
+        QCOMPARE(refusal->message(), QStringLiteral("The game was refused: %1.").arg(reason));
+        QCOMPARE(refusal->cause(), Cause::Rejected);
+        QVERIFY2(refusal->sqlState().startsWith("VZ2"), refusal->sqlState().constData());
+        // The good game itself is taken.
+        QCOMPARE(describe(tryCall(m_school.connectionAs("anna"), goodCall(player))), QByteArray("no error"));
+    }
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.attempt_list WHERE player = 'Anna'"), 1);
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.pupils WHERE player = 'Gone'"), 0);
+}
+
+// libpq's words on a connection string it cannot read quote the string
+// around the fault: they go to the admin's command line only.
+void TestResultsServer::passwordNeverShownOutsideTheCommandLine()
+{
+    const std::optional<ServerError> error
+        = trySend(QStringLiteral("host=/tmp dbname=school password=se cret"), "Anna", attempt());
+    QVERIFY(error);
+    QCOMPARE(error->cause(), Cause::Settings);
+    QCOMPARE(error->message(), QStringLiteral("The results server's connection string is not valid."));
+    QVERIFY2(error->adminDetail().contains(u"cret"), qPrintable(error->adminDetail()));
+
+    // A password given apart from the string logs in.
+    const QString withoutPassword
+        = m_school.server().connectionString(m_school.database(), QStringLiteral("teacher"), QString());
+    QCOMPARE(errorOf([&] { ClassServer(withoutPassword, ServerTimeouts{}, SchoolServer::passwordOf("teacher")).classes(); }),
+             QString());
+    QCOMPARE(errorOf([&] { ClassServer(withoutPassword, ServerTimeouts{}, QStringLiteral("wrong")).classes(); }),
+             QStringLiteral("Cannot log in to the results server as \"teacher\": wrong password (or no such login)."));
 }
 
 QTEST_GUILESS_MAIN(TestResultsServer)

@@ -141,11 +141,13 @@ public:
         }
     }
 
-    // A database owned by owner (the superuser where empty).
-    bool createDatabase(const QString &name, const QString &owner = {})
+    // A database owned by owner (the superuser where empty), its character
+    // classes and case (LC_CTYPE) those of locale.
+    bool createDatabase(const QString &name, const QString &owner = {}, const QString &locale = QStringLiteral("C.UTF-8"))
     {
-        return runBuilt("SELECT format('CREATE DATABASE %I OWNER %I TEMPLATE template0', $1::text, $2::text)",
-                        {name, owner.isEmpty() ? QString::fromLatin1(Superuser) : owner});
+        return runBuilt("SELECT format('CREATE DATABASE %I OWNER %I TEMPLATE template0 LC_COLLATE %L LC_CTYPE %L', "
+                        "$1::text, $2::text, $3::text, $3::text)",
+                        {name, owner.isEmpty() ? QString::fromLatin1(Superuser) : owner, locale});
     }
     bool dropDatabase(const QString &name)
     {

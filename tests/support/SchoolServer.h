@@ -61,17 +61,18 @@ public:
         return true;
     }
 
-    // Drops the previous test's database, makes a new one and its schema,
-    // and puts the pupils and the teacher into their roles. A server that
-    // the previous test left stopped is started again.
-    bool newDatabase()
+    // Drops the previous test's database, makes a new one (its case rules
+    // those of locale) and its schema, and puts the pupils and the teacher
+    // into their roles. A server that the previous test left stopped is
+    // started again.
+    bool newDatabase(const QString &locale = QStringLiteral("C.UTF-8"))
     {
         if (!m_server.isRunning() && !m_server.start())
             return false;
         if (!m_database.isEmpty() && !m_server.dropDatabase(m_database))
             return false;
         m_database = QStringLiteral("school_%1").arg(++m_count);
-        if (!m_server.createDatabase(m_database, QStringLiteral("school_admin")))
+        if (!m_server.createDatabase(m_database, QStringLiteral("school_admin"), locale))
             return false;
         try {
             ClassServer(connectionAs(QStringLiteral("school_admin"))).init();
