@@ -24,7 +24,8 @@ namespace {
 constexpr int Runs = 9;
 
 const char *const Fill[] = {
-    "INSERT INTO vezezude.pupils (player, account) SELECT 'Pupil ' || i, 'pupils' FROM generate_series(1, 1000) i",
+    R"(INSERT INTO vezezude.pupils (player, player_key, account)
+       SELECT 'Pupil ' || i, 'pupil ' || i, 'pupils' FROM generate_series(1, 1000) i)",
     "INSERT INTO vezezude.classes (name) VALUES ('5A')",
     R"(INSERT INTO vezezude.class_members SELECT c.class_no, p.pupil_no FROM vezezude.classes c, vezezude.pupils p
        WHERE p.pupil_no <= 30)",
@@ -39,6 +40,12 @@ const char *const Fill[] = {
     R"(INSERT INTO vezezude.totals
        SELECT pupil_no, game_type, count(*), sum(right_count), sum(wrong_count), max(ended_at)
        FROM vezezude.attempts GROUP BY 1, 2)",
+    R"(INSERT INTO vezezude.first_answers
+       SELECT DISTINCT ON (a.pupil_no, a.game_type, a.game_file, n.line, n.point)
+              a.pupil_no, a.game_type, a.game_file, n.line, n.point, a.ended_at, n.choices, n.caption,
+              n.right_caption, n.is_right
+       FROM vezezude.answers n JOIN vezezude.attempts a USING (attempt_no)
+       ORDER BY a.pupil_no, a.game_type, a.game_file, n.line, n.point, a.ended_at, n.seq)",
     "ANALYZE",
 };
 

@@ -161,8 +161,9 @@ void load(SchoolServer &school, int attempts)
     QElapsedTimer timer;
     timer.start();
     exec(server, database, R"(
-        INSERT INTO vezezude.pupils (player, account)
-        SELECT format('Pupil %s', g), 'pupils' FROM generate_series(1, $1::integer) AS g)", {Pupils});
+        INSERT INTO vezezude.pupils (player, player_key, account)
+        SELECT format('Pupil %s', g), format('pupil %s', g), 'pupils' FROM generate_series(1, $1::integer) AS g)",
+         {Pupils});
     exec(server, database, R"(
         INSERT INTO vezezude.classes (name)
         SELECT format('Class %s', g) FROM generate_series(1, ($1::integer + $2::integer - 1) / $2::integer) AS g)",
@@ -190,6 +191,14 @@ void load(SchoolServer &school, int attempts)
                CASE WHEN s <= a.right_count THEN format('word %s', s) ELSE 'another word' END, format('word %s', s)
         FROM vezezude.attempts a, generate_series(1, $1::integer) AS s)", {AnswersPerAttempt});
     exec(server, database, "ALTER TABLE vezezude.answers ADD PRIMARY KEY (attempt_no, seq)");
+    exec(server, database, R"(
+        INSERT INTO vezezude.first_answers
+        SELECT DISTINCT ON (a.pupil_no, a.game_type, a.game_file, n.line, n.point)
+               a.pupil_no, a.game_type, a.game_file, n.line, n.point, a.ended_at, n.choices, n.caption,
+               n.right_caption, n.is_right
+        FROM vezezude.answers n
+        JOIN vezezude.attempts a USING (attempt_no)
+        ORDER BY a.pupil_no, a.game_type, a.game_file, n.line, n.point, a.ended_at, n.seq)");
     exec(server, database, R"(
         INSERT INTO vezezude.totals (pupil_no, game_type, games, right_count, wrong_count, last_played)
         SELECT pupil_no, game_type, count(*), sum(right_count), sum(wrong_count), max(ended_at)

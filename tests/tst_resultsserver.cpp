@@ -3,6 +3,7 @@
 #include "ClassServer.h"
 #include "ResultsServer.h"
 #include "ServerSql.h"
+#include "support/PgBouncer.h"
 #include "support/SchoolServer.h"
 
 #include <QJsonArray>
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void whatCannotBeAGameIsRefused_data();
     void whatCannotBeAGameIsRefused();
     void passwordNeverShownOutsideTheCommandLine();
+    void sendsThroughAPoolerArriveOnce();
 
 private:
     qint64 attemptsWithId(const QString &id);
@@ -651,6 +653,65 @@ void TestResultsServer::passwordNeverShownOutsideTheCommandLine()
              QString());
     QCOMPARE(errorOf([&] { ClassServer(withoutPassword, ServerTimeouts{}, QStringLiteral("wrong")).classes(); }),
              QStringLiteral("Cannot log in to the results server as \"teacher\": wrong password (or no such login)."));
+}
+
+// Through PgBouncer in transaction mode, each transaction may get another
+// server connection, shared with other clients: no statement or setting
+// may outlive its transaction. Many machines sending and sending again
+// through two server connections: every game arrives exactly once, and
+// nothing one client set reaches another.
+void TestResultsServer::sendsThroughAPoolerArriveOnce()
+{
+    QVector<PgBouncer::Login> logins;
+    for (const QString &login : {QStringLiteral("anna"), QStringLiteral("pupils"), QStringLiteral("teacher")})
+        logins.append({login, SchoolServer::passwordOf(login)});
+    PgBouncer pooler(m_school.server(), logins, 2);
+    QVERIFY2(pooler.start(), qPrintable(pooler.error()));
+    const auto through = [&](const QString &login) {
+        return pooler.connectionString(m_school.database(), login, SchoolServer::passwordOf(login));
+    };
+
+    constexpr int Machines = 12;
+    constexpr int GamesEach = 15;
+    QVector<QVector<Attempt>> games(Machines);
+    for (QVector<Attempt> &machine : games) {
+        for (int game = 0; game < GamesEach; ++game)
+            machine.append(attempt());
+    }
+    QVector<QString> failures(Machines);
+    std::vector<std::thread> machines;
+    for (int machine = 0; machine < Machines; ++machine) {
+        machines.emplace_back([&, machine] {
+            ResultsServer sender(through(machine % 2 ? QStringLiteral("anna") : QStringLiteral("pupils")));
+            for (int round = 0; round < 2 && failures[machine].isEmpty(); ++round) {
+                for (const Attempt &game : games[machine]) {
+                    if (const std::optional<ServerError> error
+                        = trySend(sender, QStringLiteral("Pupil %1").arg(machine), game)) {
+                        failures[machine] = error->message();
+                        break;
+                    }
+                }
+            }
+        });
+    }
+    for (std::thread &machine : machines)
+        machine.join();
+    for (const QString &failure : failures)
+        QCOMPARE(failure, QString());
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.attempts"), Machines * GamesEach);
+    QCOMPARE(m_school.count("SELECT count(DISTINCT id) FROM vezezude.attempts"), Machines * GamesEach);
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.answers"), Machines * GamesEach * 3);
+
+    // A teacher's reads through the pooler, then a session of the same
+    // login asking for no timeout: the reads' 120 seconds stayed with them.
+    QCOMPARE(errorOf([&] { ClassServer(through(QStringLiteral("teacher"))).overview({}); }), QString());
+    QString timeout;
+    QCOMPARE(errorOf([&] {
+                 PgConnection plain(through(QStringLiteral("teacher")), ServerTimeouts{10, 0});
+                 timeout = plain.exec("SELECT current_setting('statement_timeout')").text(0, 0);
+             }),
+             QString());
+    QCOMPARE(timeout, QStringLiteral("0"));
 }
 
 QTEST_GUILESS_MAIN(TestResultsServer)
