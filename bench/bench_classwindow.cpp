@@ -11,6 +11,7 @@
 #include "ClassWindow.h"
 #include "ProgressView.h"
 #include "VeskApplication.h"
+#include "ServerSql.h"
 #include "support/SchoolServer.h"
 #include "support/ScriptedDialogs.h"
 
@@ -40,12 +41,7 @@ const char *const Fill[] = {
     R"(INSERT INTO vezezude.totals
        SELECT pupil_no, game_type, count(*), sum(right_count), sum(wrong_count), max(ended_at)
        FROM vezezude.attempts GROUP BY 1, 2)",
-    R"(INSERT INTO vezezude.first_answers
-       SELECT DISTINCT ON (a.pupil_no, a.game_type, a.game_file, n.line, n.point)
-              a.pupil_no, a.game_type, a.game_file, n.line, n.point, a.ended_at, n.choices, n.caption,
-              n.right_caption, n.is_right
-       FROM vezezude.answers n JOIN vezezude.attempts a USING (attempt_no)
-       ORDER BY a.pupil_no, a.game_type, a.game_file, n.line, n.point, a.ended_at, n.seq)",
+    ServerSql::FillPupilQuestions,
     "ANALYZE",
 };
 

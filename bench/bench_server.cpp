@@ -18,6 +18,7 @@
 // has no room for them, which the benchmark says)
 #include "ClassReport.h"
 #include "ResultsServer.h"
+#include "ServerSql.h"
 #include "support/SchoolServer.h"
 
 #include <QCoreApplication>
@@ -191,14 +192,7 @@ void load(SchoolServer &school, int attempts)
                CASE WHEN s <= a.right_count THEN format('word %s', s) ELSE 'another word' END, format('word %s', s)
         FROM vezezude.attempts a, generate_series(1, $1::integer) AS s)", {AnswersPerAttempt});
     exec(server, database, "ALTER TABLE vezezude.answers ADD PRIMARY KEY (attempt_no, seq)");
-    exec(server, database, R"(
-        INSERT INTO vezezude.first_answers
-        SELECT DISTINCT ON (a.pupil_no, a.game_type, a.game_file, n.line, n.point)
-               a.pupil_no, a.game_type, a.game_file, n.line, n.point, a.ended_at, n.choices, n.caption,
-               n.right_caption, n.is_right
-        FROM vezezude.answers n
-        JOIN vezezude.attempts a USING (attempt_no)
-        ORDER BY a.pupil_no, a.game_type, a.game_file, n.line, n.point, a.ended_at, n.seq)");
+    exec(server, database, ServerSql::FillPupilQuestions);
     exec(server, database, R"(
         INSERT INTO vezezude.totals (pupil_no, game_type, games, right_count, wrong_count, last_played)
         SELECT pupil_no, game_type, count(*), sum(right_count), sum(wrong_count), max(ended_at)

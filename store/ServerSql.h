@@ -31,6 +31,9 @@ struct Migration
     QVector<const char *> statements;
 };
 
+// Fills the pupils' question sums from their answers (after a bulk load).
+extern const char *const FillPupilQuestions;
+
 // Oldest first; version 1 creates the schema.
 const QVector<Migration> &Migrations();
 // The functions and views, replaced whole at every init, after the

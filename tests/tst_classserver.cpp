@@ -81,6 +81,7 @@ private Q_SLOTS:
     void initRefusesRoleNamesPostgresWouldChange_data();
     void initRefusesRoleNamesPostgresWouldChange();
     void firstAnswersKeepTheEarliestGame();
+    void upgradeFromTheFirstVersionKeepsEverything();
 
 private:
     void send(const QString &login, const QString &player, const Attempt &attempt);
@@ -495,7 +496,7 @@ void TestClassServer::forgetWaitsForASendInProgress()
     QCOMPARE(sendError, QString());
     QCOMPARE(forgetError, QString());
     QCOMPARE(forgotten, 1);
-    for (const char *table : {"pupils", "attempts", "answers", "totals", "first_answers"}) {
+    for (const char *table : {"pupils", "attempts", "answers", "totals", "pupil_questions"}) {
         const QByteArray sql = QByteArray("SELECT count(*) FROM vezezude.") + table;
         QCOMPARE(m_school.count(sql.constData()), 0);
     }
@@ -645,6 +646,51 @@ void TestClassServer::firstAnswersKeepTheEarliestGame()
     QVERIFY(firsts[0].right); // two days ago
     QCOMPARE(firsts[1].line, 2);
     QVERIFY(firsts[1].right); // yesterday
+}
+
+// A schema of the first version, with what its programs stored, brought
+// to this version: nothing lost, the question sums made from the answers,
+// and the player's key the program's own.
+void TestClassServer::upgradeFromTheFirstVersionKeepsEverything()
+{
+    QVERIFY2(m_school.newBareDatabase(), qPrintable(m_school.error()));
+    QCOMPARE(errorOf([&] {
+                 PgConnection admin(m_school.connectionAs("school_admin"), ServerTimeouts{});
+                 PgTransaction transaction(admin);
+                 for (const char *statement : ServerSql::Migrations().first().statements)
+                     admin.exec(statement);
+                 admin.exec(R"(INSERT INTO vezezude.schema_version (version, oldest_client, pupils_role, teachers_role)
+                               VALUES (1, 1, 'vezezude_pupils', 'vezezude_teachers'))");
+                 admin.exec("INSERT INTO vezezude.pupils (player, account) VALUES ('ŽOFIE', 'anna'), ('Ben', 'ben')");
+                 admin.exec(R"(INSERT INTO vezezude.attempts (id, pupil_no, game_type, game_file, lines, right_count,
+                                                             wrong_count, steps, started_at, ended_at, finished,
+                                                             median_millis)
+                               SELECT gen_random_uuid(), pupil_no, 1, 'one a.vesk', 5, 1, 1, 2, now() - interval '1 day'
+                                      - g * interval '1 hour', now() - g * interval '1 hour', true, 900
+                               FROM vezezude.pupils, generate_series(0, 2) g)");
+                 admin.exec(R"(INSERT INTO vezezude.answers
+                               SELECT attempt_no, s, s, 1, 4, 900, s = 1, CASE WHEN s = 1 THEN 'r' ELSE 'w' END, 'r'
+                               FROM vezezude.attempts, generate_series(1, 2) s)");
+                 admin.exec(R"(INSERT INTO vezezude.totals
+                               SELECT pupil_no, game_type, count(*), sum(right_count), sum(wrong_count), max(ended_at)
+                               FROM vezezude.attempts GROUP BY 1, 2)");
+                 transaction.commit();
+             }),
+             QString());
+
+    int before = -1;
+    QCOMPARE(errorOf([&] { before = ClassServer(m_school.connectionAs("school_admin")).init(); }), QString());
+    QCOMPARE(before, 1);
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.attempts"), 6);
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.pupils WHERE player_key = $1", {PlayerKey("ŽOFIE")}), 1);
+    QCOMPARE(m_school.count("SELECT sum(asked) FROM vezezude.pupil_questions"), 12);
+    QCOMPARE(m_school.count("SELECT sum(wrong) FROM vezezude.pupil_questions"), 6);
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.pupil_questions WHERE first_is_right = (line = 1)"), 4);
+    qint64 held = -1;
+    QCOMPARE(errorOf([&] { held = ClassServer(m_school.connectionAs("school_admin")).forget({"žofie", "anna"}); }),
+             QString());
+    QCOMPARE(held, 3);
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.pupil_questions"), 2);
 }
 
 QTEST_GUILESS_MAIN(TestClassServer)
