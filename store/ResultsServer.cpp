@@ -46,10 +46,23 @@ PgConnection &ResultsServer::connection()
     return *m_connection;
 }
 
+void ResultsServer::disconnect()
+{
+    m_connection.reset();
+}
+
 void ResultsServer::send(const QString &player, const Attempt &attempt)
 {
-    connection().execPrepared("record_attempt", ServerSql::RecordAttempt,
-                      {ServerSchemaVersion, attempt.id, player, int(attempt.type), attempt.gameFile, attempt.lines,
-                       attempt.right, attempt.wrong, attempt.steps, attempt.startedAt.toUTC(),
-                       attempt.endedAt.toUTC(), attempt.finished, answersJson(attempt.answers)});
+    PgConnection &server = connection();
+    PgTransaction transaction(server);
+    if (m_timeouts.statementSeconds > 0) {
+        const QByteArray limit =
+            "SET LOCAL statement_timeout = " + QByteArray::number(qint64(m_timeouts.statementSeconds) * 1000);
+        server.exec(limit.constData());
+    }
+    server.exec(ServerSql::RecordAttempt,
+                {ServerSchemaVersion, attempt.id, player, int(attempt.type), attempt.gameFile, attempt.lines,
+                 attempt.right, attempt.wrong, attempt.steps, attempt.startedAt.toUTC(), attempt.endedAt.toUTC(),
+                 attempt.finished, answersJson(attempt.answers)});
+    transaction.commit();
 }
