@@ -120,6 +120,13 @@ void createHistoryIfMissing(HiveDatabase &database)
     execScript(database, AddRefused);
 }
 
+bool isQueued(HiveDatabase &database, const QString &attemptId)
+{
+    SqlStatement query(database, "SELECT count(*) FROM outbox WHERE attempt = ?1");
+    query.bind(1, attemptId);
+    return query.next() && query.number(0) > 0;
+}
+
 const char *const AnswersOfAttempt = "SELECT line, point, caption, right_caption, choices, is_right, millis"
                                      " FROM answers WHERE attempt = ?1 ORDER BY seq";
 
@@ -267,11 +274,9 @@ void HistoryStore::setAside(const QString &attemptId, const QString &reason)
     Hive(m_userHive).changeExisting([&](HiveChange &change) {
         if (!readableHistory(change))
             return;
-        SqlStatement waiting(change, "SELECT count(*) FROM outbox WHERE attempt = ?1");
-        waiting.bind(1, attemptId);
         // An attempt no longer waiting (its player deleted meanwhile) has
         // nothing to set aside.
-        if (!waiting.next() || waiting.number(0) == 0)
+        if (!isQueued(change, attemptId))
             return;
         if (!hasRefused(change))
             execScript(change, AddRefused);
