@@ -12,6 +12,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QTextStream>
 
 #include <cstdio>
@@ -39,8 +40,17 @@ const char *const Usage =
     "                                        damage found, one problem a line\n"
     "  history HKCU PLAYER [--csv FILE]      print every game the player played, oldest\n"
     "                                        first, one a line: DATE<TAB>TYPE<TAB>GAME<TAB>\n"
-    "                                        RIGHT<TAB>WRONG<TAB>TIME<TAB>finished|left;\n"
-    "                                        with --csv, save them to FILE as CSV instead\n"
+    "                                        RIGHT<TAB>WRONG<TAB>TIME<TAB>finished|left, and\n"
+    "                                        for a game the school's server refused,\n"
+    "                                        <TAB>refused: REASON; with --csv, save them to\n"
+    "                                        FILE as CSV instead\n"
+    "  outbox                                print how many games of the user's hive wait\n"
+    "                                        to be sent to the school's server, then the\n"
+    "                                        games it refused, one a line: DATE<TAB>PLAYER\n"
+    "                                        <TAB>GAME<TAB>REASON\n"
+    "  outbox retry                          put the refused games back in the outbox, once\n"
+    "                                        the cause is mended; the program sends them at\n"
+    "                                        its next start or after its next game\n"
     "\n"
     "HKCU is the user's hive (players and results), HKLM the machine's (the\n"
     "installation folder). KEY is a path such as Software\\vezezude\\results\\Anna;\n"
@@ -226,8 +236,38 @@ void history(const Hive &hive, const QStringList &arguments, QTextStream &out)
         WriteExportFile(arguments[4], HistoryCsv(games));
         return;
     }
-    for (const AttemptSummary &game : games)
-        out << HistoryCells(game).join(u'\t') << '\n';
+    QHash<QString, QString> refusals;
+    for (const RefusedAttempt &refused : HistoryStore(hive.fileName()).refused())
+        refusals.insert(refused.attempt.id, refused.reason);
+    for (const AttemptSummary &game : games) {
+        QStringList cells = HistoryCells(game);
+        if (const auto refused = refusals.constFind(game.id); refused != refusals.cend())
+            cells.append(QStringLiteral("refused: ") + *refused);
+        out << cells.join(u'\t') << '\n';
+    }
+}
+
+// The outbox is the user's; the command's arguments follow "outbox".
+void outbox(const HivePaths &hives, const QStringList &arguments, QTextStream &out)
+{
+    HistoryStore history(hives.user);
+    if (arguments.size() == 2 && arguments[1] == u"retry") {
+        const int retried = history.retryRefused();
+        if (retried == 0)
+            out << "No refused game is set aside.\n";
+        else
+            out << "Put " << retried << (retried == 1 ? " refused game" : " refused games")
+                << " back in the outbox; the program sends " << (retried == 1 ? "it" : "them")
+                << " at its next start or after its next game.\n";
+        return;
+    }
+    if (arguments.size() != 1)
+        throw UsageError{QStringLiteral("outbox takes nothing or \"retry\"")};
+    out << "Waiting to be sent: " << history.queuedCount() << '\n';
+    for (const RefusedAttempt &refused : history.refused()) {
+        out << refused.attempt.endedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) << '\t'
+            << refused.player << '\t' << refused.attempt.gameFile << '\t' << refused.reason << '\n';
+    }
 }
 
 // Runs the command in arguments (command, root, its arguments).
@@ -236,6 +276,10 @@ void run(const QStringList &arguments, const HivePaths &hives, QTextStream &out)
     if (arguments.isEmpty())
         throw UsageError{QStringLiteral("no command given")};
     const QString &command = arguments.first();
+    if (command == u"outbox") {
+        outbox(hives, arguments, out);
+        return;
+    }
     if (arguments.size() < 2)
         throw UsageError{QStringLiteral("wrong number of arguments for \"%1\"").arg(command)};
     Hive hive = hiveOf(arguments[1], hives);

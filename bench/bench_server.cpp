@@ -19,6 +19,7 @@
 #include "ClassReport.h"
 #include "ResultsServer.h"
 #include "ServerSql.h"
+#include "support/PgBouncer.h"
 #include "support/SchoolServer.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -43,6 +45,9 @@ constexpr int AnswersPerAttempt = 20;
 constexpr int Pupils = 1000;
 constexpr int ClassSize = 30;
 constexpr int Repeats = 7;
+constexpr int Machines = 250;
+constexpr int GamesPerMachine = 3;
+constexpr int MachinePool = 20;
 // What one stored attempt with its answers takes on disk, tables, indexes
 // and write-ahead log together, measured with this benchmark; twice that is
 // asked to be free before loading.
@@ -150,6 +155,106 @@ void sendingAtOnce(SchoolServer &school)
     // school's network they do not.
     std::printf("  processor time per attempt: server %.3f ms, the 30 clients %.3f ms\n", double(serverCpu) / sent,
                 double(clientsCpu) / sent);
+}
+
+// 250 pupils' machines that all finish games at once, each sending its
+// outbox as the program does (connect, send, disconnect; on a server that
+// cannot take it now, wait and try again), against a server of the
+// default max_connections of 100, directly or through PgBouncer in
+// transaction mode. A teacher asks for a report in the middle of it.
+void manyMachines(SchoolServer &school, bool pooled)
+{
+    if (!school.newDatabase())
+        fail(school.error());
+    PgBouncer pooler(school.server(),
+                     {{QStringLiteral("pupils"), SchoolServer::passwordOf(QStringLiteral("pupils"))},
+                      {QStringLiteral("teacher"), SchoolServer::passwordOf(QStringLiteral("teacher"))}},
+                     MachinePool);
+    if (pooled && !pooler.start())
+        fail(pooler.error());
+    const auto connectionAs = [&](const QString &login) {
+        return pooled ? pooler.connectionString(school.database(), login, SchoolServer::passwordOf(login))
+                      : school.connectionAs(login);
+    };
+
+    std::atomic<bool> running{true};
+    std::atomic<qint64> mostConnections{0};
+    std::thread watching([&] {
+        PgConnection watcher(school.server().adminConnectionString(school.database()), ServerTimeouts{10, 0});
+        while (running) {
+            const qint64 now = watcher.exec("SELECT count(*) FROM pg_stat_activity WHERE usename = 'pupils'").integer(0, 0);
+            mostConnections = std::max(mostConnections.load(), now);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+
+    std::atomic<int> retries{0};
+    std::atomic<int> refused{0};
+    std::vector<double> latencies(Machines * GamesPerMachine);
+    std::vector<std::thread> machines;
+    QElapsedTimer timer;
+    timer.start();
+    for (int machine = 0; machine < Machines; ++machine) {
+        machines.emplace_back([&, machine] {
+            std::vector<Attempt> outbox;
+            for (int game = 0; game < GamesPerMachine; ++game)
+                outbox.push_back(attemptOf(machine * GamesPerMachine + game));
+            size_t sent = 0;
+            while (sent < outbox.size()) {
+                try {
+                    ResultsServer sender(connectionAs(QStringLiteral("pupils")));
+                    for (; sent < outbox.size(); ++sent) {
+                        QElapsedTimer send;
+                        send.start();
+                        sender.send(QStringLiteral("Pupil %1").arg(machine), outbox[sent]);
+                        latencies[size_t(machine * GamesPerMachine) + sent] = elapsedMs(send);
+                    }
+                } catch (const ServerError &error) {
+                    if (error.cause() != ServerError::Cause::Unreachable) {
+                        std::fprintf(stderr, "%s\n", qPrintable(error.message()));
+                        ++refused;
+                        return;
+                    }
+                    // The program tries again a minute later; here a
+                    // moment later, so that the run stays short.
+                    ++retries;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50 + (machine * 37) % 200));
+                }
+            }
+        });
+    }
+    QElapsedTimer teacherClock;
+    QString teacherError;
+    double teacherMs = 0;
+    std::thread teaching([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        teacherClock.start();
+        try {
+            ClassServer(connectionAs(QStringLiteral("teacher"))).overview({});
+        } catch (const ServerError &error) {
+            teacherError = error.message();
+        }
+        teacherMs = elapsedMs(teacherClock);
+    });
+    for (std::thread &machine : machines)
+        machine.join();
+    teaching.join();
+    const double seconds = elapsedMs(timer) / 1000;
+    running = false;
+    watching.join();
+
+    const qint64 arrived = school.count("SELECT count(*) FROM vezezude.attempts");
+    std::sort(latencies.begin(), latencies.end());
+    std::printf("%d machines sending %d games each at once, %s, max_connections 100:\n", Machines, GamesPerMachine,
+                pooled ? "through PgBouncer (transaction mode, 20 server connections)" : "directly");
+    std::printf("  %lld of %d games arrived in %.2f s (%d refused); %d tries again after a busy server\n", arrived,
+                Machines * GamesPerMachine, seconds, refused.load(), retries.load());
+    std::printf("  send of a game, p50 %.1f ms, p95 %.1f ms; the pupils' login held at most %lld server connections\n",
+                latencies[latencies.size() / 2], latencies[latencies.size() * 95 / 100], mostConnections.load());
+    std::printf("  a teacher's report meanwhile: %s in %.0f ms\n",
+                teacherError.isEmpty() ? "answered" : qPrintable(teacherError), teacherMs);
+    if (arrived != Machines * GamesPerMachine || refused > 0)
+        fail(QStringLiteral("games were lost"));
 }
 
 // The pupils, their classes, their attempts and answers and the sums, made
@@ -293,6 +398,8 @@ int main(int argc, char *argv[])
 
     try {
         sendingAtOnce(school);
+        manyMachines(school, false);
+        manyMachines(school, true);
 
         const qint64 free = QStorageInfo(school.server().folder()).bytesAvailable();
         const qint64 wanted = 2 * BytesPerAttempt * attempts;

@@ -7,19 +7,27 @@
 
 #include <sqlite3.h>
 
-// The history lives in four tables of the hive's database. history_version
-// holds the version of the other three. attempts has one row per game, its
+// The history lives in tables of the hive's database. history_version
+// holds the version of the others. attempts has one row per game, its
 // times in milliseconds since the epoch (UTC) and the median time of its
 // answers, so that the progress of a long history is read without its
 // answers. answers keeps every answer. questions keeps, per player and
 // question, how often it was answered and how often wrong, updated with each
 // attempt, for the same reason. outbox names the attempts still to be sent
-// to the school's server. Players are found by their case-folded name.
+// to the school's server; refused holds the attempts that the server refused
+// for their data, set aside out of the outbox with the server's reason
+// (version 2 on). Players are found by their case-folded name.
+//
+// A history of version 1 stays version 1 until an attempt is first set
+// aside: the previous program refuses a history of a later version, so a
+// hive whose server never refused a game stays fully usable by it.
 
 namespace {
 
-constexpr qint64 HistoryVersion = 1;
+constexpr qint64 HistoryVersion = 2;
 
+// The history as version 1 made it; a new history is brought to the current
+// version by the steps of AddRefused at once.
 const char *const HistorySchema =
     "CREATE TABLE history_version(version INTEGER NOT NULL);"
     "CREATE TABLE attempts(id TEXT PRIMARY KEY, player TEXT NOT NULL, folded_player TEXT NOT NULL,"
@@ -35,6 +43,11 @@ const char *const HistorySchema =
     " asked INTEGER NOT NULL, PRIMARY KEY(folded_player, type, game_file, line, point)) WITHOUT ROWID;"
     "CREATE TABLE outbox(attempt TEXT PRIMARY KEY, queued_at INTEGER NOT NULL);"
     "INSERT INTO history_version(version) VALUES(1);";
+
+// The step from version 1 to 2.
+const char *const AddRefused =
+    "CREATE TABLE refused(attempt TEXT PRIMARY KEY, reason TEXT NOT NULL, refused_at INTEGER NOT NULL);"
+    "UPDATE history_version SET version = 2;";
 
 const char *const AttemptColumns = "id, type, game_file, lines, right, wrong, steps, started_at, ended_at, finished";
 
@@ -66,35 +79,52 @@ bool hasHistory(HiveDatabase &database)
 }
 
 // The history's version, checked: a history of a later program version may
-// hold what this one would misread or lose.
-void requireKnownVersion(HiveDatabase &database)
+// hold what this one would misread or lose. 0 for a hive without history.
+qint64 historyVersion(HiveDatabase &database)
 {
+    if (!hasHistory(database))
+        return 0;
     SqlStatement query(database, "SELECT max(version) FROM history_version");
     const qint64 version = query.next() ? query.number(0) : 0;
-    if (version != HistoryVersion)
-        failDamaged(database, QStringLiteral("table history_version holds version %1, this program knows version %2")
+    if (version < 1 || version > HistoryVersion)
+        failDamaged(database, QStringLiteral("table history_version holds version %1, this program knows versions 1 to %2")
                                   .arg(version)
                                   .arg(HistoryVersion));
+    return version;
 }
 
 // Whether the history can be read; a hive without one has none.
 bool readableHistory(HiveDatabase &database)
 {
-    if (!hasHistory(database))
-        return false;
-    requireKnownVersion(database);
-    return true;
+    return historyVersion(database) > 0;
+}
+
+// Whether the history has the table of refused attempts.
+bool hasRefused(HiveDatabase &database)
+{
+    return historyVersion(database) >= 2;
+}
+
+void execScript(HiveDatabase &database, const char *sql)
+{
+    const int rc = sqlite3_exec(database.handle(), sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        database.fail(rc);
 }
 
 void createHistoryIfMissing(HiveDatabase &database)
 {
-    if (hasHistory(database)) {
-        requireKnownVersion(database);
+    if (readableHistory(database))
         return;
-    }
-    const int rc = sqlite3_exec(database.handle(), HistorySchema, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        database.fail(rc);
+    execScript(database, HistorySchema);
+    execScript(database, AddRefused);
+}
+
+bool isQueued(HiveDatabase &database, const QString &attemptId)
+{
+    SqlStatement query(database, "SELECT count(*) FROM outbox WHERE attempt = ?1");
+    query.bind(1, attemptId);
+    return query.next() && query.number(0) > 0;
 }
 
 const char *const AnswersOfAttempt = "SELECT line, point, caption, right_caption, choices, is_right, millis"
@@ -239,6 +269,57 @@ void HistoryStore::sent(const QString &attemptId)
     });
 }
 
+void HistoryStore::setAside(const QString &attemptId, const QString &reason)
+{
+    Hive(m_userHive).changeExisting([&](HiveChange &change) {
+        if (!readableHistory(change))
+            return;
+        // An attempt no longer waiting (its player deleted meanwhile) has
+        // nothing to set aside.
+        if (!isQueued(change, attemptId))
+            return;
+        if (!hasRefused(change))
+            execScript(change, AddRefused);
+        SqlStatement(change, "INSERT OR REPLACE INTO refused(attempt, reason, refused_at) VALUES(?1, ?2, ?3)")
+            .bind(1, attemptId)
+            .bind(2, reason)
+            .bind(3, QDateTime::currentMSecsSinceEpoch())
+            .run();
+        SqlStatement(change, "DELETE FROM outbox WHERE attempt = ?1").bind(1, attemptId).run();
+    });
+}
+
+QVector<RefusedAttempt> HistoryStore::refused() const
+{
+    QVector<RefusedAttempt> refused;
+    Hive(m_userHive).read([&](HiveDatabase &database) {
+        if (!hasRefused(database))
+            return;
+        const QByteArray sql = QByteArray("SELECT a.player, r.reason, ") + AttemptColumns
+                               + " FROM refused r JOIN attempts a ON a.id = r.attempt ORDER BY a.ended_at, a.id";
+        SqlStatement rows(database, sql.constData());
+        while (rows.next())
+            refused.append({rows.text(0), rows.text(1), summaryFrom(rows, 2)});
+    });
+    return refused;
+}
+
+int HistoryStore::retryRefused()
+{
+    int retried = 0;
+    Hive(m_userHive).changeExisting([&](HiveChange &change) {
+        if (!hasRefused(change))
+            return;
+        // Back in the outbox in the order of their games, as first queued.
+        SqlStatement(change, "INSERT OR IGNORE INTO outbox(attempt, queued_at)"
+                             " SELECT r.attempt, a.ended_at FROM refused r JOIN attempts a ON a.id = r.attempt")
+            .run();
+        retried = sqlite3_changes(change.handle());
+        SqlStatement(change, "DELETE FROM refused").run();
+    });
+    return retried;
+}
+
 bool HistoryStore::forgetIn(HiveDatabase &database, const QString &player)
 {
     if (!readableHistory(database))
@@ -247,6 +328,11 @@ bool HistoryStore::forgetIn(HiveDatabase &database, const QString &player)
     for (const char *sql : {"DELETE FROM answers WHERE attempt IN (SELECT id FROM attempts WHERE folded_player = ?1)",
                             "DELETE FROM outbox WHERE attempt IN (SELECT id FROM attempts WHERE folded_player = ?1)"})
         SqlStatement(database, sql).bind(1, who).run();
+    if (hasRefused(database)) {
+        SqlStatement(database, "DELETE FROM refused WHERE attempt IN (SELECT id FROM attempts WHERE folded_player = ?1)")
+            .bind(1, who)
+            .run();
+    }
     SqlStatement(database, "DELETE FROM attempts WHERE folded_player = ?1").bind(1, who).run();
     const bool forgotten = sqlite3_changes(database.handle()) > 0;
     SqlStatement(database, "DELETE FROM questions WHERE folded_player = ?1").bind(1, who).run();

@@ -7,6 +7,15 @@
 
 class HiveDatabase;
 
+// An attempt that the school's server refused for its data, set aside out
+// of the outbox with the server's reason until an admin sends it again.
+struct RefusedAttempt
+{
+    QString player;
+    QString reason;
+    AttemptSummary attempt;
+};
+
 // An attempt waiting in the outbox to be sent to the school's server.
 struct QueuedAttempt
 {
@@ -44,6 +53,15 @@ public:
     int queuedCount() const;
     // The server has committed the attempt: it leaves the outbox.
     void sent(const QString &attemptId);
+    // The server refused the attempt for its data, for the reason given: it
+    // leaves the outbox for the refused attempts, so that the rest go on.
+    // Nothing is deleted; an attempt no longer in the outbox is left alone.
+    void setAside(const QString &attemptId, const QString &reason);
+    // The refused attempts of every player, oldest game first.
+    QVector<RefusedAttempt> refused() const;
+    // Puts every refused attempt back into the outbox (once the cause was
+    // mended) and returns how many.
+    int retryRefused();
 
     // The parts of a larger transaction of the hive (a result written with
     // its attempt, a player deleted with everything kept of them).

@@ -2,19 +2,37 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "OutboxSender.h"
 
-#include "VeskError.h"
+#include "ResultsServer.h"
 
+#include <QLocale>
 #include <QMetaObject>
 
 namespace {
 
 // How many attempts one batch takes from the outbox.
 constexpr int BatchSize = 50;
+// How many refused games the note names one by one.
+constexpr int RefusedListed = 5;
+
+// The failure as the machine's user may see it: the connection string's
+// parser quotes the string, password and all.
+QString failureNote(const ServerError &error)
+{
+    if (error.cause() == ServerError::Cause::Settings)
+        return QStringLiteral("The school server's settings are not valid; ask the admin.");
+    return error.message();
+}
+
+QString refusedLine(const RefusedAttempt &refused)
+{
+    const QString played = QLocale().toString(refused.attempt.endedAt.toLocalTime(), QLocale::ShortFormat);
+    return QStringLiteral("%1 (%2, %3): %4").arg(refused.attempt.gameFile, refused.player, played, refused.reason);
+}
 
 } // namespace
 
-OutboxSender::OutboxSender(const QString &userHive, Send send, QObject *parent)
-    : QObject(parent), m_history(userHive), m_send(std::move(send))
+OutboxSender::OutboxSender(const QString &userHive, const QString &server, ServerTimeouts timeouts, QObject *parent)
+    : QObject(parent), m_history(userHive), m_server(std::make_shared<ResultsServer>(server, timeouts))
 {
     m_worker = new QObject;
     m_worker->moveToThread(&m_thread);
@@ -43,9 +61,10 @@ void OutboxSender::sendQueued()
         m_again = true;
         return;
     }
+    readRefused();
     const QVector<QueuedAttempt> batch = m_history.queued(BatchSize);
     if (batch.isEmpty()) {
-        Q_EMIT idle();
+        finish();
         return;
     }
     m_busy = true;
@@ -54,21 +73,26 @@ void OutboxSender::sendQueued()
     // The batch goes to the sending thread by value; the answers come back
     // as queued calls to this object, on its own thread.
     const bool fullBatch = batch.size() == BatchSize;
-    QMetaObject::invokeMethod(m_worker, [this, batch, fullBatch, send = m_send] {
+    QMetaObject::invokeMethod(m_worker, [this, batch, fullBatch, server = m_server] {
         for (const QueuedAttempt &queued : batch) {
             if (QThread::currentThread()->isInterruptionRequested())
                 return;
+            const QString id = queued.attempt.id;
             try {
-                send(queued.player, queued.attempt);
-            } catch (const VeskError &error) {
-                const QString message = error.message();
-                QMetaObject::invokeMethod(this, [this, message, fullBatch] {
-                    Q_EMIT sendFailed(message);
+                server->send(queued.player, queued.attempt);
+            } catch (const ServerError &error) {
+                // A refusal of this attempt's data says nothing of the
+                // others; any other failure is the server's, or the way to it.
+                if (error.cause() == ServerError::Cause::Rejected) {
+                    QMetaObject::invokeMethod(this, [this, id, reason = error.message()] { attemptRefused(id, reason); });
+                    continue;
+                }
+                QMetaObject::invokeMethod(this, [this, message = failureNote(error), fullBatch] {
+                    batchFailed(message);
                     batchDone(false, fullBatch);
                 });
                 return;
             }
-            const QString id = queued.attempt.id;
             QMetaObject::invokeMethod(this, [this, id] { attemptSent(id); });
         }
         QMetaObject::invokeMethod(this, [this, fullBatch] { batchDone(true, fullBatch); });
@@ -81,19 +105,49 @@ void OutboxSender::attemptSent(const QString &attemptId)
     countWaiting();
 }
 
+void OutboxSender::attemptRefused(const QString &attemptId, const QString &reason)
+{
+    m_history.setAside(attemptId, reason);
+    countWaiting();
+    readRefused();
+}
+
+void OutboxSender::batchFailed(const QString &message)
+{
+    m_failure = message;
+    updateNote();
+    Q_EMIT sendFailed(message);
+}
+
 void OutboxSender::batchDone(bool allSent, bool fullBatch)
 {
     m_busy = false;
+    if (allSent && !m_failure.isEmpty()) {
+        m_failure.clear();
+        updateNote();
+    }
     // Only new games or a full batch can have left more to send; going on
     // otherwise would resend, again and again, an attempt whose leaving the
-    // outbox failed.
+    // outbox failed. The connection stays open for the next batch.
     if (allSent && (m_again || fullBatch)) {
         sendQueued();
         return;
     }
     if (!allSent)
         m_retry.start();
-    Q_EMIT idle();
+    finish();
+}
+
+void OutboxSender::finish()
+{
+    QMetaObject::invokeMethod(m_worker, [this, server = m_server] {
+        server->disconnect();
+        QMetaObject::invokeMethod(this, [this] {
+            // Unless a new batch went out meanwhile.
+            if (!m_busy)
+                Q_EMIT idle();
+        });
+    });
 }
 
 void OutboxSender::countWaiting()
@@ -103,4 +157,35 @@ void OutboxSender::countWaiting()
         return;
     m_waiting = waiting;
     Q_EMIT waitingChanged(waiting);
+}
+
+void OutboxSender::readRefused()
+{
+    m_refused = m_history.refused();
+    updateNote();
+}
+
+void OutboxSender::updateNote()
+{
+    QStringList lines;
+    if (!m_failure.isEmpty())
+        lines.append(m_failure);
+    if (!m_refused.isEmpty()) {
+        lines.append(m_refused.size() == 1
+                         ? QStringLiteral("The school server refused 1 game; it is set aside until the admin sends it "
+                                          "again:")
+                         : QStringLiteral("The school server refused %1 games; they are set aside until the admin "
+                                          "sends them again:")
+                               .arg(m_refused.size()));
+        // The latest first: the one an admin is most likely asked about.
+        for (qsizetype i = 0; i < std::min<qsizetype>(m_refused.size(), RefusedListed); ++i)
+            lines.append(refusedLine(m_refused.at(m_refused.size() - 1 - i)));
+        if (m_refused.size() > RefusedListed)
+            lines.append(QStringLiteral("and %1 more").arg(m_refused.size() - RefusedListed));
+    }
+    const QString note = lines.join(u'\n');
+    if (note == m_note)
+        return;
+    m_note = note;
+    Q_EMIT noteChanged(note);
 }

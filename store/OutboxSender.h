@@ -3,30 +3,36 @@
 #pragma once
 
 #include "HistoryStore.h"
+#include "PgConnection.h"
 
 #include <QObject>
 #include <QThread>
 #include <QTimer>
 
-#include <functional>
+#include <memory>
+
+class ResultsServer;
 
 // Sends the outbox of the user's hive to the school's server without ever
 // making the window wait. The sending runs on a thread of its own; the hive
 // is read and written only on the thread that owns the sender (the GUI
 // thread), where the sent attempts leave the outbox one by one, each once the
-// server has committed it. A send that fails leaves the rest queued and is
-// tried again a minute later, for as long as anything waits.
+// server has committed it. The sender connects when it has something to send
+// and disconnects once the outbox is empty: an open program holds no
+// connection while nothing waits.
+//
+// An attempt the server refuses for its data is set aside in the hive with
+// the server's reason, and the rest go on. Any other failure (the server
+// unreachable, busy, or not set up for this machine) leaves the rest queued
+// and is tried again a minute later, for as long as anything waits.
 class OutboxSender : public QObject
 {
     Q_OBJECT
 
 public:
-    // Sends one attempt of a player and returns once the server has it;
-    // raises VeskError with a one-line message when it cannot. Runs on the
-    // sending thread.
-    using Send = std::function<void(const QString &player, const Attempt &attempt)>;
-
-    OutboxSender(const QString &userHive, Send send, QObject *parent = nullptr);
+    // Sends to the server named by a libpq connection string.
+    OutboxSender(const QString &userHive, const QString &server, ServerTimeouts timeouts = {},
+                 QObject *parent = nullptr);
     // Waits for the attempt being sent, if any; whatever is not sent stays
     // in the outbox for the next start.
     ~OutboxSender() override;
@@ -36,27 +42,44 @@ public:
     void sendQueued();
     // Attempts in the outbox, as last counted; -1 before the first count.
     int waiting() const { return m_waiting; }
+    // Why games are not on the server, for whoever sits at the machine: the
+    // last failure, then the games the server refused. Bad settings are
+    // named in a plain sentence, never with the connection string's text,
+    // which may hold a password. Empty while nothing is wrong.
+    const QString &note() const { return m_note; }
     // How long a failed send waits before the next try.
     static constexpr int RetryMs = 60 * 1000;
 
 Q_SIGNALS:
     void waitingChanged(int count);
-    // A send failed; the message names the cause on one line.
+    // A send failed; the message names the cause on one line, in the words
+    // of note().
     void sendFailed(const QString &message);
-    // Every batch handed over so far has been answered.
+    void noteChanged(const QString &note);
+    // Every batch handed over so far has been answered, and the connection
+    // is closed.
     void idle();
 
 private:
     void attemptSent(const QString &attemptId);
+    void attemptRefused(const QString &attemptId, const QString &reason);
+    void batchFailed(const QString &message);
     void batchDone(bool allSent, bool fullBatch);
+    // Closes the connection, then tells that the sender is idle.
+    void finish();
     void countWaiting();
+    void readRefused();
+    void updateNote();
 
     HistoryStore m_history;
     QThread m_thread;
-    QObject *m_worker = nullptr; // lives on m_thread
-    Send m_send;
+    QObject *m_worker = nullptr;             // lives on m_thread
+    std::shared_ptr<ResultsServer> m_server; // used on m_thread alone
     QTimer m_retry;
     bool m_busy = false;
     bool m_again = false;
     int m_waiting = -1;
+    QString m_failure;
+    QVector<RefusedAttempt> m_refused;
+    QString m_note;
 };

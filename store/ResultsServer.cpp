@@ -46,6 +46,11 @@ PgConnection &ResultsServer::connection()
     return *m_connection;
 }
 
+void ResultsServer::disconnect()
+{
+    m_connection.reset();
+}
+
 void ResultsServer::send(const QString &player, const Attempt &attempt)
 {
     connection().exec(ServerSql::RecordAttempt,

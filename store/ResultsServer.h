@@ -8,9 +8,12 @@
 #include <memory>
 
 // One school server, named by a libpq connection string, as a pupil's
-// machine sends to it. Keeps one connection open between sends and makes a
-// new one when the server has ended it; an object belongs to one thread at
-// a time (the sending worker's), and uses nothing of Qt's GUI.
+// machine sends to it. Connects at the first send and keeps the connection
+// until disconnect(), so that a batch of games takes one connection and an
+// idle program holds none. Nothing of a send outlives its transaction (no
+// named statements, settings only with SET LOCAL), so a pooler in
+// transaction mode may stand between. An object belongs to one thread at a
+// time (the sending worker's), and uses nothing of Qt's GUI.
 class ResultsServer
 {
 public:
@@ -19,11 +22,14 @@ public:
 
     // Sends one attempt of a player; returns once the server has committed
     // it. A resend of an attempt the server holds, or of a forgotten pupil,
-    // changes nothing. Raises ServerError (a VeskError) with a one-line
-    // message naming the cause; never waits longer than the timeouts
-    // (connecting, then the request). After an error the server may or may
-    // not hold the attempt: sending it again is always safe.
+    // changes nothing. Raises ServerError with a one-line message naming the
+    // cause (Cause::Rejected: the server refuses this attempt's data, and
+    // will again); never waits longer than the timeouts (connecting, then
+    // each request). After an error the server may or may not hold the
+    // attempt: sending it again is always safe.
     void send(const QString &player, const Attempt &attempt);
+    // Ends the connection, if one is open.
+    void disconnect();
 
 private:
     PgConnection &connection();

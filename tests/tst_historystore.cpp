@@ -62,6 +62,19 @@ void execOn(const QString &fileName, const char *sql)
     QCOMPARE(rc, SQLITE_OK);
 }
 
+// The history's version as the file holds it, or -1.
+qint64 storedHistoryVersion(const QString &fileName)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(fileName).constData(), &db);
+    sqlite3_stmt *query = nullptr;
+    sqlite3_prepare_v2(db, "SELECT version FROM history_version", -1, &query, nullptr);
+    const qint64 version = sqlite3_step(query) == SQLITE_ROW ? sqlite3_column_int64(query, 0) : -1;
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return version;
+}
+
 } // namespace
 
 class TestHistoryStore : public QObject
@@ -82,6 +95,8 @@ private Q_SLOTS:
     void unusableHistoryIsNamedAndSparesTheResults();
     void killedWriterLeavesNoHalfAttempt();
     void outboxKeepsWhatWaitsToBeSent();
+    void refusedGamesAreSetAsideUntilRetried();
+    void historyOfTheEarlierVersionTakesRefusalsOnFirstNeed();
 
 private:
     TRegOptions store() { return TRegOptions(m_hives, m_dialogs); }
@@ -216,7 +231,7 @@ void TestHistoryStore::unusableHistoryIsNamedAndSparesTheResults_data()
     QTest::addColumn<QByteArray>("damage");
     QTest::addColumn<QString>("named");
 
-    QTest::newRow("a later version") << QByteArray("UPDATE history_version SET version = 2") << "history_version";
+    QTest::newRow("a later version") << QByteArray("UPDATE history_version SET version = 3") << "history_version";
     QTest::newRow("a table missing") << QByteArray("DROP TABLE answers") << "answers";
     QTest::newRow("a column missing") << QByteArray("ALTER TABLE attempts DROP COLUMN median_ms") << "median_ms";
 }
@@ -300,6 +315,85 @@ void TestHistoryStore::outboxKeepsWhatWaitsToBeSent()
     store().AddPlayer("Anna");
     QVERIFY(store().DeletePlayer("Anna"));
     QCOMPARE(history().queuedCount(), 0);
+}
+
+void TestHistoryStore::refusedGamesAreSetAsideUntilRetried()
+{
+    const Attempt first = game(1, {answer(1, 1, "rain", "snow", 10)});
+    const Attempt damaged = game(2, {});
+    const Attempt third = game(3, {});
+    history().keep("Anna", first, ToServer);
+    history().keep("Anna", damaged, ToServer);
+    history().keep("Bob", third, ToServer);
+
+    history().setAside(damaged.id, "The results server refused the data: bad id.");
+    QCOMPARE(history().queuedCount(), 2);
+    const QVector<QueuedAttempt> queue = history().queued(10);
+    QCOMPARE(queue.size(), 2);
+    QCOMPARE(queue.at(0).attempt.id, first.id);
+    QCOMPARE(queue.at(1).attempt.id, third.id);
+    QVector<RefusedAttempt> refused = history().refused();
+    QCOMPARE(refused.size(), 1);
+    QCOMPARE(refused.at(0).player, "Anna");
+    QCOMPARE(refused.at(0).reason, "The results server refused the data: bad id.");
+    QCOMPARE(refused.at(0).attempt, SummaryOf(damaged));
+    // Set aside, never deleted.
+    QCOMPARE(history().attempts("Anna").size(), 2);
+
+    // An attempt that left the outbox some other way is not set aside.
+    history().sent(first.id);
+    history().setAside(first.id, "late");
+    QCOMPARE(history().refused().size(), 1);
+
+    // Back in the outbox in the order of the games.
+    QCOMPARE(history().retryRefused(), 1);
+    QCOMPARE(history().retryRefused(), 0);
+    QVERIFY(history().refused().isEmpty());
+    QCOMPARE(history().queued(1).at(0).attempt.id, damaged.id);
+    QCOMPARE(history().queuedCount(), 2);
+
+    // Deleting a player deletes their refused games too.
+    history().setAside(damaged.id, "again");
+    store().AddPlayer("Anna");
+    m_dialogs.confirmAnswers << true;
+    QVERIFY(store().DeletePlayer("Anna"));
+    QVERIFY(history().refused().isEmpty());
+    QCOMPARE(history().retryRefused(), 0);
+    QCOMPARE(history().queuedCount(), 1);
+}
+
+void TestHistoryStore::historyOfTheEarlierVersionTakesRefusalsOnFirstNeed()
+{
+    store().WriteResult("Anna", "pic cats.vesk", "01:00", 4, 3, 1);
+    const Attempt first = game(1, {});
+    const Attempt second = game(2, {});
+    history().keep("Anna", first, ToServer);
+    // As the previous version wrote it.
+    execOn(m_hives.user, "DROP TABLE refused; UPDATE history_version SET version = 1");
+    const QByteArray before = fileHash(m_hives.user);
+
+    // Reading it changes nothing.
+    QVERIFY(history().refused().isEmpty());
+    QCOMPARE(history().queued(10).size(), 1);
+    QCOMPARE(history().progress("Anna").attempts.size(), 1);
+    QCOMPARE(history().retryRefused(), 0);
+    QCOMPARE(fileHash(m_hives.user), before);
+
+    // Writing keeps version 1 for the previous version, which refuses later
+    // ones, until a game is first set aside.
+    history().keep("Anna", second, ToServer);
+    QCOMPARE(storedHistoryVersion(m_hives.user), 1);
+    history().sent(first.id);
+    QCOMPARE(storedHistoryVersion(m_hives.user), 1);
+
+    history().setAside(second.id, "refused");
+    QCOMPARE(storedHistoryVersion(m_hives.user), 2);
+    QCOMPARE(history().refused().size(), 1);
+    QCOMPARE(history().queuedCount(), 0);
+    QString time, date;
+    int lines = 0, right = 0, wrong = 0;
+    QVERIFY(store().ReadResult("Anna", "pic cats.vesk", time, date, lines, right, wrong));
+    QCOMPARE(right, 3);
 }
 
 QTEST_GUILESS_MAIN(TestHistoryStore)

@@ -6,6 +6,8 @@
 #include "ResultsServer.h"
 #include "support/SchoolServer.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -49,6 +51,11 @@ private Q_SLOTS:
     void aFrozenServerTimesOutAndTheGamesWait();
     void closingWithAQueueLosesNothing();
     void fiveMachinesOneOfThemOfflineEveryGameOnce();
+    void aRefusedGameIsSetAsideAndTheRestGoOn_data();
+    void aRefusedGameIsSetAsideAndTheRestGoOn();
+    void refusedGamesGoAgainOnceRetried();
+    void aBatchTakesOneConnectionClosedWhenDone();
+    void badSettingsAreNamedWithoutTheirText();
 
 private:
     // A sender to the school as anna, with short timeouts.
@@ -57,8 +64,14 @@ private:
     qint64 attemptsOnServer() { return m_school.count("SELECT count(*) FROM vezezude.attempts"); }
     // Sends what waits and returns when the sender has had its answers.
     void sendAndWait(OutboxSender &sender);
+    // The server's log from where the last call left it.
+    QString newLogLines();
 
-    SchoolServer m_school;
+    // Every connection and statement is logged, for the tests of what a
+    // sender leaves on the server.
+    SchoolServer m_school{{QStringLiteral("fsync = off"), QStringLiteral("log_connections = on"),
+                           QStringLiteral("log_statement = 'all'")}};
+    qint64 m_logRead = 0;
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_hive;
 };
@@ -85,9 +98,7 @@ void TestOutboxSender::cleanup()
 
 std::unique_ptr<OutboxSender> TestOutboxSender::makeSender()
 {
-    auto results = std::make_shared<ResultsServer>(m_school.connectionAs(QStringLiteral("anna")), ServerTimeouts{2, 2});
-    return std::make_unique<OutboxSender>(
-        m_hive, [results](const QString &player, const Attempt &attempt) { results->send(player, attempt); });
+    return std::make_unique<OutboxSender>(m_hive, m_school.connectionAs(QStringLiteral("anna")), ServerTimeouts{2, 2});
 }
 
 void TestOutboxSender::keepGames(int count)
@@ -101,6 +112,16 @@ void TestOutboxSender::sendAndWait(OutboxSender &sender)
     QSignalSpy idle(&sender, &OutboxSender::idle);
     sender.sendQueued();
     QVERIFY(idle.count() > 0 || idle.wait(PatienceMs));
+}
+
+QString TestOutboxSender::newLogLines()
+{
+    QFile log(m_school.server().folder() + QStringLiteral("/server.log"));
+    if (!log.open(QIODevice::ReadOnly) || !log.seek(m_logRead))
+        return {};
+    const QByteArray lines = log.readAll();
+    m_logRead += lines.size();
+    return QString::fromUtf8(lines);
 }
 
 void TestOutboxSender::gamesKeptWhileTheServerIsDownArriveOnceWhenItIsBack()
@@ -175,9 +196,7 @@ void TestOutboxSender::fiveMachinesOneOfThemOfflineEveryGameOnce()
             HistoryStore(hive).keep(QStringLiteral("Pupil %1").arg(machine), gameEndedAt(game),
                                     HistoryStore::Sending::ToServer);
         }
-        auto results = std::make_shared<ResultsServer>(machine == 4 ? unreachable : shared, ServerTimeouts{2, 5});
-        machines.push_back(std::make_unique<OutboxSender>(
-            hive, [results](const QString &player, const Attempt &attempt) { results->send(player, attempt); }));
+        machines.push_back(std::make_unique<OutboxSender>(hive, machine == 4 ? unreachable : shared, ServerTimeouts{2, 5}));
     }
     for (const auto &machine : machines)
         sendAndWait(*machine);
@@ -187,9 +206,7 @@ void TestOutboxSender::fiveMachinesOneOfThemOfflineEveryGameOnce()
     // The fifth machine comes back: a sender that reaches the server sends
     // its queue; the others send theirs again, which changes nothing.
     machines[4].reset();
-    auto results = std::make_shared<ResultsServer>(shared);
-    OutboxSender back(m_dir->filePath(QStringLiteral("machine4.sqlite")),
-                      [results](const QString &player, const Attempt &attempt) { results->send(player, attempt); });
+    OutboxSender back(m_dir->filePath(QStringLiteral("machine4.sqlite")), shared);
     sendAndWait(back);
     QCOMPARE(back.waiting(), 0);
 
@@ -200,6 +217,111 @@ void TestOutboxSender::fiveMachinesOneOfThemOfflineEveryGameOnce()
         QCOMPARE(rows[machine].player, QStringLiteral("Pupil %1").arg(machine));
         QCOMPARE(rows[machine].games, machine + 1);
     }
+}
+
+void TestOutboxSender::aRefusedGameIsSetAsideAndTheRestGoOn_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("reason");
+
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QTest::newRow("damaged id") << QStringLiteral("9f3c-damaged") << int(GameType::Synonyms) << "vast"
+                                << "invalid input syntax for type uuid";
+    QTest::newRow("game type out of range") << id << 9 << "vast" << "violates check constraint";
+    QTest::newRow("text the server cannot hold") << id << int(GameType::Synonyms) << QStringLiteral("va") + QChar(0) + QStringLiteral("st")
+                                                 << "unsupported Unicode escape sequence";
+}
+
+void TestOutboxSender::aRefusedGameIsSetAsideAndTheRestGoOn()
+{
+    QFETCH(QString, id);
+    QFETCH(int, type);
+    QFETCH(QString, caption);
+    QFETCH(QString, reason);
+    // The oldest game is the refused one, ahead of all the others.
+    Attempt refused = gameEndedAt(0);
+    refused.id = id;
+    refused.type = GameType(type);
+    refused.answers[0].caption = caption;
+    HistoryStore(m_hive).keep(QStringLiteral("Anna"), refused, HistoryStore::Sending::ToServer);
+    for (int i = 1; i <= 3; ++i)
+        HistoryStore(m_hive).keep(QStringLiteral("Ben"), gameEndedAt(i), HistoryStore::Sending::ToServer);
+
+    const auto sender = makeSender();
+    QSignalSpy failures(sender.get(), &OutboxSender::sendFailed);
+    sendAndWait(*sender);
+    QCOMPARE(failures.count(), 0);
+    QCOMPARE(attemptsOnServer(), 3);
+    QCOMPARE(sender->waiting(), 0);
+
+    // Set aside with the server's reason, never deleted.
+    const QVector<RefusedAttempt> setAside = HistoryStore(m_hive).refused();
+    QCOMPARE(setAside.size(), 1);
+    QCOMPARE(setAside.at(0).attempt.id, refused.id);
+    QVERIFY2(setAside.at(0).reason.contains(reason), qPrintable(setAside.at(0).reason));
+    QCOMPARE(HistoryStore(m_hive).attempts(QStringLiteral("Anna")).size(), 1);
+    QVERIFY2(sender->note().startsWith(QStringLiteral("The school server refused 1 game; it is set aside")),
+             qPrintable(sender->note()));
+    QVERIFY2(sender->note().contains(setAside.at(0).reason), qPrintable(sender->note()));
+
+    // The next try sends nothing again.
+    newLogLines();
+    sendAndWait(*sender);
+    QVERIFY(!newLogLines().contains(QStringLiteral("record_attempt")));
+}
+
+void TestOutboxSender::refusedGamesGoAgainOnceRetried()
+{
+    Attempt refused = gameEndedAt(0);
+    refused.type = GameType(9);
+    HistoryStore(m_hive).keep(QStringLiteral("Anna"), refused, HistoryStore::Sending::ToServer);
+    const auto sender = makeSender();
+    sendAndWait(*sender);
+    QCOMPARE(HistoryStore(m_hive).refused().size(), 1);
+
+    // The server is mended, and the admin puts the game back.
+    QVERIFY(m_school.server().exec(m_school.database(),
+                                   "ALTER TABLE vezezude.attempts DROP CONSTRAINT attempts_game_type_check"));
+    QCOMPARE(HistoryStore(m_hive).retryRefused(), 1);
+    sendAndWait(*sender);
+    QCOMPARE(attemptsOnServer(), 1);
+    QVERIFY(HistoryStore(m_hive).refused().isEmpty());
+    QCOMPARE(sender->waiting(), 0);
+    QCOMPARE(sender->note(), QString());
+}
+
+void TestOutboxSender::aBatchTakesOneConnectionClosedWhenDone()
+{
+    keepGames(4);
+    newLogLines();
+    const auto sender = makeSender();
+    sendAndWait(*sender);
+    QCOMPARE(attemptsOnServer(), 4);
+    const QString log = newLogLines();
+    QCOMPARE(log.count(QStringLiteral("connection authorized: user=anna ")), 1);
+    QCOMPARE(log.count(QStringLiteral("SELECT vezezude.record_attempt(")), 4);
+    // Nothing named outlives a transaction on the server's side of a pooler.
+    QVERIFY2(!log.contains(QRegularExpression(QStringLiteral("execute [^<]"))), qPrintable(log));
+    QCOMPARE(log.count(QStringLiteral("SET LOCAL statement_timeout = 2000")), 4);
+
+    // An idle sender holds no connection.
+    QTRY_COMPARE(m_school.count("SELECT count(*) FROM pg_stat_activity WHERE usename = 'anna'"), 0);
+}
+
+void TestOutboxSender::badSettingsAreNamedWithoutTheirText()
+{
+    keepGames(1);
+    const QString server = QStringLiteral("postgresql://anna:Secret-77@[::1/school");
+    OutboxSender sender(m_hive, server);
+    QSignalSpy failures(&sender, &OutboxSender::sendFailed);
+    sendAndWait(sender);
+    QCOMPARE(failures.count(), 1);
+    const QString plain = QStringLiteral("The school server's settings are not valid; ask the admin.");
+    QCOMPARE(failures.first().first().toString(), plain);
+    QCOMPARE(sender.note(), plain);
+    QCOMPARE(sender.waiting(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestOutboxSender)

@@ -97,6 +97,8 @@ private Q_SLOTS:
     void whatCannotBeAGameIsRefused();
     void passwordNeverShownOutsideTheCommandLine();
     void sendsThroughAPoolerArriveOnce();
+    void refusedDataLeavesTheConnectionUsable_data();
+    void refusedDataLeavesTheConnectionUsable();
 
 private:
     qint64 attemptsWithId(const QString &id);
@@ -712,6 +714,40 @@ void TestResultsServer::sendsThroughAPoolerArriveOnce()
              }),
              QString());
     QCOMPARE(timeout, QStringLiteral("0"));
+void TestResultsServer::refusedDataLeavesTheConnectionUsable_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("damaged id") << "7c1e-damaged" << int(GameType::OneWord)
+                                << "The results server refused the data: invalid input syntax for type uuid: "
+                                   "\"7c1e-damaged\".";
+    QTest::newRow("game type out of range")
+        << QUuid::createUuid().toString(QUuid::WithoutBraces) << 6
+        << "The results server refused the data: new row for relation \"attempts\" violates check constraint "
+           "\"attempts_game_type_check\".";
+}
+
+void TestResultsServer::refusedDataLeavesTheConnectionUsable()
+{
+    QFETCH(QString, id);
+    QFETCH(int, type);
+    QFETCH(QString, message);
+    Attempt refused = attempt();
+    refused.id = id;
+    refused.type = GameType(type);
+    ResultsServer sender(m_school.connectionAs("anna"));
+    const auto failure = trySend(sender, "Anna", refused);
+    QVERIFY(failure);
+    QCOMPARE(failure->message(), message);
+    QCOMPARE(failure->cause(), Cause::Rejected);
+
+    // The refused game's transaction is gone with it; the next game goes.
+    const Attempt next = attempt();
+    QCOMPARE(describe(trySend(sender, "Anna", next)), QByteArray("no error"));
+    QCOMPARE(attemptsWithId(next.id), 1);
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.attempts"), 1);
 }
 
 QTEST_GUILESS_MAIN(TestResultsServer)

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void defaultHivesBesideTheCommand();
     void machineHiveReadableWithoutWriteAccess();
     void historyListsAndExportsTheGames();
+    void outboxListsAndRetriesTheRefusedGames();
 
 private:
     Outcome run(const QStringList &arguments, const QString &program = QStringLiteral(VESK_REG_COMMAND),
@@ -234,7 +235,8 @@ void TestVezezudeReg::helpNamesEveryCommand()
     const Outcome outcome = run({"--help"});
     QCOMPARE(outcome.exitCode, 0);
     for (const char *command : {"query  HKCU|HKLM KEY", "keys   HKCU|HKLM KEY", "set    HKCU|HKLM KEY",
-                                "delete HKCU|HKLM KEY", "backup HKCU|HKLM FILE", "check  HKCU|HKLM", "history HKCU PLAYER"})
+                                "delete HKCU|HKLM KEY", "backup HKCU|HKLM FILE", "check  HKCU|HKLM",
+                                "history HKCU PLAYER", "outbox retry"})
         QVERIFY2(outcome.out.contains(command), command);
 }
 
@@ -352,6 +354,39 @@ void TestVezezudeReg::historyListsAndExportsTheGames()
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()), HistoryCsv(kept));
+}
+
+void TestVezezudeReg::outboxListsAndRetriesTheRefusedGames()
+{
+    Attempt attempt;
+    attempt.type = GameType::OneWord;
+    attempt.startedAt = QDateTime(QDate(2026, 12, 1), QTime(9, 0));
+    attempt.endedAt = attempt.startedAt.addSecs(60);
+    for (const QString id : {"a1", "a2", "a3"}) {
+        attempt.id = id;
+        attempt.gameFile = QStringLiteral("one %1.vesk").arg(id);
+        attempt.endedAt = attempt.endedAt.addSecs(60);
+        HistoryStore(m_user).keep("Anna", attempt, HistoryStore::Sending::ToServer);
+    }
+    const QString reason = QStringLiteral("The results server refused the data: bad id.");
+    HistoryStore(m_user).setAside("a2", reason);
+
+    Outcome outcome = runOnHives({"outbox"});
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.out, "Waiting to be sent: 2\n2026-12-01 09:03\tAnna\tone a2.vesk\t" + reason + "\n");
+    const QStringList history = runOnHives({"history", "HKCU", "Anna"}).out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(history.size(), 3);
+    QVERIFY2(history.at(0).endsWith("\tleft"), qPrintable(history.at(0)));
+    QVERIFY2(history.at(1).endsWith("\tleft\trefused: " + reason), qPrintable(history.at(1)));
+
+    outcome = runOnHives({"outbox", "retry"});
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.out, "Put 1 refused game back in the outbox; the program sends it at its next start or after "
+                          "its next game.\n");
+    QCOMPARE(HistoryStore(m_user).queuedCount(), 3);
+    QCOMPARE(HistoryStore(m_user).queued(3).at(1).attempt.id, "a2");
+    QCOMPARE(runOnHives({"outbox", "retry"}).out, "No refused game is set aside.\n");
+    QCOMPARE(runOnHives({"outbox", "again"}).exitCode, 2);
 }
 
 QTEST_GUILESS_MAIN(TestVezezudeReg)

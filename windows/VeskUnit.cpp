@@ -11,7 +11,6 @@
 #include "PlayerUnit.h"
 #include "RegistryUnit.h"
 #include "ResultRules.h"
-#include "ResultsServer.h"
 #include "SheetTabBar.h"
 #include "VeskError.h"
 #include "WordList.h"
@@ -428,11 +427,7 @@ void TVESKForm::startSendingResults()
     if (server.isEmpty())
         return;
     m_sending = HistoryStore::Sending::ToServer;
-    // One connection, used by the sending thread alone.
-    auto results = std::make_shared<ResultsServer>(server);
-    m_outbox = std::make_unique<OutboxSender>(
-        m_services.hives.user,
-        [results](const QString &player, const Attempt &attempt) { results->send(player, attempt); });
+    m_outbox = std::make_unique<OutboxSender>(m_services.hives.user, server);
 
     QLabel *last = VeskStatusBar.back();
     last->resize(StatusPanelWidths.back(), last->height());
@@ -440,13 +435,10 @@ void TVESKForm::startSendingResults()
     OutboxPanel = statusPanel(last->parentWidget(), x, ClientWidth - x);
     OutboxPanel->setObjectName(QStringLiteral("OutboxPanel"));
     OutboxPanel->setAlignment(Qt::AlignCenter);
-    connect(m_outbox.get(), &OutboxSender::waitingChanged, OutboxPanel, [this](int count) {
-        OutboxPanel->setText(QStringLiteral("Unsent: %1").arg(count));
-        if (count == 0)
-            OutboxPanel->setToolTip(QString());
-    });
-    // Why the games wait, for whoever looks after the machine.
-    connect(m_outbox.get(), &OutboxSender::sendFailed, OutboxPanel, &QWidget::setToolTip);
+    connect(m_outbox.get(), &OutboxSender::waitingChanged, OutboxPanel,
+            [this](int count) { OutboxPanel->setText(QStringLiteral("Unsent: %1").arg(count)); });
+    // Why games wait or were refused, for whoever looks after the machine.
+    connect(m_outbox.get(), &OutboxSender::noteChanged, OutboxPanel, &QWidget::setToolTip);
     m_outbox->sendQueued();
 }
 
