@@ -104,7 +104,7 @@ void TestOutboxPanel::refusedGamesAreListed()
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.at(0), "The school server refused 1 game; it is set aside until the admin sends it again:");
     QVERIFY2(lines.at(1).startsWith("one weather.vesk (Anna, "), qPrintable(lines.at(1)));
-    QVERIFY2(lines.at(1).contains("check constraint"), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(1).contains("names no game type"), qPrintable(lines.at(1)));
     QCOMPARE(panel->text(), QStringLiteral("Unsent: 0"));
 }
 

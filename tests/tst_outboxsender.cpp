@@ -229,7 +229,7 @@ void TestOutboxSender::aRefusedGameIsSetAsideAndTheRestGoOn_data()
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QTest::newRow("damaged id") << QStringLiteral("9f3c-damaged") << int(GameType::Synonyms) << "vast"
                                 << "invalid input syntax for type uuid";
-    QTest::newRow("game type out of range") << id << 9 << "vast" << "violates check constraint";
+    QTest::newRow("game type out of range") << id << 9 << "vast" << "it names no game type of this program";
     QTest::newRow("text the server cannot hold") << id << int(GameType::Synonyms) << QStringLiteral("va") + QChar(0) + QStringLiteral("st")
                                                  << "unsupported Unicode escape sequence";
 }
@@ -282,8 +282,12 @@ void TestOutboxSender::refusedGamesGoAgainOnceRetried()
     QCOMPARE(HistoryStore(m_hive).refused().size(), 1);
 
     // The server is mended, and the admin puts the game back.
-    QVERIFY(m_school.server().exec(m_school.database(),
-                                   "ALTER TABLE vezezude.attempts DROP CONSTRAINT attempts_game_type_check"));
+    QVERIFY2(m_school.server().exec(m_school.database(), R"(
+        ALTER TABLE vezezude.attempts DROP CONSTRAINT attempts_game_type_check;
+        DO $$ BEGIN
+            EXECUTE replace(pg_get_functiondef('vezezude.check_game'::regproc), 'NOT BETWEEN 0 AND 5', 'NOT BETWEEN 0 AND 9');
+        END $$)"),
+             qPrintable(m_school.error()));
     QCOMPARE(HistoryStore(m_hive).retryRefused(), 1);
     sendAndWait(*sender);
     QCOMPARE(attemptsOnServer(), 1);

@@ -714,6 +714,8 @@ void TestResultsServer::sendsThroughAPoolerArriveOnce()
              }),
              QString());
     QCOMPARE(timeout, QStringLiteral("0"));
+}
+
 void TestResultsServer::refusedDataLeavesTheConnectionUsable_data()
 {
     QTest::addColumn<QString>("id");
@@ -725,8 +727,7 @@ void TestResultsServer::refusedDataLeavesTheConnectionUsable_data()
                                    "\"7c1e-damaged\".";
     QTest::newRow("game type out of range")
         << QUuid::createUuid().toString(QUuid::WithoutBraces) << 6
-        << "The results server refused the data: new row for relation \"attempts\" violates check constraint "
-           "\"attempts_game_type_check\".";
+        << "The game was refused: it names no game type of this program.";
 }
 
 void TestResultsServer::refusedDataLeavesTheConnectionUsable()
