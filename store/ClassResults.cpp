@@ -124,6 +124,10 @@ QString CellText(const OverviewCell &cell)
 
 namespace {
 
+// Starts the class window's exports: without it a spreadsheet reads the
+// UTF-8 of the names as the system's legacy encoding.
+const QString ByteOrderMark = QStringLiteral("\uFEFF");
+
 QStringList csvCells(const OverviewRow &row, const QString &player, const QString &account)
 {
     QStringList cells{player, account};
@@ -141,7 +145,7 @@ QString OverviewCsv(const ClassOverview &overview)
         const QString caption = GameTypeCaption(GameType(type));
         header << caption + QStringLiteral(" success %") << caption + QStringLiteral(" games");
     }
-    QString text = CsvLine(header);
+    QString text = ByteOrderMark + CsvLine(header);
     for (const OverviewRow &row : overview.pupils)
         text += CsvLine(csvCells(row, row.pupil.player, row.pupil.account));
     text += CsvLine(csvCells(overview.average, QStringLiteral("Class average"), QString()));
@@ -287,7 +291,7 @@ QVector<HardQuestion> MissedQuestions(const QVector<PupilFirstAnswer> &answers, 
 
 QString HardQuestionsCsv(const QVector<HardQuestion> &questions)
 {
-    QString text = CsvLine({QStringLiteral("Game type"), QStringLiteral("Game file"), QStringLiteral("Line"),
+    QString text = ByteOrderMark + CsvLine({QStringLiteral("Game type"), QStringLiteral("Game file"), QStringLiteral("Line"),
                             QStringLiteral("Point"), QStringLiteral("Facility %"), QStringLiteral("Pupils"),
                             QStringLiteral("Choices"), QStringLiteral("Guessing %"), QStringLiteral("Likely mis-keyed"),
                             QStringLiteral("Unused choices"), QStringLiteral("Choice"), QStringLiteral("Right"),
@@ -301,7 +305,7 @@ QString HardQuestionsCsv(const QVector<HardQuestion> &questions)
                              question.likelyMiskeyed ? QStringLiteral("yes") : QStringLiteral("no"),
                              QString::number(question.unusedChoices), choice.caption,
                              choice.right ? QStringLiteral("yes") : QStringLiteral("no"),
-                             QString::number(100 * choice.share, 'f', 1), choice.players.join(QStringLiteral(", "))});
+                             QString::number(100 * choice.share, 'f', 1), choice.players.join(QStringLiteral("; "))});
         }
     }
     return text;

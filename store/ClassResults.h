@@ -63,8 +63,8 @@ RateBand BandOf(std::optional<double> rate);
 // "85% · 12 games", "no games"; the average row says "mean" and its games.
 QString CellText(const OverviewCell &cell);
 
-// The overview as CSV: a header of Player, Account and per type its rate and
-// games, a line per pupil and the average last.
+// The overview as CSV: a byte order mark, a header of Player, Account and per
+// type its rate and games, a line per pupil and the average last.
 QString OverviewCsv(const ClassOverview &overview);
 
 // One choice of a question as the class answered it first.
@@ -120,8 +120,10 @@ QVector<HardQuestion> RankHardQuestions(const QVector<PupilFirstAnswer> &answers
 // and stay off.
 QVector<HardQuestion> MissedQuestions(const QVector<PupilFirstAnswer> &answers, const ClassPupil &pupil);
 
-// The hard questions as CSV: one line per choice, its question's figures
-// repeated so that each line stands alone in a spreadsheet.
+// The hard questions as CSV after a byte order mark: one line per choice, its
+// question's figures repeated so that each line stands alone in a
+// spreadsheet, and the pupils who picked it separated by "; " (a name may
+// hold a comma).
 QString HardQuestionsCsv(const QVector<HardQuestion> &questions);
 
 // The connection string with the password the teacher typed, for libpq's

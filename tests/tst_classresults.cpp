@@ -13,6 +13,8 @@ private Q_SLOTS:
     void periodBounds();
     void passwordJoinsTheConnectionString_data();
     void passwordJoinsTheConnectionString();
+    void overviewCsvKeepsNamesAsText();
+    void hardQuestionsCsvSeparatesNamesBySemicolons();
 };
 
 void TestClassResults::periodBounds_data()
@@ -63,6 +65,35 @@ void TestClassResults::passwordJoinsTheConnectionString()
     QFETCH(QString, password);
     QFETCH(QString, joined);
     QCOMPARE(WithPassword(connection, password), joined);
+}
+
+// A spreadsheet opens the class window's exports as UTF-8 by their byte
+// order mark, and shows a name typed as a formula as text.
+void TestClassResults::overviewCsvKeepsNamesAsText()
+{
+    const QVector<PupilTypeRow> rows = {
+        {"5A", "=HYPERLINK(\"http://x\")", "pupils", GameType::OneWord, 2, 1, 3, QDateTime::currentDateTimeUtc()},
+        {"5A", "Zoë", "@SUM(A1)", std::nullopt, 0, 0, 0, {}},
+    };
+    const QStringList lines = OverviewCsv(BuildOverview(rows)).split(QStringLiteral("\r\n"));
+    QVERIFY(lines[0].startsWith(QStringLiteral("\uFEFFPlayer,Account,")));
+    QCOMPARE(lines[1], "\"'=HYPERLINK(\"\"http://x\"\")\",pupils,,0,25.0,2,,0,,0,,0,,0");
+    QCOMPARE(lines[2], "Zoë,'@SUM(A1),,0,,0,,0,,0,,0,,0");
+    QCOMPARE(lines[3], "Class average,,,0,25.0,2,,0,,0,,0,,0");
+}
+
+void TestClassResults::hardQuestionsCsvSeparatesNamesBySemicolons()
+{
+    const auto answer = [](const QString &player, const QString &caption) {
+        return PupilFirstAnswer{player, "pupils", GameType::OneWord, "animals.vesk", 1, 1, 4, caption, "cat",
+                                caption == u"cat"};
+    };
+    const QVector<HardQuestion> questions =
+        RankHardQuestions({answer("Smith, Anna", "dog"), answer("Ben", "dog"), answer("-Cleo", "cat")});
+    const QStringList lines = HardQuestionsCsv(questions).split(QStringLiteral("\r\n"));
+    QVERIFY(lines[0].startsWith(QStringLiteral("\uFEFFGame type,")));
+    QCOMPARE(lines[1], "One Word,animals.vesk,1,1,33.3,3,4,25.0,yes,2,dog,no,66.7,\"Ben; Smith, Anna\"");
+    QCOMPARE(lines[2], "One Word,animals.vesk,1,1,33.3,3,4,25.0,yes,2,cat,yes,33.3,'-Cleo");
 }
 
 QTEST_GUILESS_MAIN(TestClassResults)

@@ -303,7 +303,7 @@ void TestClassWindow::exportsOverviewAndHardQuestions()
     QFile overview(csv);
     QVERIFY(overview.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = overview.readAll().split('\n');
-    QCOMPARE(lines[0], "Player,Account,Pictures success %,Pictures games,One Word success %,One Word games,"
+    QCOMPARE(lines[0], "\xEF\xBB\xBFPlayer,Account,Pictures success %,Pictures games,One Word success %,One Word games,"
                        "Five Words success %,Five Words games,Synonyms success %,Synonyms games,"
                        "Emotive Word success %,Emotive Word games,Phrase Style success %,Phrase Style games\r");
     QCOMPARE(lines[1], "Anna,anna,100.0,1,66.7,1,,0,,0,,0,,0\r");
@@ -313,7 +313,8 @@ void TestClassWindow::exportsOverviewAndHardQuestions()
     QFile questions(hard);
     QVERIFY(questions.open(QIODevice::ReadOnly));
     const QByteArray text = questions.readAll();
-    QVERIFY(text.contains("One Word,animals.vesk,1,1,33.3,3,4,25.0,yes,2,dog,no,66.7,\"Anna, Ben\"\r\n"));
+    QVERIFY(text.startsWith("\xEF\xBB\xBFGame type,"));
+    QVERIFY(text.contains("One Word,animals.vesk,1,1,33.3,3,4,25.0,yes,2,dog,no,66.7,Anna; Ben\r\n"));
 
     QFile printed(pdf);
     QVERIFY(printed.open(QIODevice::ReadOnly));
