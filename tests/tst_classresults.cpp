@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The VEZEZude developers
 #include "ClassResults.h"
+#include "PracticeGame.h"
+#include "ResultSummary.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestClassResults : public QObject
@@ -15,6 +20,8 @@ private Q_SLOTS:
     void passwordJoinsTheConnectionString();
     void overviewCsvKeepsNamesAsText();
     void hardQuestionsCsvSeparatesNamesBySemicolons();
+    void practiceGameNameKeepsTheType_data();
+    void practiceGameNameKeepsTheType();
 };
 
 void TestClassResults::periodBounds_data()
@@ -94,6 +101,46 @@ void TestClassResults::hardQuestionsCsvSeparatesNamesBySemicolons()
     QVERIFY(lines[0].startsWith(QStringLiteral("\uFEFFGame type,")));
     QCOMPARE(lines[1], "One Word,animals.vesk,1,1,33.3,3,4,25.0,yes,2,dog,no,66.7,\"Ben; Smith, Anna\"");
     QCOMPARE(lines[2], "One Word,animals.vesk,1,1,33.3,3,4,25.0,yes,2,cat,yes,33.3,'-Cleo");
+}
+
+void TestClassResults::practiceGameNameKeepsTheType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("forWhom");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("Pictures") << int(GameType::Pictures) << "5A" << "pic practice 5A 2026-12-13.vesk";
+    QTest::newRow("One Word") << int(GameType::OneWord) << "5A" << "one practice 5A 2026-12-13.vesk";
+    QTest::newRow("Five Words") << int(GameType::FiveWords) << "5A" << "five practice 5A 2026-12-13.vesk";
+    QTest::newRow("Synonyms") << int(GameType::Synonyms) << "Cleo" << "syn practice Cleo 2026-12-13.vesk";
+    QTest::newRow("Emotive Word") << int(GameType::EmotiveWord) << "5A" << "emo practice 5A 2026-12-13.vesk";
+    QTest::newRow("Phrase Style") << int(GameType::PhraseStyle) << "5A" << "style practice 5A 2026-12-13.vesk";
+    QTest::newRow("a class with a slash") << int(GameType::OneWord) << "5/A" << "one practice 5-A 2026-12-13.vesk";
+}
+
+// The results window files a result by its game's name: a practice game
+// counts for its type like any game of it.
+void TestClassResults::practiceGameNameKeepsTheType()
+{
+    QFETCH(int, type);
+    QFETCH(QString, forWhom);
+    QFETCH(QString, fileName);
+    QTemporaryDir program;
+    const QString folder = program.path() + GameTypeFolder(GameType(type));
+    QVERIFY(QDir().mkpath(folder));
+    QFile game(folder + QStringLiteral("/hard.vesk"));
+    QVERIFY(game.open(QIODevice::WriteOnly));
+    game.write("The|black|cat|slept.\r\n");
+    game.close();
+    HardQuestion question;
+    question.type = GameType(type);
+    question.gameFile = QStringLiteral("hard.vesk");
+    question.line = 1;
+    question.rightCaptions = {QStringLiteral("cat")};
+
+    const QVector<PracticeGame> games = MakePracticeGames(program.path(), {question}, forWhom, QDate(2026, 12, 13));
+    QCOMPARE(games.size(), 1);
+    QCOMPARE(games[0].fileName, fileName);
+    QCOMPARE(ResultGameType(games[0].fileName), std::optional<GameType>(GameType(type)));
 }
 
 QTEST_GUILESS_MAIN(TestClassResults)

@@ -375,9 +375,12 @@ void TestClassWindow::practiceGameOfTheClassIsCheckedAndPlayed()
     m_dialogs.folderAnswers = {folder};
     window->MakePracticeGame();
 
-    const QString name = "Practice 5A One Word " + QDate::currentDate().toString(Qt::ISODate) + ".vesk";
+    const QString name = "one practice 5A " + QDate::currentDate().toString(Qt::ISODate) + ".vesk";
     QCOMPARE(m_dialogs.boxes.last().kind, ScriptedDialogs::Kind::Information);
-    QVERIFY2(m_dialogs.boxes.last().text.contains(name), qPrintable(m_dialogs.boxes.last().text));
+    // Saved in the type's folder already: the teacher is told it is playable.
+    QVERIFY2(m_dialogs.boxes.last().text.contains(QStringLiteral("\"%1\" is in \"%2\", where the pupils can play it.")
+                                                      .arg(name, folder)),
+             qPrintable(m_dialogs.boxes.last().text));
     // The hardest first, as shown: line 1 (a third right), then line 3.
     const QStringList lines = linesOf(folder + u'/' + name);
     QCOMPARE(lines, (QStringList{QString::fromUtf8(AnimalsGame.split('\r').value(0)),
@@ -411,8 +414,12 @@ void TestClassWindow::practiceGameOfOnePupilHasTheirMisses()
     QTemporaryDir folder;
     m_dialogs.folderAnswers = {folder.path()};
     window->MakePracticeGame();
-    const QString name = "Practice Cleo One Word " + QDate::currentDate().toString(Qt::ISODate) + ".vesk";
+    const QString name = "one practice Cleo " + QDate::currentDate().toString(Qt::ISODate) + ".vesk";
     QCOMPARE(linesOf(folder.filePath(name)).size(), 2);
+    // Saved elsewhere: the message names the folder the game list reads.
+    QVERIFY2(m_dialogs.boxes.last().text.endsWith(QStringLiteral("Put \"%1\" in \"%2\" for the pupils to play it.")
+                                                      .arg(name, m_program.path(OneWordFolder))),
+             qPrintable(m_dialogs.boxes.last().text));
 
     // Made again: the existing file is replaced only when the teacher agrees.
     m_dialogs.folderAnswers = {folder.path()};

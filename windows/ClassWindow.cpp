@@ -396,7 +396,7 @@ void TClassForm::MakePracticeGame()
         const std::optional<QString> folder = m_dialogs.askFolder(QStringLiteral("Save the practice game in"));
         if (!folder)
             return;
-        QStringList saved;
+        QStringList placed;
         for (const PracticeGame &game : games) {
             const QString fileName = QDir(*folder).filePath(game.fileName);
             if (QFileInfo::exists(fileName)
@@ -404,20 +404,27 @@ void TClassForm::MakePracticeGame()
                                           .arg(fileName)))
                 continue;
             WriteExportFile(fileName, PracticeGameText(game));
-            saved << QStringLiteral("\"%1\" (%2)").arg(game.fileName, GameTypeCaption(game.type));
+            placed << wherePracticeGameIsPlayed(*folder, game);
         }
-        if (saved.size() == 1) {
-            m_dialogs.showInformation(QStringLiteral("The practice game has been saved in \"%1\" as %2. Put it in the "
-                                                     "game type's folder of the program for the pupils to play it.")
-                                          .arg(QDir::toNativeSeparators(*folder), saved.first()));
-        } else if (!saved.isEmpty()) {
-            m_dialogs.showInformation(QStringLiteral("The practice games have been saved in \"%1\" as %2. Put each in "
-                                                     "its game type's folder of the program for the pupils to play them.")
-                                          .arg(QDir::toNativeSeparators(*folder), saved.join(QStringLiteral(", "))));
+        if (!placed.isEmpty()) {
+            m_dialogs.showInformation((placed.size() == 1 ? QStringLiteral("The practice game has been saved in \"%1\".")
+                                                          : QStringLiteral("The practice games have been saved in \"%1\"."))
+                                          .arg(QDir::toNativeSeparators(*folder))
+                                      + u'\n' + placed.join(u'\n'));
         }
     } catch (const VeskError &error) {
         m_dialogs.showMessage(error.message());
     }
+}
+
+QString TClassForm::wherePracticeGameIsPlayed(const QString &savedIn, const PracticeGame &game) const
+{
+    // The folder the game list reads for the type.
+    const QString typeFolder = QDir::cleanPath(m_programFolder + GameTypeFolder(game.type));
+    const bool there = QFileInfo(savedIn).canonicalFilePath() == QFileInfo(typeFolder).canonicalFilePath();
+    return (there ? QStringLiteral("\"%1\" is in \"%2\", where the pupils can play it.")
+                  : QStringLiteral("Put \"%1\" in \"%2\" for the pupils to play it."))
+        .arg(game.fileName, QDir::toNativeSeparators(typeFolder));
 }
 
 void TClassForm::showFailure(ServerError::Cause cause, const QString &message)

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class Dialogs;
+struct PracticeGame;
 class ProgressView;
 class QComboBox;
 class QDateEdit;
@@ -88,6 +89,8 @@ private:
     void fillHardWhoCombo();
     void showHardQuestions();
     QVector<HardQuestion> selectedQuestions() const;
+    // Where a practice game saved in savedIn goes for the pupils to play it.
+    QString wherePracticeGameIsPlayed(const QString &savedIn, const PracticeGame &game) const;
     void showFailure(ServerError::Cause cause, const QString &message);
     void clearShown();
     void openPupil(int row);
