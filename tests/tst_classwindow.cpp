@@ -12,10 +12,13 @@
 #include "support/ScriptedDialogs.h"
 #include "support/SchoolServer.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -114,7 +117,9 @@ private Q_SLOTS:
     void askedPasswordIsUsed();
     void cancelledPasswordShowsNothing();
     void lostServerIsSaidAndRecovered();
+    void longFailureKeepsTheWindowsWidth();
     void loginWithoutTheTeachersRoleSeesNothing();
+    void statusIsReadOutInAWindow();
 
 private:
     void send(const QString &login, const QString &player, const Attempt &attempt);
@@ -492,8 +497,12 @@ void TestClassWindow::lostServerIsSaidAndRecovered()
     QSignalSpy failed(&window->Loader(), &ClassLoader::failed);
     window->Refresh();
     QVERIFY(failed.wait(20000));
-    QVERIFY2(window->StatusLabel->text().contains("Trying again"), qPrintable(window->StatusLabel->text()));
-    QVERIFY(!window->StatusLabel->text().contains('\n'));
+    QCOMPARE(window->StatusLabel->text(), "The school's server cannot be reached; trying again every minute.");
+    // What the server library said is one click away.
+    QVERIFY(!window->StatusDetailsButton->isHidden());
+    QTest::mouseClick(window->StatusDetailsButton, Qt::LeftButton);
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].text, failed.first().at(1).toString());
     QCOMPARE(window->OverviewTable->rowCount(), 5); // what was read stays
 
     QVERIFY2(m_school.server().start(), qPrintable(m_school.server().error()));
@@ -501,6 +510,28 @@ void TestClassWindow::lostServerIsSaidAndRecovered()
     window->Refresh();
     QVERIFY(overview.wait(20000));
     QVERIFY2(window->StatusLabel->text().contains("read at"), qPrintable(window->StatusLabel->text()));
+    QVERIFY(window->StatusDetailsButton->isHidden());
+}
+
+// A lost connection's message named a socket path of hundreds of
+// characters: the status line took it whole and widened the window off the
+// screen, Refresh with it.
+void TestClassWindow::longFailureKeepsTheWindowsWidth()
+{
+    const auto window = openWindow(m_school.connectionAs("teacher"));
+    const int width = window->width();
+    const QString detail = QStringLiteral("Cannot connect to the results server: connection to server on socket \"/run/%1/"
+                                          ".s.PGSQL.5432\" failed: No such file or directory.")
+                               .arg(QString(300, u'x'));
+    Q_EMIT window->Loader().failed(ServerError::Cause::Unreachable, detail);
+    QCoreApplication::processEvents();
+    window->layout()->activate();
+    QCOMPARE(window->width(), width);
+    QVERIFY2(window->minimumSizeHint().width() <= width, qPrintable(QString::number(window->minimumSizeHint().width())));
+    QVERIFY(window->RefreshButton->geometry().right() < width);
+    QCOMPARE(window->StatusLabel->toolTip(), window->StatusLabel->text());
+    QTest::mouseClick(window->StatusDetailsButton, Qt::LeftButton);
+    QCOMPARE(m_dialogs.boxes.last().text, detail);
 }
 
 void TestClassWindow::loginWithoutTheTeachersRoleSeesNothing()
@@ -513,6 +544,23 @@ void TestClassWindow::loginWithoutTheTeachersRoleSeesNothing()
     QCOMPARE(window->OverviewTable->rowCount(), 0);
     QCOMPARE(window->ClassCombo->count(), 0);
     QVERIFY(m_dialogs.boxes.isEmpty());
+}
+
+// A screen reader hears the status line's message, and finds it in a window.
+void TestClassWindow::statusIsReadOutInAWindow()
+{
+    auto window = std::make_unique<TClassForm>(m_school.connectionAs("anna"), m_program.programFolder(), m_dialogs);
+    QAccessibleInterface *windowAccessible = QAccessible::queryAccessibleInterface(window.get());
+    QCOMPARE(windowAccessible->role(), QAccessible::Window);
+    QCOMPARE(windowAccessible->text(QAccessible::Name), window->windowTitle());
+
+    QSignalSpy failed(&window->Loader(), &ClassLoader::failed);
+    window->show();
+    QVERIFY(failed.wait(20000));
+    QAccessibleInterface *status = QAccessible::queryAccessibleInterface(window->StatusLabel);
+    QCOMPARE(status->parent(), windowAccessible);
+    QVERIFY2(status->text(QAccessible::Name).contains("needs the teachers' role"),
+             qPrintable(status->text(QAccessible::Name)));
 }
 
 VESK_GUI_TEST_MAIN(TestClassWindow)

@@ -8,6 +8,8 @@
 #include "ProgressView.h"
 #include "ResultsExport.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QDateEdit>
@@ -78,12 +80,22 @@ QString todayText()
     return QDate::currentDate().toString(QStringLiteral("d-M-yyyy"));
 }
 
+// The class window is a window of its own, not a part of another one:
+// screen readers are told so by its role.
+QAccessibleInterface *classWindowAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(TClassForm::staticMetaObject.className()) && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 TClassForm::TClassForm(const QString &connectionString, const QString &programFolder, Dialogs &dialogs,
                        QWidget *parent)
     : QWidget(parent), m_programFolder(programFolder), m_dialogs(dialogs), m_loader(connectionString)
 {
+    QAccessible::installFactory(classWindowAccessible);
     setWindowTitle(QStringLiteral("VESK Voda — Class results"));
     buildLayout();
     connect(&m_loader, &ClassLoader::classesLoaded, this, &TClassForm::showClasses);
@@ -94,9 +106,6 @@ TClassForm::TClassForm(const QString &connectionString, const QString &programFo
     connect(&m_loader, &ClassLoader::failed, this, &TClassForm::showFailure);
     m_refreshTimer.setInterval(RefreshMs);
     connect(&m_refreshTimer, &QTimer::timeout, this, &TClassForm::Refresh);
-    m_retryTimer.setSingleShot(true);
-    m_retryTimer.setInterval(RetryMs);
-    connect(&m_retryTimer, &QTimer::timeout, this, &TClassForm::Refresh);
 }
 
 void TClassForm::buildLayout()
@@ -130,8 +139,19 @@ void TClassForm::buildLayout()
     choices->addStretch();
     choices->addWidget(RefreshButton);
 
+    // Without an accessible name of its own the label's text is its name,
+    // and a new text is announced to screen readers as a new name. However
+    // long the message, the window keeps its width: the line wraps, and what
+    // it cannot show is in its tooltip.
     StatusLabel = new QLabel;
-    StatusLabel->setAccessibleName(QStringLiteral("Status"));
+    StatusLabel->setWordWrap(true);
+    StatusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    StatusDetailsButton = new QPushButton(QStringLiteral("&Details…"));
+    StatusDetailsButton->setAccessibleDescription(QStringLiteral("What the server said"));
+    StatusDetailsButton->hide();
+    auto *status = new QHBoxLayout;
+    status->addWidget(StatusLabel, 1);
+    status->addWidget(StatusDetailsButton);
 
     OverviewTable = new QTableWidget(0, 1 + GameTypeCount);
     QStringList headers{QStringLiteral("Pupil")};
@@ -193,7 +213,7 @@ void TClassForm::buildLayout()
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(choices);
-    layout->addWidget(StatusLabel);
+    layout->addLayout(status);
     layout->addWidget(Tabs);
     resize(900, 560);
 
@@ -228,6 +248,7 @@ void TClassForm::buildLayout()
     connect(HardCsvButton, &QPushButton::clicked, this, &TClassForm::ExportHardQuestionsCsv);
     connect(PracticeButton, &QPushButton::clicked, this, &TClassForm::MakePracticeGame);
     connect(HardWhoCombo, &QComboBox::currentIndexChanged, this, &TClassForm::showHardQuestions);
+    connect(StatusDetailsButton, &QPushButton::clicked, this, [this] { m_dialogs.showMessage(m_statusDetail); });
 }
 
 ClassPeriod TClassForm::ChosenPeriod() const
@@ -237,7 +258,6 @@ ClassPeriod TClassForm::ChosenPeriod() const
 
 void TClassForm::Refresh()
 {
-    m_retryTimer.stop();
     m_loader.load(ClassCombo->currentText(), ChosenPeriod());
 }
 
@@ -264,8 +284,8 @@ void TClassForm::showClasses(const QVector<ClassSummary> &classes)
     ClassCombo->setCurrentIndex(std::max(0, ClassCombo->findText(chosen)));
     if (classes.isEmpty()) {
         clearShown();
-        StatusLabel->setText(QStringLiteral("The server has no classes yet: an administrator defines them with "
-                                            "\"vezezude-class class add\"."));
+        showStatus(QStringLiteral("The server has no classes yet: an administrator defines them with "
+                                  "\"vezezude-class class add\"."));
     }
 }
 
@@ -276,8 +296,8 @@ void TClassForm::showOverview(const QString &className, const ClassPeriod &perio
     m_overview = overview;
     fillOverviewTable();
     fillHardWhoCombo();
-    StatusLabel->setText(QStringLiteral("%1, %2: read at %3")
-                             .arg(className, PeriodText(period), QTime::currentTime().toString(QStringLiteral("HH:mm"))));
+    showStatus(QStringLiteral("%1, %2: read at %3")
+                   .arg(className, PeriodText(period), QTime::currentTime().toString(QStringLiteral("HH:mm"))));
 }
 
 void TClassForm::fillOverviewTable()
@@ -443,18 +463,26 @@ void TClassForm::showFailure(ServerError::Cause cause, const QString &message)
     }
     if (cause == ServerError::Cause::Forbidden) {
         clearShown();
-        StatusLabel->setText(QStringLiteral("This login may not read the class results (it needs the teachers' "
-                                            "role on the server): %1")
-                                 .arg(message));
+        showStatus(QStringLiteral("This login may not read the class results: it needs the teachers' role on the "
+                                  "server."),
+                   message);
         return;
     }
     if (cause == ServerError::Cause::Unreachable) {
-        StatusLabel->setText(QStringLiteral("%1 Trying again in %2 seconds.").arg(message).arg(RetryMs / 1000));
-        m_retryTimer.start();
+        // What was read stays; the refresh of every minute tries again.
+        showStatus(QStringLiteral("The school's server cannot be reached; trying again every minute."), message);
         return;
     }
     clearShown();
-    StatusLabel->setText(message);
+    showStatus(message);
+}
+
+void TClassForm::showStatus(const QString &text, const QString &detail)
+{
+    StatusLabel->setText(text);
+    StatusLabel->setToolTip(text);
+    m_statusDetail = detail;
+    StatusDetailsButton->setVisible(!detail.isEmpty());
 }
 
 void TClassForm::clearShown()
