@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "ClassResults.h"
 
+#include "RegistryUnit.h"
 #include "ResultsExport.h"
 
 #include <QHash>
@@ -24,27 +25,15 @@ ClassPeriod PeriodOf(PeriodChoice choice, const QDate &today, const QDate &first
     return {};
 }
 
-namespace {
-
-QString dayText(const QDate &day)
+QString PeriodText(const ClassPeriod &period, const QDate &today, const QLocale &locale)
 {
-    return day.toString(QStringLiteral("d-M-yyyy"));
-}
-
-} // namespace
-
-QString PeriodText(const ClassPeriod &period)
-{
-    const QString from = period.from.isValid() ? dayText(period.from.toLocalTime().date()) : QString();
-    // The end is exclusive: the last day counted is the one before it.
-    const QString to = period.to.isValid() ? dayText(period.to.toLocalTime().addMSecs(-1).date()) : QString();
-    if (from.isEmpty() && to.isEmpty())
-        return QStringLiteral("all time");
-    if (to.isEmpty())
-        return QStringLiteral("from %1").arg(from);
-    if (from.isEmpty())
-        return QStringLiteral("up to %1").arg(to);
-    return QStringLiteral("%1 to %2").arg(from, to);
+    // The end is exclusive: the last day counted is the one before it. An
+    // open end is today, the day the period is read.
+    const QDate last = period.to.isValid() ? period.to.toLocalTime().addMSecs(-1).date() : today;
+    const QString to = ShortDateText(last, locale);
+    if (!period.from.isValid())
+        return QStringLiteral("from the first game to %1").arg(to);
+    return QStringLiteral("%1 to %2").arg(ShortDateText(period.from.toLocalTime().date(), locale), to);
 }
 
 namespace {

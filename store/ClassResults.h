@@ -5,6 +5,7 @@
 #include "ClassServer.h"
 
 #include <QDate>
+#include <QLocale>
 #include <array>
 
 // The rules of the teachers' class window, kept apart from its widgets: the
@@ -17,8 +18,11 @@ enum class PeriodChoice { ThisWeek, ThisMonth, All, Dates };
 // its first day, both up to now; Dates from the start of first to the end of
 // last. All has no bounds.
 ClassPeriod PeriodOf(PeriodChoice choice, const QDate &today, const QDate &first = {}, const QDate &last = {});
-// "all time", "from 7-12-2026", "7-12-2026 to 13-12-2026": for headings.
-QString PeriodText(const ClassPeriod &period);
+// The period with both its ends in the four-digit short date of locale, for
+// headings: "12/7/2026 to 12/13/2026" in en_US; an open end is today, and
+// no start "from the first game to 12/13/2026".
+QString PeriodText(const ClassPeriod &period, const QDate &today = QDate::currentDate(),
+                   const QLocale &locale = QLocale::system());
 
 // One pupil's games of one game type, or a sum over several.
 struct OverviewCell

@@ -32,13 +32,13 @@ void TestClassResults::periodBounds_data()
     QTest::addColumn<QString>("text");
     // Sunday 13 December 2026: the week began on Monday the 7th.
     QTest::newRow("this week") << int(PeriodChoice::ThisWeek) << QDate(2026, 12, 7).startOfDay() << QDateTime()
-                               << "from 7-12-2026";
+                               << "12/7/2026 to 12/13/2026";
     QTest::newRow("this month") << int(PeriodChoice::ThisMonth) << QDate(2026, 12, 1).startOfDay() << QDateTime()
-                                << "from 1-12-2026";
-    QTest::newRow("all") << int(PeriodChoice::All) << QDateTime() << QDateTime() << "all time";
+                                << "12/1/2026 to 12/13/2026";
+    QTest::newRow("all") << int(PeriodChoice::All) << QDateTime() << QDateTime() << "from the first game to 12/13/2026";
     // The last day counts whole.
     QTest::newRow("dates") << int(PeriodChoice::Dates) << QDate(2026, 11, 2).startOfDay()
-                           << QDate(2026, 11, 6).startOfDay() << "2-11-2026 to 5-11-2026";
+                           << QDate(2026, 11, 6).startOfDay() << "11/2/2026 to 11/5/2026";
 }
 
 void TestClassResults::periodBounds()
@@ -50,7 +50,9 @@ void TestClassResults::periodBounds()
     const ClassPeriod period = PeriodOf(PeriodChoice(choice), QDate(2026, 12, 13), QDate(2026, 11, 2), QDate(2026, 11, 5));
     QCOMPARE(period.from, from);
     QCOMPARE(period.to, to);
-    QCOMPARE(PeriodText(period), text);
+    // Written with both ends, as en_US reads them: "7-12-2026" alone is
+    // July 12 there.
+    QCOMPARE(PeriodText(period, QDate(2026, 12, 13), QLocale(QStringLiteral("en_US"))), text);
 }
 
 void TestClassResults::passwordJoinsTheConnectionString_data()

@@ -3,6 +3,7 @@
 #include "ClassWindow.h"
 #include "ContentChecker.h"
 #include "ProgressView.h"
+#include "RegistryUnit.h"
 #include "ResultsServer.h"
 #include "VodaEngine.h"
 #include "WordList.h"
@@ -120,6 +121,7 @@ private Q_SLOTS:
     void longFailureKeepsTheWindowsWidth();
     void loginWithoutTheTeachersRoleSeesNothing();
     void statusIsReadOutInAWindow();
+    void datesAreShortDatesWithBothEnds();
 
 private:
     void send(const QString &login, const QString &player, const Attempt &attempt);
@@ -561,6 +563,35 @@ void TestClassWindow::statusIsReadOutInAWindow()
     QCOMPARE(status->parent(), windowAccessible);
     QVERIFY2(status->text(QAccessible::Name).contains("needs the teachers' role"),
              qPrintable(status->text(QAccessible::Name)));
+}
+
+// Every date is the short date with four-digit years, and a period has both
+// its ends: "12/6/26" in a box beside a week that began on the 7th was read
+// as June.
+void TestClassWindow::datesAreShortDatesWithBothEnds()
+{
+    const auto window = openWindow(m_school.connectionAs("teacher"), PeriodChoice::ThisWeek);
+    const QDate today = QDate::currentDate();
+    const QString monday = ShortDateText(today.addDays(1 - today.dayOfWeek()), QLocale::system());
+    QCOMPARE(window->FromEdit->text(), monday);
+    QCOMPARE(window->ToEdit->text(), TodayShortDate());
+    QVERIFY(!window->FromEdit->isEnabled());
+    QVERIFY2(window->StatusLabel->text().startsWith(QStringLiteral("5A, %1 to %2: read at").arg(monday, TodayShortDate())),
+             qPrintable(window->StatusLabel->text()));
+
+    window->PeriodCombo->setCurrentIndex(int(PeriodChoice::All));
+    Q_EMIT window->PeriodCombo->activated(int(PeriodChoice::All));
+    QCOMPARE(window->FromEdit->text(), "first game");
+    QCOMPARE(window->ToEdit->text(), TodayShortDate());
+    // Dates from there keep the open start.
+    window->PeriodCombo->setCurrentIndex(int(PeriodChoice::Dates));
+    Q_EMIT window->PeriodCombo->activated(int(PeriodChoice::Dates));
+    QVERIFY(!window->ChosenPeriod().from.isValid());
+
+    m_dialogs.saveAnswers = {std::nullopt};
+    window->ExportOverviewCsv();
+    QCOMPARE(m_dialogs.saveRequests.last().proposedName,
+             "VESK Class 5A " + TodayShortDate().replace('/', '-') + ".csv");
 }
 
 VESK_GUI_TEST_MAIN(TestClassWindow)

@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "PracticeGame.h"
 #include "ProgressView.h"
+#include "RegistryUnit.h"
 #include "ResultsExport.h"
 
 #include <QAccessible>
@@ -70,14 +71,12 @@ private:
     QHeaderView *m_header;
 };
 
+// The earliest day a date box offers; showing it means "no start".
+const QDate EarliestDay(2000, 1, 1);
+
 QString percentText(double share)
 {
     return QString::number(qRound(100 * share)) + u'%';
-}
-
-QString todayText()
-{
-    return QDate::currentDate().toString(QStringLiteral("d-M-yyyy"));
 }
 
 // The class window is a window of its own, not a part of another one:
@@ -118,14 +117,18 @@ void TClassForm::buildLayout()
     PeriodCombo->addItems({QStringLiteral("This week"), QStringLiteral("This month"), QStringLiteral("All"),
                            QStringLiteral("Dates")});
     PeriodCombo->setCurrentIndex(int(PeriodChoice::ThisWeek));
-    FromEdit = new QDateEdit(QDate::currentDate().addDays(-7));
+    FromEdit = new QDateEdit;
     FromEdit->setAccessibleName(QStringLiteral("From"));
-    ToEdit = new QDateEdit(QDate::currentDate());
+    // At its earliest date the box stands for a period without a start.
+    FromEdit->setMinimumDate(EarliestDay);
+    FromEdit->setSpecialValueText(QStringLiteral("first game"));
+    ToEdit = new QDateEdit;
     ToEdit->setAccessibleName(QStringLiteral("To"));
     for (QDateEdit *edit : {FromEdit, ToEdit}) {
+        edit->setDisplayFormat(ShortDateFormat(QLocale::system()));
         edit->setCalendarPopup(true);
-        edit->setEnabled(false);
     }
+    showPeriodInDateBoxes();
     RefreshButton = new QPushButton(QStringLiteral("&Refresh"));
 
     auto *choices = new QHBoxLayout;
@@ -219,20 +222,7 @@ void TClassForm::buildLayout()
 
     connect(RefreshButton, &QPushButton::clicked, this, &TClassForm::Refresh);
     connect(ClassCombo, &QComboBox::activated, this, &TClassForm::Refresh);
-    connect(PeriodCombo, &QComboBox::activated, this, [this] {
-        const bool dates = PeriodCombo->currentIndex() == int(PeriodChoice::Dates);
-        // Dates start as the period shown until now, for the teacher to
-        // narrow or widen.
-        if (dates && !FromEdit->isEnabled()) {
-            if (m_shownPeriod.from.isValid())
-                FromEdit->setDate(m_shownPeriod.from.toLocalTime().date());
-            ToEdit->setDate(m_shownPeriod.to.isValid() ? m_shownPeriod.to.toLocalTime().date().addDays(-1)
-                                                       : QDate::currentDate());
-        }
-        FromEdit->setEnabled(dates);
-        ToEdit->setEnabled(dates);
-        Refresh();
-    });
+    connect(PeriodCombo, &QComboBox::activated, this, &TClassForm::Refresh);
     connect(FromEdit, &QDateEdit::editingFinished, this, &TClassForm::Refresh);
     connect(ToEdit, &QDateEdit::editingFinished, this, &TClassForm::Refresh);
     connect(OverviewTable->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
@@ -253,11 +243,27 @@ void TClassForm::buildLayout()
 
 ClassPeriod TClassForm::ChosenPeriod() const
 {
-    return PeriodOf(PeriodChoice(PeriodCombo->currentIndex()), QDate::currentDate(), FromEdit->date(), ToEdit->date());
+    const QDate first = FromEdit->date() == FromEdit->minimumDate() ? QDate() : FromEdit->date();
+    return PeriodOf(PeriodChoice(PeriodCombo->currentIndex()), QDate::currentDate(), first, ToEdit->date());
+}
+
+void TClassForm::showPeriodInDateBoxes()
+{
+    // Dates starts from the period shown before it.
+    const bool dates = PeriodCombo->currentIndex() == int(PeriodChoice::Dates);
+    FromEdit->setEnabled(dates);
+    ToEdit->setEnabled(dates);
+    if (dates)
+        return;
+    const ClassPeriod period = ChosenPeriod();
+    FromEdit->setDate(period.from.isValid() ? period.from.toLocalTime().date() : FromEdit->minimumDate());
+    // The end is exclusive; an open one is today.
+    ToEdit->setDate(period.to.isValid() ? period.to.toLocalTime().addMSecs(-1).date() : QDate::currentDate());
 }
 
 void TClassForm::Refresh()
 {
+    showPeriodInDateBoxes();
     m_loader.load(ClassCombo->currentText(), ChosenPeriod());
 }
 
@@ -519,7 +525,7 @@ void TClassForm::showPupil(const ClassPupil &pupil, const ProgressData &progress
 void TClassForm::saveExport(const QString &title, const QString &leadingWords, const QString &text)
 {
     try {
-        SaveExport(m_dialogs, title, ExportFileName(leadingWords, m_shownClass, todayText()), text);
+        SaveExport(m_dialogs, title, ExportFileName(leadingWords, m_shownClass, TodayShortDate()), text);
     } catch (const VeskError &error) {
         m_dialogs.showMessage(error.message());
     }
@@ -566,7 +572,7 @@ void TClassForm::ExportOverviewPdf()
 {
     if (m_shownClass.isEmpty())
         return;
-    QString stem = ExportFileName(QStringLiteral("VESK Class "), m_shownClass, todayText());
+    QString stem = ExportFileName(QStringLiteral("VESK Class "), m_shownClass, TodayShortDate());
     stem.chop(4);
     if (const std::optional<QString> fileName = askPdfFileName(QStringLiteral("Print Class Overview"), stem))
         printPdf(*fileName, {{m_shownClass, m_shownPeriod, m_overview}});
@@ -574,7 +580,7 @@ void TClassForm::ExportOverviewPdf()
 
 void TClassForm::ExportEveryClassPdf()
 {
-    QString stem = ExportFileName(QStringLiteral("VESK Classes"), QString(), todayText());
+    QString stem = ExportFileName(QStringLiteral("VESK Classes"), QString(), TodayShortDate());
     stem.chop(4);
     const std::optional<QString> fileName = askPdfFileName(QStringLiteral("Print Every Class"), stem);
     if (!fileName)

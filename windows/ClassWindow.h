@@ -96,6 +96,9 @@ private:
     // The status line's text, and the detail its Details button shows (none:
     // no button).
     void showStatus(const QString &text, const QString &detail = QString());
+    // The date boxes show both ends of the period chosen; they are the
+    // teacher's to change only for Dates.
+    void showPeriodInDateBoxes();
     void clearShown();
     void openPupil(int row);
     void showPupil(const ClassPupil &pupil, const ProgressData &progress);
