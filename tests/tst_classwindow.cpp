@@ -118,6 +118,7 @@ private Q_SLOTS:
     void askedPasswordIsUsed();
     void cancelledPasswordShowsNothing();
     void lostServerIsSaidAndRecovered();
+    void longFailureKeepsTheWindowsWidth_data();
     void longFailureKeepsTheWindowsWidth();
     void loginWithoutTheTeachersRoleSeesNothing();
     void statusIsReadOutInAWindow();
@@ -515,25 +516,42 @@ void TestClassWindow::lostServerIsSaidAndRecovered()
     QVERIFY(window->StatusDetailsButton->isHidden());
 }
 
+void TestClassWindow::longFailureKeepsTheWindowsWidth_data()
+{
+    QTest::addColumn<int>("cause");
+    QTest::addColumn<QString>("shown"); // empty: the message itself
+    QTest::addColumn<bool>("details");
+    QTest::newRow("lost connection") << int(ServerError::Cause::Unreachable)
+                                     << "The school's server cannot be reached; trying again every minute." << true;
+    QTest::newRow("refused request") << int(ServerError::Cause::Rejected) << QString() << false;
+}
+
 // A lost connection's message named a socket path of hundreds of
 // characters: the status line took it whole and widened the window off the
-// screen, Refresh with it.
+// screen, Refresh with it. A long line now wraps in the window's width.
 void TestClassWindow::longFailureKeepsTheWindowsWidth()
 {
+    QFETCH(int, cause);
+    QFETCH(QString, shown);
+    QFETCH(bool, details);
     const auto window = openWindow(m_school.connectionAs("teacher"));
     const int width = window->width();
-    const QString detail = QStringLiteral("Cannot connect to the results server: connection to server on socket \"/run/%1/"
-                                          ".s.PGSQL.5432\" failed: No such file or directory.")
-                               .arg(QString(300, u'x'));
-    Q_EMIT window->Loader().failed(ServerError::Cause::Unreachable, detail);
+    const QString message = QStringLiteral("Cannot connect to the results server: connection to server on socket "
+                                           "\"/run/%1/.s.PGSQL.5432\" failed: No such file or directory.")
+                                .arg(QStringList(40, QStringLiteral("school")).join(u' '));
+    Q_EMIT window->Loader().failed(ServerError::Cause(cause), message);
     QCoreApplication::processEvents();
     window->layout()->activate();
+    QCOMPARE(window->StatusLabel->text(), shown.isEmpty() ? message : shown);
+    QCOMPARE(window->StatusLabel->toolTip(), window->StatusLabel->text());
     QCOMPARE(window->width(), width);
     QVERIFY2(window->minimumSizeHint().width() <= width, qPrintable(QString::number(window->minimumSizeHint().width())));
     QVERIFY(window->RefreshButton->geometry().right() < width);
-    QCOMPARE(window->StatusLabel->toolTip(), window->StatusLabel->text());
-    QTest::mouseClick(window->StatusDetailsButton, Qt::LeftButton);
-    QCOMPARE(m_dialogs.boxes.last().text, detail);
+    QCOMPARE(!window->StatusDetailsButton->isHidden(), details);
+    if (details) {
+        QTest::mouseClick(window->StatusDetailsButton, Qt::LeftButton);
+        QCOMPARE(m_dialogs.boxes.last().text, message);
+    }
 }
 
 void TestClassWindow::loginWithoutTheTeachersRoleSeesNothing()
