@@ -61,7 +61,8 @@ constexpr TimeStep ShortSteps[] = {
     {TimeUnit::Month, 6},
 };
 
-// A step's length, near enough to tell how many of them a span holds.
+// A step's length: exact up to a day, and for months and years near enough
+// to tell how many of them a span holds.
 double roughMillis(const TimeStep &step)
 {
     switch (step.unit) {
@@ -133,8 +134,9 @@ QList<QDateTime> calendarStarts(const QDate &first, const QDate &last, const Tim
     return starts;
 }
 
-// The clock times of a step of a day or less from the last one before from
-// up to to.
+// The clock times of a step of a day or less from the last one at or before
+// from up to to. A clock time that a change to summer time skips is left
+// out: it would be shown as the hour after it.
 QList<QDateTime> clockTimes(const QDateTime &from, const QDateTime &to, const TimeStep &step)
 {
     const qint64 stepMillis = qint64(roughMillis(step));
@@ -142,10 +144,12 @@ QList<QDateTime> clockTimes(const QDateTime &from, const QDateTime &to, const Ti
     for (QDate day = from.date(); day <= to.date(); day = day.addDays(1)) {
         const qint64 sinceMidnight = day == from.date() ? from.time().msecsSinceStartOfDay() : 0;
         for (qint64 at = sinceMidnight / stepMillis * stepMillis; at < DayMillis; at += stepMillis) {
-            const QDateTime time(day, QTime::fromMSecsSinceStartOfDay(int(at)));
+            const QTime clock = QTime::fromMSecsSinceStartOfDay(int(at));
+            const QDateTime time(day, clock);
             if (time > to)
                 return times;
-            times.append(time);
+            if (time.time() == clock)
+                times.append(time);
         }
     }
     return times;
