@@ -44,7 +44,7 @@ double at(int day)
 // Monday, in local time.
 QString shownDate(int day)
 {
-    return Monday.addDays(day).toLocalTime().toString("yyyy-MM-dd HH:mm");
+    return PlayedAtText(Monday.addDays(day));
 }
 
 // A game that ended `day` days after Monday and took one minute and five
