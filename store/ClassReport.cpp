@@ -138,7 +138,7 @@ QStringList ClassReportCells(const ReportLine &line)
             QString::number(line.right),
             QString::number(line.wrong),
             successText(line),
-            line.lastPlayed.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))};
+            PlayedAtText(line.lastPlayed)};
 }
 
 QString ClassReportCsv(const QVector<ReportLine> &lines)

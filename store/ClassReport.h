@@ -38,7 +38,7 @@ QStringList ClassReportHeadings();
 // The cells of a line. A sum has an empty player and account, a pupil
 // without games "no games" for the type; the success rate is right answers
 // in whole per cent of the answers, as the results window counts; the last
-// game in local time, "yyyy-MM-dd HH:mm".
+// game as PlayedAtText writes it.
 QStringList ClassReportCells(const ReportLine &line);
 // The report as CSV: the headings, then one line per report line.
 QString ClassReportCsv(const QVector<ReportLine> &lines);

@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "ClassResults.h"
 
+#include "RegistryUnit.h"
 #include "ResultsExport.h"
 
 #include <QHash>
@@ -24,27 +25,15 @@ ClassPeriod PeriodOf(PeriodChoice choice, const QDate &today, const QDate &first
     return {};
 }
 
-namespace {
-
-QString dayText(const QDate &day)
+QString PeriodText(const ClassPeriod &period, const QDate &today, const QLocale &locale)
 {
-    return day.toString(QStringLiteral("d-M-yyyy"));
-}
-
-} // namespace
-
-QString PeriodText(const ClassPeriod &period)
-{
-    const QString from = period.from.isValid() ? dayText(period.from.toLocalTime().date()) : QString();
-    // The end is exclusive: the last day counted is the one before it.
-    const QString to = period.to.isValid() ? dayText(period.to.toLocalTime().addMSecs(-1).date()) : QString();
-    if (from.isEmpty() && to.isEmpty())
-        return QStringLiteral("all time");
-    if (to.isEmpty())
-        return QStringLiteral("from %1").arg(from);
-    if (from.isEmpty())
-        return QStringLiteral("up to %1").arg(to);
-    return QStringLiteral("%1 to %2").arg(from, to);
+    // The end is exclusive: the last day counted is the one before it. An
+    // open end is today, the day the period is read.
+    const QDate last = period.to.isValid() ? period.to.toLocalTime().addMSecs(-1).date() : today;
+    const QString to = ShortDateText(last, locale);
+    if (!period.from.isValid())
+        return QStringLiteral("from the first game to %1").arg(to);
+    return QStringLiteral("%1 to %2").arg(ShortDateText(period.from.toLocalTime().date(), locale), to);
 }
 
 namespace {
@@ -124,6 +113,10 @@ QString CellText(const OverviewCell &cell)
 
 namespace {
 
+// Starts the class window's exports: without it a spreadsheet reads the
+// UTF-8 of the names as the system's legacy encoding.
+const QString ByteOrderMark = QStringLiteral("\uFEFF");
+
 QStringList csvCells(const OverviewRow &row, const QString &player, const QString &account)
 {
     QStringList cells{player, account};
@@ -141,7 +134,7 @@ QString OverviewCsv(const ClassOverview &overview)
         const QString caption = GameTypeCaption(GameType(type));
         header << caption + QStringLiteral(" success %") << caption + QStringLiteral(" games");
     }
-    QString text = CsvLine(header);
+    QString text = ByteOrderMark + CsvLine(header);
     for (const OverviewRow &row : overview.pupils)
         text += CsvLine(csvCells(row, row.pupil.player, row.pupil.account));
     text += CsvLine(csvCells(overview.average, QStringLiteral("Class average"), QString()));
@@ -287,7 +280,7 @@ QVector<HardQuestion> MissedQuestions(const QVector<PupilFirstAnswer> &answers, 
 
 QString HardQuestionsCsv(const QVector<HardQuestion> &questions)
 {
-    QString text = CsvLine({QStringLiteral("Game type"), QStringLiteral("Game file"), QStringLiteral("Line"),
+    QString text = ByteOrderMark + CsvLine({QStringLiteral("Game type"), QStringLiteral("Game file"), QStringLiteral("Line"),
                             QStringLiteral("Point"), QStringLiteral("Facility %"), QStringLiteral("Pupils"),
                             QStringLiteral("Choices"), QStringLiteral("Guessing %"), QStringLiteral("Likely mis-keyed"),
                             QStringLiteral("Unused choices"), QStringLiteral("Choice"), QStringLiteral("Right"),
@@ -301,7 +294,7 @@ QString HardQuestionsCsv(const QVector<HardQuestion> &questions)
                              question.likelyMiskeyed ? QStringLiteral("yes") : QStringLiteral("no"),
                              QString::number(question.unusedChoices), choice.caption,
                              choice.right ? QStringLiteral("yes") : QStringLiteral("no"),
-                             QString::number(100 * choice.share, 'f', 1), choice.players.join(QStringLiteral(", "))});
+                             QString::number(100 * choice.share, 'f', 1), choice.players.join(QStringLiteral("; "))});
         }
     }
     return text;

@@ -5,6 +5,7 @@
 #include "ClassServer.h"
 
 #include <QDate>
+#include <QLocale>
 #include <array>
 
 // The rules of the teachers' class window, kept apart from its widgets: the
@@ -17,8 +18,11 @@ enum class PeriodChoice { ThisWeek, ThisMonth, All, Dates };
 // its first day, both up to now; Dates from the start of first to the end of
 // last. All has no bounds.
 ClassPeriod PeriodOf(PeriodChoice choice, const QDate &today, const QDate &first = {}, const QDate &last = {});
-// "all time", "from 7-12-2026", "7-12-2026 to 13-12-2026": for headings.
-QString PeriodText(const ClassPeriod &period);
+// The period with both its ends in the four-digit short date of locale, for
+// headings: "12/7/2026 to 12/13/2026" in en_US; an open end is today, and
+// no start "from the first game to 12/13/2026".
+QString PeriodText(const ClassPeriod &period, const QDate &today = QDate::currentDate(),
+                   const QLocale &locale = QLocale::system());
 
 // One pupil's games of one game type, or a sum over several.
 struct OverviewCell
@@ -63,8 +67,8 @@ RateBand BandOf(std::optional<double> rate);
 // "85% · 12 games", "no games"; the average row says "mean" and its games.
 QString CellText(const OverviewCell &cell);
 
-// The overview as CSV: a header of Player, Account and per type its rate and
-// games, a line per pupil and the average last.
+// The overview as CSV: a byte order mark, a header of Player, Account and per
+// type its rate and games, a line per pupil and the average last.
 QString OverviewCsv(const ClassOverview &overview);
 
 // One choice of a question as the class answered it first.
@@ -120,8 +124,10 @@ QVector<HardQuestion> RankHardQuestions(const QVector<PupilFirstAnswer> &answers
 // and stay off.
 QVector<HardQuestion> MissedQuestions(const QVector<PupilFirstAnswer> &answers, const ClassPupil &pupil);
 
-// The hard questions as CSV: one line per choice, its question's figures
-// repeated so that each line stands alone in a spreadsheet.
+// The hard questions as CSV after a byte order mark: one line per choice, its
+// question's figures repeated so that each line stands alone in a
+// spreadsheet, and the pupils who picked it separated by "; " (a name may
+// hold a comma).
 QString HardQuestionsCsv(const QVector<HardQuestion> &questions);
 
 // The connection string with the password the teacher typed, for libpq's

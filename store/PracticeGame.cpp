@@ -3,6 +3,7 @@
 #include "PracticeGame.h"
 
 #include "ContentFile.h"
+#include "ResultSummary.h"
 #include "TextDecoding.h"
 #include "VeskError.h"
 
@@ -66,10 +67,12 @@ QString questionLine(GameFiles &files, const HardQuestion &question)
     return line;
 }
 
+// Begins with the type's word, as the shipped games do, so that the results
+// window files its results under the type.
 QString practiceFileName(const QString &forWhom, GameType type, const QDate &day)
 {
-    QString name = QStringLiteral("Practice %1 %2 %3.vesk")
-                       .arg(forWhom, GameTypeCaption(type), day.toString(Qt::ISODate));
+    QString name = QStringLiteral("%1 practice %2 %3.vesk")
+                       .arg(GameFileNamePrefix(type), forWhom, day.toString(Qt::ISODate));
     // A class or player named "a/b" must not point the name into a folder.
     name.replace(u'/', u'-');
     return name;

@@ -9,8 +9,9 @@
 struct PracticeGame
 {
     GameType type = GameType::Pictures;
-    // "Practice 4B One Word 2026-12-13.vesk": a game file name the game list
-    // offers, with no folder in it.
+    // "one practice 4B 2026-12-13.vesk": a game file name the game list
+    // offers, with no folder in it, beginning with the type's word so that
+    // the results window counts its results for the type.
     QString fileName;
     QStringList lines;
 };

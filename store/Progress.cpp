@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "Progress.h"
 
+#include "RegistryUnit.h"
 #include "ResultsExport.h"
 #include "VodaEngine.h"
 
@@ -161,10 +162,18 @@ QStringList HardestQuestionCells(const QuestionRecord &question)
             QStringLiteral("%1 of %2").arg(question.wrong).arg(question.asked)};
 }
 
+QString PlayedAtText(const QDateTime &when, const QLocale &locale)
+{
+    if (!when.isValid())
+        return {};
+    const QDateTime local = when.toLocalTime();
+    return ShortDateText(local.date(), locale) + u' ' + local.toString(QStringLiteral("HH:mm"));
+}
+
 QStringList HistoryCells(const AttemptSummary &attempt)
 {
     const qint64 seconds = std::max<qint64>(0, attempt.startedAt.secsTo(attempt.endedAt));
-    return {attempt.endedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+    return {PlayedAtText(attempt.endedAt),
             GameTypeCaption(attempt.type),
             attempt.gameFile,
             QString::number(attempt.right),

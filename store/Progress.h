@@ -4,6 +4,7 @@
 
 #include "Attempt.h"
 
+#include <QLocale>
 #include <QPointF>
 #include <QStringList>
 #include <QVector>
@@ -90,6 +91,11 @@ QString PaceSummaryText(const ProgressSeries &pace);
 // right answer, and how often it was answered wrong of how often it was
 // answered ("3 of 4").
 QStringList HardestQuestionCells(const QuestionRecord &question);
+
+// When a game was played, in local time: the program's short date with
+// four-digit years and the time of day, "12/13/2026 15:05" in en_US; empty
+// for no time.
+QString PlayedAtText(const QDateTime &when, const QLocale &locale = QLocale::system());
 
 // The headings of those cells: "Date", "Game Type", "Game", "Right",
 // "Wrong", "Time", "Ended".

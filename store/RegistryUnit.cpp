@@ -101,12 +101,17 @@ QString machineString(const QString &machineHive, const QString &name)
 
 } // namespace
 
-QString ShortDateText(const QDate &date, const QLocale &locale)
+QString ShortDateFormat(const QLocale &locale)
 {
     QString format = locale.dateFormat(QLocale::ShortFormat);
     if (!format.contains(QStringLiteral("yyyy")))
         format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return locale.toString(date, format);
+    return format;
+}
+
+QString ShortDateText(const QDate &date, const QLocale &locale)
+{
+    return locale.toString(date, ShortDateFormat(locale));
 }
 
 QString TodayShortDate()

@@ -15,6 +15,8 @@ class QLocale;
 // digits ("12/13/2026" in en_US, "13.12.2026" in de_DE): a two-digit year
 // cannot tell 1926 from 2026 in a record kept for years.
 QString ShortDateText(const QDate &date, const QLocale &locale);
+// The format of that text in the locale, for a date box that shows the same.
+QString ShortDateFormat(const QLocale &locale);
 // Today's date so, in the user's locale: the date stored with a result and
 // shown by the windows.
 QString TodayShortDate();

@@ -4,8 +4,10 @@
 
 namespace {
 
-// The name prefix of each game type, in the order of GameType.
-constexpr const char *TypePrefixes[GameTypeCount] = {"pi", "on", "fi", "sy", "em", "st"};
+// The word that starts the game file names of each type, in the order of
+// GameType; a result's type is told by its first two characters.
+constexpr const char *TypePrefixes[GameTypeCount] = {"pic", "one", "five", "syn", "emo", "style"};
+constexpr qsizetype TellingCharacters = 2;
 
 void addTo(ResultCounts &counts, qint64 questions, qint64 right, qint64 wrong)
 {
@@ -19,10 +21,15 @@ void addTo(ResultCounts &counts, qint64 questions, qint64 right, qint64 wrong)
 std::optional<GameType> ResultGameType(const QString &gameName)
 {
     for (int type = 0; type < GameTypeCount; ++type) {
-        if (gameName.startsWith(QLatin1String(TypePrefixes[type]), Qt::CaseSensitive))
+        if (gameName.startsWith(QLatin1String(TypePrefixes[type], TellingCharacters), Qt::CaseSensitive))
             return GameType(type);
     }
     return std::nullopt;
+}
+
+QString GameFileNamePrefix(GameType type)
+{
+    return QString::fromLatin1(TypePrefixes[int(type)]);
 }
 
 QString WinPercentage(const ResultCounts &counts)

@@ -22,6 +22,10 @@ struct ResultCounts
 // of its game file name with exact case: "pi", "on", "fi", "sy", "em", "st".
 // Nothing for any other name ("Pictures 1.vesk" included).
 std::optional<GameType> ResultGameType(const QString &gameName);
+// The word a game file name of the type begins with, as the shipped games
+// are named ("pic", "one", "five", "syn", "emo", "style"): a file so named
+// counts for its type in the results window.
+QString GameFileNamePrefix(GameType type);
 
 // The right answers in whole per cent of the questions, the remainder
 // discarded, with a "%" sign: 2 right of 3 gives "66%". "0%" when there were

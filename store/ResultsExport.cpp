@@ -28,6 +28,38 @@ bool needsQuotes(const QString &cell)
     return false;
 }
 
+// A cell a spreadsheet would read as a formula, or whose leading blank it
+// would drop before reading one: a name is whatever a pupil typed.
+bool startsLikeAFormula(const QString &cell)
+{
+    return !cell.isEmpty() && QStringView(u"=+-@\t\r").contains(cell.front());
+}
+
+// A number as the exports write one: an optional sign, digits and at most
+// one decimal point ("-5", "-0.5"); a spreadsheet reads it as that number.
+bool isPlainNumber(const QString &cell)
+{
+    const qsizetype start = cell.startsWith(u'-') || cell.startsWith(u'+') ? 1 : 0;
+    bool digits = false;
+    bool point = false;
+    for (qsizetype i = start; i < cell.size(); ++i) {
+        if (cell[i] == u'.' && !point)
+            point = true;
+        else if (cell[i] >= u'0' && cell[i] <= u'9')
+            digits = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
+// The cell as the line holds it: a text that would run as a formula gets a
+// leading apostrophe, which spreadsheets take as "this is text".
+QString defused(const QString &cell)
+{
+    return startsLikeAFormula(cell) && !isPlainNumber(cell) ? u'\'' + cell : cell;
+}
+
 QString quoted(QString cell)
 {
     cell.replace(u'"', QStringLiteral("\"\""));
@@ -78,7 +110,8 @@ QString CsvLine(const QStringList &cells)
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (i > 0)
             line += u',';
-        line += needsQuotes(cells[i]) ? quoted(cells[i]) : cells[i];
+        const QString cell = defused(cells[i]);
+        line += needsQuotes(cell) ? quoted(cell) : cell;
     }
     line += QStringLiteral("\r\n");
     return line;

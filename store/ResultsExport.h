@@ -19,8 +19,11 @@ QString ExportFileName(const QString &leadingWords, const QString &player, const
 
 // One line of an export: the cells joined by commas, ending in CR LF. A cell
 // holding a comma, a double quote or a line break is wrapped in double quotes
-// with each quote inside doubled, so that it stays one field; every other cell
-// is written exactly as it is.
+// with each quote inside doubled, so that it stays one field. A text cell
+// that begins with "=", "+", "-", "@", a tab or a carriage return gets a
+// leading apostrophe first, so that a spreadsheet shows it as text rather
+// than running it as a formula; a number such as "-5" or "-0.5" stays as it
+// is. Every other cell is written exactly as it is.
 QString CsvLine(const QStringList &cells);
 
 // Writes text to fileName as UTF-8. The file is replaced as a whole or not at

@@ -29,7 +29,7 @@ ReportLine sum(const QString &className, std::optional<GameType> type, qint64 ga
 
 QString localText(const QDateTime &time)
 {
-    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return PlayedAtText(time);
 }
 
 } // namespace

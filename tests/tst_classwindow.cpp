@@ -3,6 +3,7 @@
 #include "ClassWindow.h"
 #include "ContentChecker.h"
 #include "ProgressView.h"
+#include "RegistryUnit.h"
 #include "ResultsServer.h"
 #include "VodaEngine.h"
 #include "WordList.h"
@@ -12,10 +13,13 @@
 #include "support/ScriptedDialogs.h"
 #include "support/SchoolServer.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -114,7 +118,11 @@ private Q_SLOTS:
     void askedPasswordIsUsed();
     void cancelledPasswordShowsNothing();
     void lostServerIsSaidAndRecovered();
+    void longFailureKeepsTheWindowsWidth_data();
+    void longFailureKeepsTheWindowsWidth();
     void loginWithoutTheTeachersRoleSeesNothing();
+    void statusIsReadOutInAWindow();
+    void datesAreShortDatesWithBothEnds();
 
 private:
     void send(const QString &login, const QString &player, const Attempt &attempt);
@@ -303,7 +311,7 @@ void TestClassWindow::exportsOverviewAndHardQuestions()
     QFile overview(csv);
     QVERIFY(overview.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = overview.readAll().split('\n');
-    QCOMPARE(lines[0], "Player,Account,Pictures success %,Pictures games,One Word success %,One Word games,"
+    QCOMPARE(lines[0], "\xEF\xBB\xBFPlayer,Account,Pictures success %,Pictures games,One Word success %,One Word games,"
                        "Five Words success %,Five Words games,Synonyms success %,Synonyms games,"
                        "Emotive Word success %,Emotive Word games,Phrase Style success %,Phrase Style games\r");
     QCOMPARE(lines[1], "Anna,anna,100.0,1,66.7,1,,0,,0,,0,,0\r");
@@ -313,7 +321,8 @@ void TestClassWindow::exportsOverviewAndHardQuestions()
     QFile questions(hard);
     QVERIFY(questions.open(QIODevice::ReadOnly));
     const QByteArray text = questions.readAll();
-    QVERIFY(text.contains("One Word,animals.vesk,1,1,33.3,3,4,25.0,yes,2,dog,no,66.7,\"Anna, Ben\"\r\n"));
+    QVERIFY(text.startsWith("\xEF\xBB\xBFGame type,"));
+    QVERIFY(text.contains("One Word,animals.vesk,1,1,33.3,3,4,25.0,yes,2,dog,no,66.7,Anna; Ben\r\n"));
 
     QFile printed(pdf);
     QVERIFY(printed.open(QIODevice::ReadOnly));
@@ -374,9 +383,12 @@ void TestClassWindow::practiceGameOfTheClassIsCheckedAndPlayed()
     m_dialogs.folderAnswers = {folder};
     window->MakePracticeGame();
 
-    const QString name = "Practice 5A One Word " + QDate::currentDate().toString(Qt::ISODate) + ".vesk";
+    const QString name = "one practice 5A " + QDate::currentDate().toString(Qt::ISODate) + ".vesk";
     QCOMPARE(m_dialogs.boxes.last().kind, ScriptedDialogs::Kind::Information);
-    QVERIFY2(m_dialogs.boxes.last().text.contains(name), qPrintable(m_dialogs.boxes.last().text));
+    // Saved in the type's folder already: the teacher is told it is playable.
+    QVERIFY2(m_dialogs.boxes.last().text.contains(QStringLiteral("\"%1\" is in \"%2\", where the pupils can play it.")
+                                                      .arg(name, folder)),
+             qPrintable(m_dialogs.boxes.last().text));
     // The hardest first, as shown: line 1 (a third right), then line 3.
     const QStringList lines = linesOf(folder + u'/' + name);
     QCOMPARE(lines, (QStringList{QString::fromUtf8(AnimalsGame.split('\r').value(0)),
@@ -410,8 +422,12 @@ void TestClassWindow::practiceGameOfOnePupilHasTheirMisses()
     QTemporaryDir folder;
     m_dialogs.folderAnswers = {folder.path()};
     window->MakePracticeGame();
-    const QString name = "Practice Cleo One Word " + QDate::currentDate().toString(Qt::ISODate) + ".vesk";
+    const QString name = "one practice Cleo " + QDate::currentDate().toString(Qt::ISODate) + ".vesk";
     QCOMPARE(linesOf(folder.filePath(name)).size(), 2);
+    // Saved elsewhere: the message names the folder the game list reads.
+    QVERIFY2(m_dialogs.boxes.last().text.endsWith(QStringLiteral("Put \"%1\" in \"%2\" for the pupils to play it.")
+                                                      .arg(name, m_program.path(OneWordFolder))),
+             qPrintable(m_dialogs.boxes.last().text));
 
     // Made again: the existing file is replaced only when the teacher agrees.
     m_dialogs.folderAnswers = {folder.path()};
@@ -484,8 +500,12 @@ void TestClassWindow::lostServerIsSaidAndRecovered()
     QSignalSpy failed(&window->Loader(), &ClassLoader::failed);
     window->Refresh();
     QVERIFY(failed.wait(20000));
-    QVERIFY2(window->StatusLabel->text().contains("Trying again"), qPrintable(window->StatusLabel->text()));
-    QVERIFY(!window->StatusLabel->text().contains('\n'));
+    QCOMPARE(window->StatusLabel->text(), "The school's server cannot be reached; trying again every minute.");
+    // What the server library said is one click away.
+    QVERIFY(!window->StatusDetailsButton->isHidden());
+    QTest::mouseClick(window->StatusDetailsButton, Qt::LeftButton);
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].text, failed.first().at(1).toString());
     QCOMPARE(window->OverviewTable->rowCount(), 5); // what was read stays
 
     QVERIFY2(m_school.server().start(), qPrintable(m_school.server().error()));
@@ -493,6 +513,45 @@ void TestClassWindow::lostServerIsSaidAndRecovered()
     window->Refresh();
     QVERIFY(overview.wait(20000));
     QVERIFY2(window->StatusLabel->text().contains("read at"), qPrintable(window->StatusLabel->text()));
+    QVERIFY(window->StatusDetailsButton->isHidden());
+}
+
+void TestClassWindow::longFailureKeepsTheWindowsWidth_data()
+{
+    QTest::addColumn<int>("cause");
+    QTest::addColumn<QString>("shown"); // empty: the message itself
+    QTest::addColumn<bool>("details");
+    QTest::newRow("lost connection") << int(ServerError::Cause::Unreachable)
+                                     << "The school's server cannot be reached; trying again every minute." << true;
+    QTest::newRow("refused request") << int(ServerError::Cause::Rejected) << QString() << false;
+}
+
+// A lost connection's message named a socket path of hundreds of
+// characters: the status line took it whole and widened the window off the
+// screen, Refresh with it. A long line now wraps in the window's width.
+void TestClassWindow::longFailureKeepsTheWindowsWidth()
+{
+    QFETCH(int, cause);
+    QFETCH(QString, shown);
+    QFETCH(bool, details);
+    const auto window = openWindow(m_school.connectionAs("teacher"));
+    const int width = window->width();
+    const QString message = QStringLiteral("Cannot connect to the results server: connection to server on socket "
+                                           "\"/run/%1/.s.PGSQL.5432\" failed: No such file or directory.")
+                                .arg(QStringList(40, QStringLiteral("school")).join(u' '));
+    Q_EMIT window->Loader().failed(ServerError::Cause(cause), message);
+    QCoreApplication::processEvents();
+    window->layout()->activate();
+    QCOMPARE(window->StatusLabel->text(), shown.isEmpty() ? message : shown);
+    QCOMPARE(window->StatusLabel->toolTip(), window->StatusLabel->text());
+    QCOMPARE(window->width(), width);
+    QVERIFY2(window->minimumSizeHint().width() <= width, qPrintable(QString::number(window->minimumSizeHint().width())));
+    QVERIFY(window->RefreshButton->geometry().right() < width);
+    QCOMPARE(!window->StatusDetailsButton->isHidden(), details);
+    if (details) {
+        QTest::mouseClick(window->StatusDetailsButton, Qt::LeftButton);
+        QCOMPARE(m_dialogs.boxes.last().text, message);
+    }
 }
 
 void TestClassWindow::loginWithoutTheTeachersRoleSeesNothing()
@@ -505,6 +564,52 @@ void TestClassWindow::loginWithoutTheTeachersRoleSeesNothing()
     QCOMPARE(window->OverviewTable->rowCount(), 0);
     QCOMPARE(window->ClassCombo->count(), 0);
     QVERIFY(m_dialogs.boxes.isEmpty());
+}
+
+// A screen reader hears the status line's message, and finds it in a window.
+void TestClassWindow::statusIsReadOutInAWindow()
+{
+    auto window = std::make_unique<TClassForm>(m_school.connectionAs("anna"), m_program.programFolder(), m_dialogs);
+    QAccessibleInterface *windowAccessible = QAccessible::queryAccessibleInterface(window.get());
+    QCOMPARE(windowAccessible->role(), QAccessible::Window);
+    QCOMPARE(windowAccessible->text(QAccessible::Name), window->windowTitle());
+
+    QSignalSpy failed(&window->Loader(), &ClassLoader::failed);
+    window->show();
+    QVERIFY(failed.wait(20000));
+    QAccessibleInterface *status = QAccessible::queryAccessibleInterface(window->StatusLabel);
+    QCOMPARE(status->parent(), windowAccessible);
+    QVERIFY2(status->text(QAccessible::Name).contains("needs the teachers' role"),
+             qPrintable(status->text(QAccessible::Name)));
+}
+
+// Every date is the short date with four-digit years, and a period has both
+// its ends: "12/6/26" in a box beside a week that began on the 7th was read
+// as June.
+void TestClassWindow::datesAreShortDatesWithBothEnds()
+{
+    const auto window = openWindow(m_school.connectionAs("teacher"), PeriodChoice::ThisWeek);
+    const QDate today = QDate::currentDate();
+    const QString monday = ShortDateText(today.addDays(1 - today.dayOfWeek()), QLocale::system());
+    QCOMPARE(window->FromEdit->text(), monday);
+    QCOMPARE(window->ToEdit->text(), TodayShortDate());
+    QVERIFY(!window->FromEdit->isEnabled());
+    QVERIFY2(window->StatusLabel->text().startsWith(QStringLiteral("5A, %1 to %2: read at").arg(monday, TodayShortDate())),
+             qPrintable(window->StatusLabel->text()));
+
+    window->PeriodCombo->setCurrentIndex(int(PeriodChoice::All));
+    Q_EMIT window->PeriodCombo->activated(int(PeriodChoice::All));
+    QCOMPARE(window->FromEdit->text(), "first game");
+    QCOMPARE(window->ToEdit->text(), TodayShortDate());
+    // Dates from there keep the open start.
+    window->PeriodCombo->setCurrentIndex(int(PeriodChoice::Dates));
+    Q_EMIT window->PeriodCombo->activated(int(PeriodChoice::Dates));
+    QVERIFY(!window->ChosenPeriod().from.isValid());
+
+    m_dialogs.saveAnswers = {std::nullopt};
+    window->ExportOverviewCsv();
+    QCOMPARE(m_dialogs.saveRequests.last().proposedName,
+             "VESK Class 5A " + TodayShortDate().replace('/', '-') + ".csv");
 }
 
 VESK_GUI_TEST_MAIN(TestClassWindow)

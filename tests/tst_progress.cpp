@@ -64,6 +64,8 @@ private Q_SLOTS:
     void summaryTexts_data();
     void summaryTexts();
     void historyCsv();
+    void playedAtIsAShortDateWithTheTime_data();
+    void playedAtIsAShortDateWithTheTime();
 };
 
 void TestProgress::medianOfAnswerTimes_data()
@@ -197,12 +199,32 @@ void TestProgress::historyCsv()
 {
     AttemptSummary left = game(GameType::EmotiveWord, 1, 1, 2, 900, false);
     left.gameFile = QStringLiteral("emo \"sad\", 2.vesk");
-    const QString local1 = Monday.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    const QString local2 = Monday.addDays(1).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QString local1 = PlayedAtText(Monday);
+    const QString local2 = PlayedAtText(Monday.addDays(1));
     QCOMPARE(HistoryCsv({game(GameType::Pictures, 0, 7, 1), left}),
              QStringLiteral("Date,Game Type,Game,Right,Wrong,Time,Ended\r\n") + local1
                  + QStringLiteral(",Pictures,file 0.vesk,7,1,01:05,finished\r\n") + local2
                  + QStringLiteral(",Emotive Word,\"emo \"\"sad\"\", 2.vesk\",1,2,01:05,left\r\n"));
+}
+
+void TestProgress::playedAtIsAShortDateWithTheTime_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    // "2026-12-07" read fine, but every other date of the program is the
+    // short date: one form throughout.
+    QTest::newRow("en_US") << "en_US" << "12/7/2026 09:05";
+    QTest::newRow("de_DE") << "de_DE" << "07.12.2026 09:05";
+    QTest::newRow("en_GB") << "en_GB" << "07/12/2026 09:05";
+}
+
+void TestProgress::playedAtIsAShortDateWithTheTime()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    const QDateTime played(QDate(2026, 12, 7), QTime(9, 5, 40));
+    QCOMPARE(PlayedAtText(played.toUTC(), QLocale(locale)), text);
+    QCOMPARE(PlayedAtText(QDateTime()), QString());
 }
 
 QTEST_GUILESS_MAIN(TestProgress)

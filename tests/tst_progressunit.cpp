@@ -44,7 +44,7 @@ double at(int day)
 // Monday, in local time.
 QString shownDate(int day)
 {
-    return Monday.addDays(day).toLocalTime().toString("yyyy-MM-dd HH:mm");
+    return PlayedAtText(Monday.addDays(day));
 }
 
 // A game that ended `day` days after Monday and took one minute and five
@@ -151,6 +151,9 @@ private Q_SLOTS:
     void valueAxisEndsAtARoundValue_data();
     void valueAxisEndsAtARoundValue();
     void risingValuesAreDrawnRising();
+    void timeLabelsFollowTheSpan_data();
+    void timeLabelsFollowTheSpan();
+    void gamesMinutesApartGetTimesOfDay();
 
     // The progress window.
     void exportsTheWholeHistory_data();
@@ -408,7 +411,7 @@ void TestProgressUnit::risingValuesAreDrawnRising()
     ChartLine *line = chart.addLine(QStringLiteral("Rising"), QPen(red, 3));
     line->points = {{1000, 0}, {2000, 50}};
     line->markers = true;
-    chart.setTimeRange(1000, 2000, QStringLiteral("HH:mm"));
+    chart.setTimeRange(1000, 2000);
     chart.setValueCeiling(50);
     const QImage image = chart.grab().toImage();
 
@@ -431,6 +434,87 @@ void TestProgressUnit::risingValuesAreDrawnRising()
     const double right = meanRow(300, 360);
     QVERIFY2(left > 0 && right > 0, "the line is drawn on both sides");
     QVERIFY2(left > right + 100, qPrintable(QStringLiteral("left %1, right %2").arg(left).arg(right)));
+}
+
+void TestProgressUnit::timeLabelsFollowTheSpan_data()
+{
+    QTest::addColumn<QDateTime>("from"); // local time
+    QTest::addColumn<QDateTime>("to");
+    QTest::addColumn<int>("most");
+    QTest::addColumn<QStringList>("labels");
+    const QDate sunday(2026, 12, 13);
+    const auto at = [](const QDate &day, int hour, int minute, int second = 0) {
+        return QDateTime(day, QTime(hour, minute, second));
+    };
+    QTest::newRow("minutes apart") << at(sunday, 15, 0) << at(sunday, 15, 20) << 5
+                                   << QStringList{"15:00", "15:05", "15:10", "15:15", "15:20"};
+    QTest::newRow("seconds apart") << at(sunday, 15, 0) << at(sunday, 15, 0, 40) << 5
+                                   << QStringList{"15:00:00", "15:00:10", "15:00:20", "15:00:30", "15:00:40"};
+    QTest::newRow("round times inside") << at(sunday, 15, 0, 10) << at(sunday, 15, 12, 40) << 5
+                                        << QStringList{"15:05", "15:10"};
+    QTest::newRow("over midnight within a day") << at(sunday, 22, 0) << at(sunday.addDays(1), 4, 0) << 4
+                                                << QStringList{"22:00", "00:00", "02:00", "04:00"};
+    QTest::newRow("days") << at(QDate(2026, 12, 7), 9, 0) << at(QDate(2026, 12, 12), 18, 0) << 5
+                          << QStringList{"8 Dec", "9 Dec", "10 Dec", "11 Dec", "12 Dec"};
+    QTest::newRow("every other Monday") << at(QDate(2026, 11, 1), 0, 0) << at(QDate(2026, 12, 20), 0, 0) << 5
+                                        << QStringList{"9 Nov", "23 Nov", "7 Dec"};
+    QTest::newRow("months beyond a year") << at(QDate(2025, 1, 15), 8, 0) << at(QDate(2026, 12, 10), 8, 0) << 5
+                                          << QStringList{"Jul 2025", "Jan 2026", "Jul 2026"};
+    QTest::newRow("years") << at(QDate(2010, 3, 1), 8, 0) << at(QDate(2026, 12, 10), 8, 0) << 5
+                           << QStringList{"2015", "2020", "2025"};
+    QTest::newRow("room for one") << at(sunday, 15, 0) << at(sunday, 15, 20) << 1 << QStringList{"15:00"};
+    QTest::newRow("no span") << at(sunday, 15, 0) << at(sunday, 15, 0) << 5 << QStringList();
+}
+
+// The labels tell the games apart at the span shown: never the same label
+// twice, each at a round time inside the axis.
+void TestProgressUnit::timeLabelsFollowTheSpan()
+{
+    QFETCH(QDateTime, from);
+    QFETCH(QDateTime, to);
+    QFETCH(int, most);
+    QFETCH(QStringList, labels);
+    const QList<TimeTick> ticks =
+        TimeAxisTicks(double(from.toMSecsSinceEpoch()), double(to.toMSecsSinceEpoch()), most);
+    QStringList shown;
+    for (const TimeTick &tick : ticks) {
+        QVERIFY(tick.millis >= double(from.toMSecsSinceEpoch()) && tick.millis <= double(to.toMSecsSinceEpoch()));
+        shown << tick.label;
+    }
+    QCOMPARE(shown, labels);
+}
+
+// Games minutes apart were labelled "13 Dec 15:00" at every tick.
+void TestProgressUnit::gamesMinutesApartGetTimesOfDay()
+{
+    ProgressData data;
+    const QDateTime first(QDate(2026, 12, 13), QTime(15, 0, 20));
+    for (const int minutes : {0, 4, 9, 13}) {
+        AttemptSummary attempt = game(GameType::OneWord, "one space 1.vesk", 0, 5, 5, 2000);
+        attempt.id = QString("id-%1").arg(minutes);
+        attempt.endedAt = first.addSecs(60 * minutes).toUTC();
+        attempt.startedAt = attempt.endedAt.addSecs(-65);
+        data.attempts.append(attempt);
+    }
+    ProgressView view;
+    view.resize(900, 700);
+    view.setProgress("Anna", data);
+    view.show();
+    for (const ProgressView::Chart *chart : {&view.SuccessChart, &view.PaceChart}) {
+        chart->view->grab();
+        QStringList labels;
+        for (const TimeTick &tick : chart->view->shownTimeTicks()) {
+            QVERIFY(tick.millis > chart->view->timeFrom() && tick.millis < chart->view->timeTo());
+            labels << tick.label;
+        }
+        QVERIFY2(labels.size() >= 2, qPrintable(labels.join(" / ")));
+        QCOMPARE(labels.removeDuplicates(), 0);
+        for (const QString &label : std::as_const(labels))
+            QVERIFY2(QTime::fromString(label, "HH:mm").isValid(), qPrintable(label));
+        // The first and the last game lie inside the axis.
+        const QList<double> times = xValues(chart->games);
+        QVERIFY(chart->view->timeFrom() < times.first() && times.last() < chart->view->timeTo());
+    }
 }
 
 void TestProgressUnit::exportsTheWholeHistory_data()

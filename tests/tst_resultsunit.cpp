@@ -236,6 +236,18 @@ void TestResultsUnit::csvLine_data()
     QTest::newRow("quote doubled") << QStringList{"pic \"big\".vesk", "1"} << "\"pic \"\"big\"\".vesk\",1\r\n";
     QTest::newRow("line feed quoted") << QStringList{"a\nb", "c"} << "\"a\nb\",c\r\n";
     QTest::newRow("carriage return quoted") << QStringList{"a", "b\rc"} << "a,\"b\rc\"\r\n";
+    // A name is whatever a pupil typed: what a spreadsheet would run as a
+    // formula is written as text.
+    QTest::newRow("formula made text") << QStringList{"=HYPERLINK(\"http://x\";\"y\")", "1"}
+                                       << "\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\",1\r\n";
+    QTest::newRow("at sign made text") << QStringList{"@SUM(A1:A9)"} << "'@SUM(A1:A9)\r\n";
+    QTest::newRow("plus made text") << QStringList{"+1+2", "-A1", "-", "+"} << "'+1+2,'-A1,'-,'+\r\n";
+    QTest::newRow("tab made text") << QStringList{"\t=1"} << "'\t=1\r\n";
+    QTest::newRow("carriage return made text") << QStringList{"\r=1"} << "\"'\r=1\"\r\n";
+    QTest::newRow("numbers stay numbers") << QStringList{"-5", "-0.5", "+3", "-.5", "66.7"}
+                                          << "-5,-0.5,+3,-.5,66.7\r\n";
+    QTest::newRow("not a number twice") << QStringList{"-1.2.3", "-1e5", "-5%"} << "'-1.2.3,'-1e5,'-5%\r\n";
+    QTest::newRow("sign inside kept") << QStringList{"Anna-Marie", "a=b", "x@y"} << "Anna-Marie,a=b,x@y\r\n";
 }
 
 void TestResultsUnit::csvLine()

@@ -42,7 +42,7 @@ Attempt game(GameType type, int right, int wrong, const QDateTime &ended = Playe
 
 QString localText(const QDateTime &time)
 {
-    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return PlayedAtText(time);
 }
 
 } // namespace

@@ -6,8 +6,11 @@
 #include "Dialogs.h"
 #include "PracticeGame.h"
 #include "ProgressView.h"
+#include "RegistryUnit.h"
 #include "ResultsExport.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QDateEdit>
@@ -68,14 +71,21 @@ private:
     QHeaderView *m_header;
 };
 
+// The earliest day a date box offers; showing it means "no start".
+const QDate EarliestDay(2000, 1, 1);
+
 QString percentText(double share)
 {
     return QString::number(qRound(100 * share)) + u'%';
 }
 
-QString todayText()
+// The class window is a window of its own, not a part of another one:
+// screen readers are told so by its role.
+QAccessibleInterface *classWindowAccessible(const QString &className, QObject *object)
 {
-    return QDate::currentDate().toString(QStringLiteral("d-M-yyyy"));
+    if (className == QLatin1String(TClassForm::staticMetaObject.className()) && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
 }
 
 } // namespace
@@ -84,6 +94,7 @@ TClassForm::TClassForm(const QString &connectionString, const QString &programFo
                        QWidget *parent)
     : QWidget(parent), m_programFolder(programFolder), m_dialogs(dialogs), m_loader(connectionString)
 {
+    QAccessible::installFactory(classWindowAccessible);
     setWindowTitle(QStringLiteral("VESK Voda — Class results"));
     buildLayout();
     connect(&m_loader, &ClassLoader::classesLoaded, this, &TClassForm::showClasses);
@@ -94,9 +105,6 @@ TClassForm::TClassForm(const QString &connectionString, const QString &programFo
     connect(&m_loader, &ClassLoader::failed, this, &TClassForm::showFailure);
     m_refreshTimer.setInterval(RefreshMs);
     connect(&m_refreshTimer, &QTimer::timeout, this, &TClassForm::Refresh);
-    m_retryTimer.setSingleShot(true);
-    m_retryTimer.setInterval(RetryMs);
-    connect(&m_retryTimer, &QTimer::timeout, this, &TClassForm::Refresh);
 }
 
 void TClassForm::buildLayout()
@@ -109,14 +117,18 @@ void TClassForm::buildLayout()
     PeriodCombo->addItems({QStringLiteral("This week"), QStringLiteral("This month"), QStringLiteral("All"),
                            QStringLiteral("Dates")});
     PeriodCombo->setCurrentIndex(int(PeriodChoice::ThisWeek));
-    FromEdit = new QDateEdit(QDate::currentDate().addDays(-7));
+    FromEdit = new QDateEdit;
     FromEdit->setAccessibleName(QStringLiteral("From"));
-    ToEdit = new QDateEdit(QDate::currentDate());
+    // At its earliest date the box stands for a period without a start.
+    FromEdit->setMinimumDate(EarliestDay);
+    FromEdit->setSpecialValueText(QStringLiteral("first game"));
+    ToEdit = new QDateEdit;
     ToEdit->setAccessibleName(QStringLiteral("To"));
     for (QDateEdit *edit : {FromEdit, ToEdit}) {
+        edit->setDisplayFormat(ShortDateFormat(QLocale::system()));
         edit->setCalendarPopup(true);
-        edit->setEnabled(false);
     }
+    showPeriodInDateBoxes();
     RefreshButton = new QPushButton(QStringLiteral("&Refresh"));
 
     auto *choices = new QHBoxLayout;
@@ -130,8 +142,19 @@ void TClassForm::buildLayout()
     choices->addStretch();
     choices->addWidget(RefreshButton);
 
+    // Without an accessible name of its own the label's text is its name,
+    // and a new text is announced to screen readers as a new name. However
+    // long the message, the window keeps its width: the line wraps, and what
+    // it cannot show is in its tooltip.
     StatusLabel = new QLabel;
-    StatusLabel->setAccessibleName(QStringLiteral("Status"));
+    StatusLabel->setWordWrap(true);
+    StatusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    StatusDetailsButton = new QPushButton(QStringLiteral("&Details…"));
+    StatusDetailsButton->setAccessibleDescription(QStringLiteral("What the server said"));
+    StatusDetailsButton->hide();
+    auto *status = new QHBoxLayout;
+    status->addWidget(StatusLabel, 1);
+    status->addWidget(StatusDetailsButton);
 
     OverviewTable = new QTableWidget(0, 1 + GameTypeCount);
     QStringList headers{QStringLiteral("Pupil")};
@@ -193,26 +216,13 @@ void TClassForm::buildLayout()
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(choices);
-    layout->addWidget(StatusLabel);
+    layout->addLayout(status);
     layout->addWidget(Tabs);
     resize(900, 560);
 
     connect(RefreshButton, &QPushButton::clicked, this, &TClassForm::Refresh);
     connect(ClassCombo, &QComboBox::activated, this, &TClassForm::Refresh);
-    connect(PeriodCombo, &QComboBox::activated, this, [this] {
-        const bool dates = PeriodCombo->currentIndex() == int(PeriodChoice::Dates);
-        // Dates start as the period shown until now, for the teacher to
-        // narrow or widen.
-        if (dates && !FromEdit->isEnabled()) {
-            if (m_shownPeriod.from.isValid())
-                FromEdit->setDate(m_shownPeriod.from.toLocalTime().date());
-            ToEdit->setDate(m_shownPeriod.to.isValid() ? m_shownPeriod.to.toLocalTime().date().addDays(-1)
-                                                       : QDate::currentDate());
-        }
-        FromEdit->setEnabled(dates);
-        ToEdit->setEnabled(dates);
-        Refresh();
-    });
+    connect(PeriodCombo, &QComboBox::activated, this, &TClassForm::Refresh);
     connect(FromEdit, &QDateEdit::editingFinished, this, &TClassForm::Refresh);
     connect(ToEdit, &QDateEdit::editingFinished, this, &TClassForm::Refresh);
     connect(OverviewTable->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
@@ -228,16 +238,32 @@ void TClassForm::buildLayout()
     connect(HardCsvButton, &QPushButton::clicked, this, &TClassForm::ExportHardQuestionsCsv);
     connect(PracticeButton, &QPushButton::clicked, this, &TClassForm::MakePracticeGame);
     connect(HardWhoCombo, &QComboBox::currentIndexChanged, this, &TClassForm::showHardQuestions);
+    connect(StatusDetailsButton, &QPushButton::clicked, this, [this] { m_dialogs.showMessage(m_statusDetail); });
 }
 
 ClassPeriod TClassForm::ChosenPeriod() const
 {
-    return PeriodOf(PeriodChoice(PeriodCombo->currentIndex()), QDate::currentDate(), FromEdit->date(), ToEdit->date());
+    const QDate first = FromEdit->date() == FromEdit->minimumDate() ? QDate() : FromEdit->date();
+    return PeriodOf(PeriodChoice(PeriodCombo->currentIndex()), QDate::currentDate(), first, ToEdit->date());
+}
+
+void TClassForm::showPeriodInDateBoxes()
+{
+    // Dates starts from the period shown before it.
+    const bool dates = PeriodCombo->currentIndex() == int(PeriodChoice::Dates);
+    FromEdit->setEnabled(dates);
+    ToEdit->setEnabled(dates);
+    if (dates)
+        return;
+    const ClassPeriod period = ChosenPeriod();
+    FromEdit->setDate(period.from.isValid() ? period.from.toLocalTime().date() : FromEdit->minimumDate());
+    // The end is exclusive; an open one is today.
+    ToEdit->setDate(period.to.isValid() ? period.to.toLocalTime().addMSecs(-1).date() : QDate::currentDate());
 }
 
 void TClassForm::Refresh()
 {
-    m_retryTimer.stop();
+    showPeriodInDateBoxes();
     m_loader.load(ClassCombo->currentText(), ChosenPeriod());
 }
 
@@ -264,8 +290,8 @@ void TClassForm::showClasses(const QVector<ClassSummary> &classes)
     ClassCombo->setCurrentIndex(std::max(0, ClassCombo->findText(chosen)));
     if (classes.isEmpty()) {
         clearShown();
-        StatusLabel->setText(QStringLiteral("The server has no classes yet: an administrator defines them with "
-                                            "\"vezezude-class class add\"."));
+        showStatus(QStringLiteral("The server has no classes yet: an administrator defines them with "
+                                  "\"vezezude-class class add\"."));
     }
 }
 
@@ -276,8 +302,8 @@ void TClassForm::showOverview(const QString &className, const ClassPeriod &perio
     m_overview = overview;
     fillOverviewTable();
     fillHardWhoCombo();
-    StatusLabel->setText(QStringLiteral("%1, %2: read at %3")
-                             .arg(className, PeriodText(period), QTime::currentTime().toString(QStringLiteral("HH:mm"))));
+    showStatus(QStringLiteral("%1, %2: read at %3")
+                   .arg(className, PeriodText(period), QTime::currentTime().toString(QStringLiteral("HH:mm"))));
 }
 
 void TClassForm::fillOverviewTable()
@@ -396,7 +422,7 @@ void TClassForm::MakePracticeGame()
         const std::optional<QString> folder = m_dialogs.askFolder(QStringLiteral("Save the practice game in"));
         if (!folder)
             return;
-        QStringList saved;
+        QStringList placed;
         for (const PracticeGame &game : games) {
             const QString fileName = QDir(*folder).filePath(game.fileName);
             if (QFileInfo::exists(fileName)
@@ -404,20 +430,27 @@ void TClassForm::MakePracticeGame()
                                           .arg(fileName)))
                 continue;
             WriteExportFile(fileName, PracticeGameText(game));
-            saved << QStringLiteral("\"%1\" (%2)").arg(game.fileName, GameTypeCaption(game.type));
+            placed << wherePracticeGameIsPlayed(*folder, game);
         }
-        if (saved.size() == 1) {
-            m_dialogs.showInformation(QStringLiteral("The practice game has been saved in \"%1\" as %2. Put it in the "
-                                                     "game type's folder of the program for the pupils to play it.")
-                                          .arg(QDir::toNativeSeparators(*folder), saved.first()));
-        } else if (!saved.isEmpty()) {
-            m_dialogs.showInformation(QStringLiteral("The practice games have been saved in \"%1\" as %2. Put each in "
-                                                     "its game type's folder of the program for the pupils to play them.")
-                                          .arg(QDir::toNativeSeparators(*folder), saved.join(QStringLiteral(", "))));
+        if (!placed.isEmpty()) {
+            m_dialogs.showInformation((placed.size() == 1 ? QStringLiteral("The practice game has been saved in \"%1\".")
+                                                          : QStringLiteral("The practice games have been saved in \"%1\"."))
+                                          .arg(QDir::toNativeSeparators(*folder))
+                                      + u'\n' + placed.join(u'\n'));
         }
     } catch (const VeskError &error) {
         m_dialogs.showMessage(error.message());
     }
+}
+
+QString TClassForm::wherePracticeGameIsPlayed(const QString &savedIn, const PracticeGame &game) const
+{
+    // The folder the game list reads for the type.
+    const QString typeFolder = QDir::cleanPath(m_programFolder + GameTypeFolder(game.type));
+    const bool there = QFileInfo(savedIn).canonicalFilePath() == QFileInfo(typeFolder).canonicalFilePath();
+    return (there ? QStringLiteral("\"%1\" is in \"%2\", where the pupils can play it.")
+                  : QStringLiteral("Put \"%1\" in \"%2\" for the pupils to play it."))
+        .arg(game.fileName, QDir::toNativeSeparators(typeFolder));
 }
 
 void TClassForm::showFailure(ServerError::Cause cause, const QString &message)
@@ -436,18 +469,26 @@ void TClassForm::showFailure(ServerError::Cause cause, const QString &message)
     }
     if (cause == ServerError::Cause::Forbidden) {
         clearShown();
-        StatusLabel->setText(QStringLiteral("This login may not read the class results (it needs the teachers' "
-                                            "role on the server): %1")
-                                 .arg(message));
+        showStatus(QStringLiteral("This login may not read the class results: it needs the teachers' role on the "
+                                  "server."),
+                   message);
         return;
     }
     if (cause == ServerError::Cause::Unreachable) {
-        StatusLabel->setText(QStringLiteral("%1 Trying again in %2 seconds.").arg(message).arg(RetryMs / 1000));
-        m_retryTimer.start();
+        // What was read stays; the refresh of every minute tries again.
+        showStatus(QStringLiteral("The school's server cannot be reached; trying again every minute."), message);
         return;
     }
     clearShown();
-    StatusLabel->setText(message);
+    showStatus(message);
+}
+
+void TClassForm::showStatus(const QString &text, const QString &detail)
+{
+    StatusLabel->setText(text);
+    StatusLabel->setToolTip(text);
+    m_statusDetail = detail;
+    StatusDetailsButton->setVisible(!detail.isEmpty());
 }
 
 void TClassForm::clearShown()
@@ -484,7 +525,7 @@ void TClassForm::showPupil(const ClassPupil &pupil, const ProgressData &progress
 void TClassForm::saveExport(const QString &title, const QString &leadingWords, const QString &text)
 {
     try {
-        SaveExport(m_dialogs, title, ExportFileName(leadingWords, m_shownClass, todayText()), text);
+        SaveExport(m_dialogs, title, ExportFileName(leadingWords, m_shownClass, TodayShortDate()), text);
     } catch (const VeskError &error) {
         m_dialogs.showMessage(error.message());
     }
@@ -531,7 +572,7 @@ void TClassForm::ExportOverviewPdf()
 {
     if (m_shownClass.isEmpty())
         return;
-    QString stem = ExportFileName(QStringLiteral("VESK Class "), m_shownClass, todayText());
+    QString stem = ExportFileName(QStringLiteral("VESK Class "), m_shownClass, TodayShortDate());
     stem.chop(4);
     if (const std::optional<QString> fileName = askPdfFileName(QStringLiteral("Print Class Overview"), stem))
         printPdf(*fileName, {{m_shownClass, m_shownPeriod, m_overview}});
@@ -539,7 +580,7 @@ void TClassForm::ExportOverviewPdf()
 
 void TClassForm::ExportEveryClassPdf()
 {
-    QString stem = ExportFileName(QStringLiteral("VESK Classes"), QString(), todayText());
+    QString stem = ExportFileName(QStringLiteral("VESK Classes"), QString(), TodayShortDate());
     stem.chop(4);
     const std::optional<QString> fileName = askPdfFileName(QStringLiteral("Print Every Class"), stem);
     if (!fileName)

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class Dialogs;
+struct PracticeGame;
 class ProgressView;
 class QComboBox;
 class QDateEdit;
@@ -28,10 +29,9 @@ class TClassForm : public QWidget
     Q_OBJECT
 
 public:
-    // How often the window reads again while it is visible, and how soon it
-    // tries again after the server could not be reached.
+    // How often the window reads again while it is visible, also after the
+    // server could not be reached.
     static constexpr int RefreshMs = 60 * 1000;
-    static constexpr int RetryMs = 10 * 1000;
 
     // programFolder is the program's installation folder, whose game files
     // practice games are made from.
@@ -61,7 +61,9 @@ public:
     QDateEdit *FromEdit = nullptr;
     QDateEdit *ToEdit = nullptr;
     QPushButton *RefreshButton = nullptr;
-    QLabel *StatusLabel = nullptr; // one line: a failed read, or when the data was read
+    QLabel *StatusLabel = nullptr; // a failed read, or when the data was read
+    // Beside the status when there is more to it: what the server said.
+    QPushButton *StatusDetailsButton = nullptr;
     QTabWidget *Tabs = nullptr;
     QTableWidget *OverviewTable = nullptr; // a row per pupil, the average last
     QComboBox *HardWhoCombo = nullptr;     // the class first, then each pupil of the overview
@@ -88,7 +90,15 @@ private:
     void fillHardWhoCombo();
     void showHardQuestions();
     QVector<HardQuestion> selectedQuestions() const;
+    // Where a practice game saved in savedIn goes for the pupils to play it.
+    QString wherePracticeGameIsPlayed(const QString &savedIn, const PracticeGame &game) const;
     void showFailure(ServerError::Cause cause, const QString &message);
+    // The status line's text, and the detail its Details button shows (none:
+    // no button).
+    void showStatus(const QString &text, const QString &detail = QString());
+    // The date boxes show both ends of the period chosen; they are the
+    // teacher's to change only for Dates.
+    void showPeriodInDateBoxes();
     void clearShown();
     void openPupil(int row);
     void showPupil(const ClassPupil &pupil, const ProgressData &progress);
@@ -103,7 +113,7 @@ private:
     Dialogs &m_dialogs;
     ClassLoader m_loader;
     QTimer m_refreshTimer;
-    QTimer m_retryTimer;
+    QString m_statusDetail;
     QString m_shownClass;
     ClassPeriod m_shownPeriod;
     ClassOverview m_overview;

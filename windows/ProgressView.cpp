@@ -80,17 +80,6 @@ std::pair<double, double> timeSpan(const QVector<QPointF> &points)
     return {first->x() - margin, last->x() + margin};
 }
 
-// Labels short enough for five of them under a narrow chart: within a few
-// days the hour tells the games apart, within a school year the day, and
-// beyond that the month.
-QString timeFormat(double fromMillis, double toMillis)
-{
-    const double span = toMillis - fromMillis;
-    if (span < 3.0 * DayMillis)
-        return QStringLiteral("d MMM HH:mm");
-    return span <= 300.0 * DayMillis ? QStringLiteral("d MMM") : QStringLiteral("MMM yyyy");
-}
-
 } // namespace
 
 ProgressView::ProgressView(QWidget *parent) : QWidget(parent)
@@ -239,7 +228,7 @@ void ProgressView::fillChart(Chart &chart, const QString &title, const ProgressS
     chart.games->markers = series.points.size() <= MarkedGameLimit;
     chart.best->points = {{from, series.best}, {to, series.best}};
     chart.average->points = {{from, series.average}, {to, series.average}};
-    chart.view->setTimeRange(from, to, timeFormat(from, to));
+    chart.view->setTimeRange(from, to);
     chart.view->setValueCeiling(valueCeiling);
     chart.view->setTitle(title + QStringLiteral(": ") + summary);
     const qsizetype games = series.points.size();

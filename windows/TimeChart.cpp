@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -37,7 +38,170 @@ void drawCentredLabel(QPainter &painter, int x, int top, int widgetWidth, const 
     painter.drawText(left, top + painter.fontMetrics().ascent(), text);
 }
 
+enum class TimeUnit { Second, Minute, Hour, Day, Month, Year };
+
+struct TimeStep
+{
+    TimeUnit unit;
+    int count;
+};
+
+constexpr qint64 SecondMillis = 1000;
+constexpr qint64 DayMillis = 24 * 60 * 60 * SecondMillis;
+
+// The steps below a year, finest first; each step of a day or less divides
+// the day, so that its times fall on the same clock times every day.
+constexpr TimeStep ShortSteps[] = {
+    {TimeUnit::Second, 1}, {TimeUnit::Second, 2}, {TimeUnit::Second, 5}, {TimeUnit::Second, 10},
+    {TimeUnit::Second, 15}, {TimeUnit::Second, 30}, {TimeUnit::Minute, 1}, {TimeUnit::Minute, 2},
+    {TimeUnit::Minute, 5}, {TimeUnit::Minute, 10}, {TimeUnit::Minute, 15}, {TimeUnit::Minute, 30},
+    {TimeUnit::Hour, 1}, {TimeUnit::Hour, 2}, {TimeUnit::Hour, 3}, {TimeUnit::Hour, 6},
+    {TimeUnit::Hour, 12}, {TimeUnit::Day, 1}, {TimeUnit::Day, 2}, {TimeUnit::Day, 7},
+    {TimeUnit::Day, 14}, {TimeUnit::Month, 1}, {TimeUnit::Month, 2}, {TimeUnit::Month, 3},
+    {TimeUnit::Month, 6},
+};
+
+// A step's length: exact up to a day, and for months and years near enough
+// to tell how many of them a span holds.
+double roughMillis(const TimeStep &step)
+{
+    switch (step.unit) {
+    case TimeUnit::Second:
+        return double(step.count * SecondMillis);
+    case TimeUnit::Minute:
+        return double(step.count * 60 * SecondMillis);
+    case TimeUnit::Hour:
+        return double(step.count * 60 * 60 * SecondMillis);
+    case TimeUnit::Day:
+        return double(step.count * DayMillis);
+    case TimeUnit::Month:
+        return step.count * 30.44 * DayMillis;
+    case TimeUnit::Year:
+        return step.count * 365.25 * DayMillis;
+    }
+    return 1;
+}
+
+// The finest unit whose labels cannot repeat over the span: a clock time
+// comes again after a day, a day of the month after a year.
+TimeUnit finestUnit(double spanMillis)
+{
+    if (spanMillis < double(DayMillis))
+        return TimeUnit::Second;
+    return spanMillis < 365.0 * DayMillis ? TimeUnit::Day : TimeUnit::Month;
+}
+
+QString labelFormat(TimeUnit unit)
+{
+    switch (unit) {
+    case TimeUnit::Second:
+        return QStringLiteral("HH:mm:ss");
+    case TimeUnit::Minute:
+    case TimeUnit::Hour:
+        return QStringLiteral("HH:mm");
+    case TimeUnit::Day:
+        return QStringLiteral("d MMM");
+    case TimeUnit::Month:
+        return QStringLiteral("MMM yyyy");
+    case TimeUnit::Year:
+        break;
+    }
+    return QStringLiteral("yyyy");
+}
+
+// The local start of each day, month or year between the two days whose
+// running number (Julian day, month count, year) is a multiple of count.
+QList<QDateTime> calendarStarts(const QDate &first, const QDate &last, const TimeStep &step)
+{
+    QList<QDateTime> starts;
+    if (step.unit == TimeUnit::Day) {
+        // Julian day 0 was a Monday: weeks start on Mondays.
+        for (QDate day = first; day <= last; day = day.addDays(1)) {
+            if (day.toJulianDay() % step.count == 0)
+                starts.append(day.startOfDay());
+        }
+    } else if (step.unit == TimeUnit::Month) {
+        for (QDate month(first.year(), first.month(), 1); month <= last; month = month.addMonths(1)) {
+            if ((month.year() * 12 + month.month() - 1) % step.count == 0)
+                starts.append(month.startOfDay());
+        }
+    } else {
+        for (int year = first.year(); year <= last.year(); ++year) {
+            if (year % step.count == 0)
+                starts.append(QDate(year, 1, 1).startOfDay());
+        }
+    }
+    return starts;
+}
+
+// The clock times of a step of a day or less from the last one at or before
+// from up to to. A clock time that a change to summer time skips is left
+// out: it would be shown as the hour after it.
+QList<QDateTime> clockTimes(const QDateTime &from, const QDateTime &to, const TimeStep &step)
+{
+    const qint64 stepMillis = qint64(roughMillis(step));
+    QList<QDateTime> times;
+    for (QDate day = from.date(); day <= to.date(); day = day.addDays(1)) {
+        const qint64 sinceMidnight = day == from.date() ? from.time().msecsSinceStartOfDay() : 0;
+        for (qint64 at = sinceMidnight / stepMillis * stepMillis; at < DayMillis; at += stepMillis) {
+            const QTime clock = QTime::fromMSecsSinceStartOfDay(int(at));
+            const QDateTime time(day, clock);
+            if (time > to)
+                return times;
+            if (time.time() == clock)
+                times.append(time);
+        }
+    }
+    return times;
+}
+
+QList<TimeTick> ticksOf(double fromMillis, double toMillis, const TimeStep &step)
+{
+    const QDateTime from = QDateTime::fromMSecsSinceEpoch(qint64(std::ceil(fromMillis)));
+    const QDateTime to = QDateTime::fromMSecsSinceEpoch(qint64(std::floor(toMillis)));
+    const QList<QDateTime> times = step.unit <= TimeUnit::Hour ? clockTimes(from, to, step)
+                                                               : calendarStarts(from.date(), to.date(), step);
+    const QString format = labelFormat(step.unit);
+    QList<TimeTick> ticks;
+    for (const QDateTime &time : times) {
+        if (time >= from && time <= to)
+            ticks.append({double(time.toMSecsSinceEpoch()), time.toString(format)});
+    }
+    return ticks;
+}
+
 } // namespace
+
+QList<TimeTick> TimeAxisTicks(double fromMillis, double toMillis, int most)
+{
+    // Beyond some thirty thousand years from 1970 no game was played.
+    constexpr double FarthestMillis = 1e15;
+    if (!(std::abs(fromMillis) < FarthestMillis) || !(std::abs(toMillis) < FarthestMillis) || !(toMillis > fromMillis)
+        || most < 1)
+        return {};
+    const double span = toMillis - fromMillis;
+    const TimeUnit finest = finestUnit(span);
+    // The rough length tells which steps are worth laying out: only those
+    // with about `most` ticks in the span are.
+    const auto tryStep = [&](const TimeStep &step) -> std::optional<QList<TimeTick>> {
+        if (step.unit < finest || span / roughMillis(step) > most + 1)
+            return std::nullopt;
+        QList<TimeTick> ticks = ticksOf(fromMillis, toMillis, step);
+        if (ticks.size() > most)
+            return std::nullopt;
+        return ticks;
+    };
+    for (const TimeStep &step : ShortSteps) {
+        if (std::optional<QList<TimeTick>> ticks = tryStep(step))
+            return *ticks;
+    }
+    for (int years = 1;; years *= 10) {
+        for (const int factor : {1, 2, 5}) {
+            if (std::optional<QList<TimeTick>> ticks = tryStep({TimeUnit::Year, years * factor}))
+                return *ticks;
+        }
+    }
+}
 
 ValueAxis NiceValueAxis(double ceiling, int intervals)
 {
@@ -84,11 +248,10 @@ void TimeChart::setTitle(const QString &title)
     update();
 }
 
-void TimeChart::setTimeRange(double fromMillis, double toMillis, const QString &labelFormat)
+void TimeChart::setTimeRange(double fromMillis, double toMillis)
 {
     m_timeFrom = fromMillis;
     m_timeTo = std::max(toMillis, fromMillis + 1);
-    m_timeFormat = labelFormat;
     update();
 }
 
@@ -157,24 +320,31 @@ void TimeChart::drawValueAxis(QPainter &painter, const QRect &plot) const
     }
 }
 
-void TimeChart::drawTimeAxis(QPainter &painter, const QRect &plot) const
+void TimeChart::drawTimeAxis(QPainter &painter, const QRect &plot)
 {
-    auto labelAt = [this](double millis) {
-        return QDateTime::fromMSecsSinceEpoch(qint64(millis)).toString(m_timeFormat);
+    // As many labels as fit side by side, up to five: fewer labels may take
+    // a coarser step, so each count is laid out until one fits.
+    const auto fits = [&](const QList<TimeTick> &ticks) {
+        int widest = 0;
+        for (const TimeTick &tick : ticks)
+            widest = std::max(widest, painter.fontMetrics().horizontalAdvance(tick.label));
+        for (qsizetype i = 1; i < ticks.size(); ++i) {
+            if (place(plot, {ticks[i].millis, 0}).x() - place(plot, {ticks[i - 1].millis, 0}).x() < widest + Margin)
+                return false;
+        }
+        return true;
     };
-    // As many labels as fit side by side, up to five.
-    const int widest = std::max(painter.fontMetrics().horizontalAdvance(labelAt(m_timeFrom)),
-                                painter.fontMetrics().horizontalAdvance(labelAt(m_timeTo)));
-    int count = MostTimeLabels;
-    while (count > 2 && plot.width() / (count - 1) < widest + Margin)
-        --count;
-    for (int i = 0; i < count; ++i) {
-        const double millis = m_timeFrom + (m_timeTo - m_timeFrom) * i / (count - 1);
-        const int x = int(std::lround(place(plot, {millis, 0}).x()));
+    for (int most = MostTimeLabels; most >= 1; --most) {
+        m_shownTicks = TimeAxisTicks(m_timeFrom, m_timeTo, most);
+        if (fits(m_shownTicks))
+            break;
+    }
+    for (const TimeTick &tick : std::as_const(m_shownTicks)) {
+        const int x = int(std::lround(place(plot, {tick.millis, 0}).x()));
         painter.setPen(GridColour);
         painter.drawLine(x, plot.top(), x, plot.bottom());
         painter.setPen(LabelColour);
-        drawCentredLabel(painter, x, plot.bottom() + Margin / 2, width(), labelAt(millis));
+        drawCentredLabel(painter, x, plot.bottom() + Margin / 2, width(), tick.label);
     }
     painter.setPen(QPen(LabelColour, 1));
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
