@@ -18,27 +18,20 @@ ClassLoader::~ClassLoader()
 
 void ClassLoader::setPassword(const QString &password)
 {
-    QMetaObject::invokeMethod(m_worker, [this, password] {
-        m_password = password;
-        m_server.reset();
-    });
+    QMetaObject::invokeMethod(m_worker, [this, password] { m_password = password; });
 }
 
+// Each request connects and disconnects: an open window holds no server
+// connection between its reads, which a school's server has only so many
+// of, and a pooler can hand each request another.
 void ClassLoader::run(std::function<void(ClassServer &)> work)
 {
     ++m_pending;
     QMetaObject::invokeMethod(m_worker, [this, work = std::move(work)] {
         try {
-            if (!m_server) {
-                const QString connection
-                    = m_password.isNull() ? m_connectionString : WithPassword(m_connectionString, m_password);
-                m_server = std::make_unique<ClassServer>(connection);
-            }
-            work(*m_server);
+            ClassServer server(m_connectionString, ServerTimeouts{10, 120}, m_password);
+            work(server);
         } catch (const ServerError &error) {
-            // A lost or refused connection is made anew at the next request.
-            if (error.cause() == ServerError::Cause::Unreachable || error.cause() == ServerError::Cause::Login)
-                m_server.reset();
             const ServerError::Cause cause = error.cause();
             const QString message = error.message();
             QMetaObject::invokeMethod(this, [this, cause, message] { Q_EMIT failed(cause, message); });

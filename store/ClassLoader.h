@@ -10,8 +10,8 @@
 // Reads the class window's data from the school's server on a thread of its
 // own, so that a slow or lost server never freezes the window. Requests are
 // answered in the order made, by the signals below on the owner's thread.
-// The connection is made at the first request and made again after it was
-// lost; the password, when one was typed, lives only in this object.
+// Each request connects for itself and disconnects when answered; the
+// password, when one was typed, lives only in this object.
 class ClassLoader : public QObject
 {
     Q_OBJECT
@@ -53,7 +53,6 @@ private:
     QString m_connectionString;
     QString m_password;
     QThread m_thread;
-    QObject *m_worker = nullptr;          // lives on m_thread
-    std::unique_ptr<ClassServer> m_server; // used only on m_thread
+    QObject *m_worker = nullptr; // lives on m_thread
     int m_pending = 0;
 };

@@ -6,7 +6,6 @@
 #include "ResultsExport.h"
 
 #include <QHash>
-#include <QUrl>
 #include <algorithm>
 #include <cmath>
 
@@ -298,18 +297,6 @@ QString HardQuestionsCsv(const QVector<HardQuestion> &questions)
         }
     }
     return text;
-}
-
-QString WithPassword(const QString &connectionString, const QString &password)
-{
-    const QString trimmed = connectionString.trimmed();
-    if (trimmed.startsWith(u"postgresql://") || trimmed.startsWith(u"postgres://")) {
-        const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(password));
-        return trimmed + (trimmed.contains(u'?') ? u'&' : u'?') + QStringLiteral("password=") + encoded;
-    }
-    QString quoted = password;
-    quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
-    return trimmed + QStringLiteral(" password='") + quoted + u'\'';
 }
 
 void SortPupils(QVector<OverviewRow> &pupils, int column, Qt::SortOrder order)

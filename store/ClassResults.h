@@ -130,9 +130,6 @@ QVector<HardQuestion> MissedQuestions(const QVector<PupilFirstAnswer> &answers, 
 // hold a comma).
 QString HardQuestionsCsv(const QVector<HardQuestion> &questions);
 
-// The connection string with the password the teacher typed, for libpq's
-// keyword form or its URI form; nothing of it is written anywhere.
-QString WithPassword(const QString &connectionString, const QString &password);
 
 // Orders the pupils by column 0 (player) or by column 1 + type's success
 // rate, pupils without a rate last either way; ties keep the player order.

@@ -16,8 +16,6 @@ class TestClassResults : public QObject
 private Q_SLOTS:
     void periodBounds_data();
     void periodBounds();
-    void passwordJoinsTheConnectionString_data();
-    void passwordJoinsTheConnectionString();
     void overviewCsvKeepsNamesAsText();
     void hardQuestionsCsvSeparatesNamesBySemicolons();
     void practiceGameNameKeepsTheType_data();
@@ -55,29 +53,6 @@ void TestClassResults::periodBounds()
     QCOMPARE(PeriodText(period, QDate(2026, 12, 13), QLocale(QStringLiteral("en_US"))), text);
 }
 
-void TestClassResults::passwordJoinsTheConnectionString_data()
-{
-    QTest::addColumn<QString>("connection");
-    QTest::addColumn<QString>("password");
-    QTest::addColumn<QString>("joined");
-    QTest::newRow("keywords") << "host=school dbname=results user=teacher" << "it's a \\secret"
-                              << "host=school dbname=results user=teacher password='it\\'s a \\\\secret'";
-    QTest::newRow("uri") << "postgresql://teacher@school/results" << "a&b c"
-                         << "postgresql://teacher@school/results?password=a%26b%20c";
-    QTest::newRow("uri with parameters") << "postgresql://teacher@school/results?sslmode=require" << "pw"
-                                         << "postgresql://teacher@school/results?sslmode=require&password=pw";
-}
-
-void TestClassResults::passwordJoinsTheConnectionString()
-{
-    QFETCH(QString, connection);
-    QFETCH(QString, password);
-    QFETCH(QString, joined);
-    QCOMPARE(WithPassword(connection, password), joined);
-}
-
-// A spreadsheet opens the class window's exports as UTF-8 by their byte
-// order mark, and shows a name typed as a formula as text.
 void TestClassResults::overviewCsvKeepsNamesAsText()
 {
     const QVector<PupilTypeRow> rows = {

@@ -476,6 +476,13 @@ void TestClassWindow::askedPasswordIsUsed()
     QCOMPARE(window->ShownClass(), "5A");
     QCOMPARE(m_dialogs.boxes.size(), 1);
     QVERIFY(m_dialogs.boxes[0].text.contains("no password"));
+    // The window, open and showing its class, holds no server connection
+    // between its reads; the typed password serves the next read too.
+    QTRY_COMPARE(m_school.count("SELECT count(*) FROM pg_stat_activity WHERE usename = 'teacher'"), 0);
+    QSignalSpy loaded(&window->Loader(), &ClassLoader::overviewLoaded);
+    window->Refresh();
+    QVERIFY(loaded.wait(20000));
+    QCOMPARE(m_dialogs.boxes.size(), 1);
 }
 
 void TestClassWindow::cancelledPasswordShowsNothing()
