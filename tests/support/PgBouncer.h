@@ -73,7 +73,10 @@ public:
                     ::_exit(126);
             });
         }
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        // Its log goes to a file: a pipe nobody reads while the clients run
+        // would fill and stop the pooler.
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(QProcess::nullDevice());
         m_process.start(QStringLiteral("/usr/sbin/pgbouncer"), {m_folder->filePath(QStringLiteral("pgbouncer.ini"))});
         if (!m_process.waitForStarted(10000)) {
             m_error = QStringLiteral("pgbouncer did not start (scripts/install-deps test installs it): %1")
@@ -85,7 +88,7 @@ public:
             if (QFileInfo::exists(m_folder->filePath(QStringLiteral(".s.PGSQL.%1").arg(Port))))
                 return true;
             if (m_process.waitForFinished(10)) {
-                m_error = QStringLiteral("pgbouncer ended: ") + QString::fromLocal8Bit(m_process.readAll()).trimmed();
+                m_error = QStringLiteral("pgbouncer ended: ") + log().trimmed();
                 return false;
             }
         }
@@ -110,7 +113,11 @@ public:
     }
 
     // What the pooler logged: its complaints, when a test needs them.
-    QString log() { return QString::fromLocal8Bit(m_process.readAll()); }
+    QString log() const
+    {
+        QFile file(m_folder->filePath(QStringLiteral("pgbouncer.log")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+    }
 
 private:
     static constexpr int Port = 6432; // names the socket file; no TCP port is opened
@@ -132,7 +139,7 @@ private:
                                      "pool_mode = transaction\n"
                                      "default_pool_size = %4\n"
                                      "max_client_conn = %5\n"
-                                     "logfile =\n"
+                                     "logfile = %3/pgbouncer.log\n"
                                      "pidfile =\n")
                                      .arg(m_server.folder(), QString::number(Port), m_folder->path(),
                                           QString::number(m_poolSize), QString::number(m_clients));
