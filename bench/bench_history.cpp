@@ -7,6 +7,7 @@
 // the progress, opening the progress window from the hive (both charts and
 // tables filled, painted once) and exporting the whole history as CSV.
 #include "BenchTiming.h"
+#include "GeneratedHistory.h"
 #include "HistoryStore.h"
 #include "Hive.h"
 #include "ProgressUnit.h"
@@ -18,7 +19,6 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -26,44 +26,10 @@
 namespace {
 
 constexpr int GameCount = 10000;
-constexpr int AnswersPerGame = 100;
-constexpr int GamesPerTransaction = 250;
 constexpr int Runs = 7;
 
-
-
-// Game i of a player who plays every type in turn over three years; its
-// answers walk through 20 lines of five points, some of them wrong.
-Attempt gameNumber(int i)
-{
-    static const QDateTime first(QDate(2024, 1, 8), QTime(8, 0), Qt::UTC);
-    Attempt attempt;
-    attempt.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    attempt.type = GameType(i % GameTypeCount);
-    attempt.gameFile = QStringLiteral("game %1.vesk").arg(i % 120);
-    attempt.lines = AnswersPerGame / 5;
-    attempt.startedAt = first.addSecs(qint64(i) * 9000);
-    attempt.endedAt = attempt.startedAt.addSecs(300 + i % 400);
-    attempt.finished = i % 9 != 0;
-    for (int a = 0; a < AnswersPerGame; ++a) {
-        const bool right = (a * 7 + i) % 10 < 7;
-        attempt.answers.append({1 + a / 5, 1 + a % 5, right ? QStringLiteral("word") : QStringLiteral("other"),
-                                QStringLiteral("word"), 8, right, 800 + (a * 131 + i) % 6000});
-        ++(right ? attempt.right : attempt.wrong);
-    }
-    attempt.steps = AnswersPerGame;
-    return attempt;
-}
-
-void fillHistory(const QString &hive)
-{
-    for (int start = 0; start < GameCount; start += GamesPerTransaction) {
-        Hive(hive).change([&](HiveChange &change) {
-            for (int i = start; i < start + GamesPerTransaction; ++i)
-                HistoryStore::keepIn(change, QStringLiteral("Anna"), gameNumber(i));
-        });
-    }
-}
+using bench::AnswersPerGame;
+using bench::gameNumber;
 
 std::vector<double> timeGameEnds(const QString &hive)
 {
@@ -100,7 +66,7 @@ int main(int argc, char *argv[])
 
     QElapsedTimer filling;
     filling.start();
-    fillHistory(hive);
+    bench::keepGames(hive, QStringLiteral("Anna"), GameCount);
     std::printf("filled a history of %d games, %d answers, in %.1f s (%.0f MiB)\n", GameCount,
                 GameCount * AnswersPerGame, elapsedMs(filling) / 1000, QFileInfo(hive).size() / 1048576.0);
 

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The VEZEZude developers
 
+// bench_startup --history HIVE GAMES: writes the user hive HIVE of a pupil
+// who has played GAMES games of 100 answers, as the program keeps them, for
+// startup.sh to time the start-up with a long history.
+//
 // bench_startup PROGRAM_FOLDER: where the program's start-up goes. Runs the
 // program's start-up in its own order up to the player window on screen and
 // prints, for each part, the time it took and the memory (Pss) it added, one
@@ -12,6 +16,7 @@
 // then the windows that the program creates on first use, for comparison.
 // startup.sh runs it under Xvfb and prints the medians of several runs.
 #include "FormStyle.h"
+#include "GeneratedHistory.h"
 #include "PlayerUnit.h"
 #include "Hive.h"
 #include "MovieFrames.h"
@@ -69,12 +74,24 @@ private:
     long long m_pss = 0;
 };
 
+// A pupil named Anna with a history of games.
+void writeLongHistory(const QString &hive, int games)
+{
+    Hive(hive).setValues(SplitKeyPath(QStringLiteral("Software\\vezezude\\players")),
+                         {{QStringLiteral("Anna"), QStringLiteral("Anna")}});
+    bench::keepGames(hive, QStringLiteral("Anna"), games);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (argc == 4 && argv[1] == QByteArrayLiteral("--history")) {
+        writeLongHistory(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+        return 0;
+    }
     if (argc != 2) {
-        std::fputs("usage: bench_startup PROGRAM_FOLDER\n", stderr);
+        std::fputs("usage: bench_startup PROGRAM_FOLDER\n       bench_startup --history HIVE GAMES\n", stderr);
         return 2;
     }
     const QString programFolder = QString::fromLocal8Bit(argv[1]);

@@ -4,10 +4,13 @@
 #
 # bench/startup.sh [BUILD_DIR [RUNS]]: the time from starting the installed
 # program until its player window is mapped on screen, and its memory then,
-# against a window of the same size that shows one label in the same serif
-# face (bench/bare_window), started the same way: medians of RUNS starts each
-# (default 31), taken in turns, under Xvfb. Then where the program's start-up
-# goes, part by part (bench/bench_startup, medians of the same number of runs).
+# for a new pupil and for a pupil with a long history (3,000 games of 100
+# answers, written beforehand by bench/bench_startup as the program keeps
+# them), against a window of the same size that shows one label in the same
+# serif face (bench/bare_window), started the same way: medians of RUNS
+# starts each (default 31), taken in turns, under Xvfb. Then where the
+# program's start-up goes, part by part (bench/bench_startup, medians of the
+# same number of runs).
 #
 # Needs xvfb; run after scripts/run has installed the program into
 # BUILD_DIR/_install. The two machine cores are shared, so
@@ -30,7 +33,16 @@ display=$((100 + $$ % 100)) # a display of its own, free of earlier runs
 Xvfb ":$display" -noreset -screen 0 1280x1024x24 >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$home"' EXIT
-export DISPLAY=":$display" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home"
+export DISPLAY=":$display" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home"
+
+# Each pupil's data folder: the new pupil's is empty; the other pupil's user
+# hive holds a long history.
+new_pupil="$home/new"
+long_pupil="$home/long"
+history_games=3000
+mkdir -p "$new_pupil" "$long_pupil/vezezude"
+"$breakdown" --history "$long_pupil/vezezude/registry.sqlite" "$history_games"
+history_mib=$(du -m "$long_pupil/vezezude/registry.sqlite" | cut -f1)
 
 # Every window mapped on the display, one "MICROSECONDS TITLE" line each,
 # stamped by a small X client the moment the server reports the map: the
@@ -40,13 +52,14 @@ export DISPLAY=":$display" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/con
 coproc WATCH { "$watch"; }
 read -r -t 15 -u "${WATCH[0]}" _ _ || { echo "the map watcher did not start" >&2; exit 1; }
 
-# measure TITLE COMMAND...: prints "milliseconds pss_kib rss_kib" for one
-# start: until a window named TITLE is mapped, and the memory then.
+# measure TITLE DATA_FOLDER COMMAND...: prints "milliseconds pss_kib rss_kib"
+# for one start with the user's data in DATA_FOLDER: until a window named
+# TITLE is mapped, and the memory then.
 measure() {
-  local title=$1; shift
+  local title=$1 data=$2; shift 2
   local start pid time name
   start=${EPOCHREALTIME/./}
-  "$@" >"$home/last.log" 2>&1 &
+  XDG_DATA_HOME="$data" "$@" >"$home/last.log" 2>&1 &
   pid=$!
   while :; do
     if ! read -r -t 20 -u "${WATCH[0]}" time name; then
@@ -66,24 +79,32 @@ median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2
 column_median() { cut -d' ' -f"$1" | median; }
 
 # Warm up the file cache.
-measure "Bare window" "$bare" >/dev/null
-measure "Select Rezoriraru" "$program" >/dev/null
+measure "Bare window" "$new_pupil" "$bare" >/dev/null
+measure "Select Rezoriraru" "$new_pupil" "$program" >/dev/null
+measure "Select Rezoriraru" "$long_pupil" "$program" >/dev/null
 
-program_runs=() bare_runs=()
+program_runs=() long_runs=() bare_runs=()
 for _ in $(seq "$runs"); do
-  program_runs+=("$(measure "Select Rezoriraru" "$program")")
-  bare_runs+=("$(measure "Bare window" "$bare")")
+  program_runs+=("$(measure "Select Rezoriraru" "$new_pupil" "$program")")
+  long_runs+=("$(measure "Select Rezoriraru" "$long_pupil" "$program")")
+  bare_runs+=("$(measure "Bare window" "$new_pupil" "$bare")")
 done
 p_ms=$(printf '%s\n' "${program_runs[@]}" | column_median 1)
 p_pss=$(printf '%s\n' "${program_runs[@]}" | column_median 2)
 p_rss=$(printf '%s\n' "${program_runs[@]}" | column_median 3)
+l_ms=$(printf '%s\n' "${long_runs[@]}" | column_median 1)
+l_pss=$(printf '%s\n' "${long_runs[@]}" | column_median 2)
+l_rss=$(printf '%s\n' "${long_runs[@]}" | column_median 3)
 b_ms=$(printf '%s\n' "${bare_runs[@]}" | column_median 1)
 b_pss=$(printf '%s\n' "${bare_runs[@]}" | column_median 2)
 b_rss=$(printf '%s\n' "${bare_runs[@]}" | column_median 3)
-echo "player window on screen: median $p_ms ms, Pss $p_pss KiB (Rss $p_rss KiB)"
-echo "bare window on screen:   median $b_ms ms, Pss $b_pss KiB (Rss $b_rss KiB)"
+echo "player window on screen, new pupil:            median $p_ms ms, Pss $p_pss KiB (Rss $p_rss KiB)"
+echo "player window on screen, $history_games games ($history_mib MiB):  median $l_ms ms, Pss $l_pss KiB (Rss $l_rss KiB)"
+echo "bare window on screen:                         median $b_ms ms, Pss $b_pss KiB (Rss $b_rss KiB)"
 awk -v a="$p_ms" -v b="$b_ms" -v c="$p_pss" -v d="$b_pss" -v e="$p_rss" -v f="$b_rss" \
   'BEGIN {printf "time ratio %.2f (target <= 1.3), Pss ratio %.2f (target <= 1.4), Rss ratio %.2f\n", a / b, c / d, e / f}'
+awk -v a="$l_ms" -v b="$p_ms" -v n="$history_games" \
+  'BEGIN {printf "%d games against a new pupil: time ratio %.2f (target <= 1.10)\n", n, a / b}'
 
 # The breakdown: each part's median time and added Pss, in start-up order.
 echo

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
 
@@ -16,11 +17,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 // A hive database has two tables. keys holds the tree: every key knows its
 // parent and its path, the case-folded names from the root down, each behind
@@ -45,6 +48,7 @@ constexpr int DWordType = 4;  // REG_DWORD
 constexpr int BusyTimeoutMs = 10000;
 constexpr int TakeOverRetryPauseMs = 5;
 constexpr int MostReportedProblems = 100;
+constexpr int MostRememberedStates = 8;
 
 const char *const Schema =
     "CREATE TABLE keys(id INTEGER PRIMARY KEY, parent INTEGER, name TEXT NOT NULL,"
@@ -218,6 +222,120 @@ bool hiveFileExists(const QString &fileName, struct stat &status)
     return true;
 }
 
+// The state of a hive file as far as its soundness goes: which file it is,
+// its size, the change counter that every commit raises (bytes 24 to 27 of
+// the header) and the times of its last change. Whatever writes to the file
+// moves its status change time, which no program can set back.
+struct FileState
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    qint64 size = 0;
+    quint32 counter = 0;
+    qint64 changedNs = 0;
+    qint64 modifiedNs = 0;
+
+    bool operator==(const FileState &other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size && counter == other.counter
+               && changedNs == other.changedNs && modifiedNs == other.modifiedNs;
+    }
+};
+
+qint64 nanoseconds(const struct timespec &time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// The states of hive files known to be sound: each one either passed the
+// check of every page or is what a commit of this program left of a file
+// that was sound. A hive found in such a state again needs no new check,
+// which keeps start-up from reading a long history page by page.
+//
+// They are kept in a small file of the user's cache folder, not in the hive:
+// a damaged hive cannot damage them, and a hive that someone else replaces or
+// writes to changes its state, which then is no longer one of these. The file
+// is only ever a shortcut: when it is missing, unreadable, unwritable or
+// garbled, the hive is checked in full as if it were new, and nothing is
+// raised. It is replaced in one rename, so a reader never sees half of it.
+class SoundStates
+{
+public:
+    static bool contains(const FileState &state)
+    {
+        const std::vector<FileState> states = load();
+        return std::find(states.begin(), states.end(), state) != states.end();
+    }
+
+    // Keeps state, the newest first, in place of an older state of the same
+    // file, and forgets the oldest beyond MostRememberedStates.
+    static void remember(const FileState &state)
+    {
+        std::vector<FileState> states = load();
+        if (!states.empty() && states.front() == state)
+            return;
+        states.erase(std::remove_if(states.begin(), states.end(),
+                                    [&](const FileState &known) {
+                                        return known.device == state.device && known.inode == state.inode;
+                                    }),
+                     states.end());
+        states.insert(states.begin(), state);
+        if (states.size() > size_t(MostRememberedStates))
+            states.resize(MostRememberedStates);
+        save(states);
+    }
+
+private:
+    static QString fileName()
+    {
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        return cache.isEmpty() ? QString() : cache + QStringLiteral("/vezezude/sound-hives");
+    }
+
+    // One state a line: device, inode, size, counter, change and
+    // modification times in nanoseconds. Lines that do not read as such are
+    // left out.
+    static std::vector<FileState> load()
+    {
+        std::vector<FileState> states;
+        QFile file(fileName());
+        if (fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+            return states;
+        for (const QByteArray &line : file.read(64 * 1024).split('\n')) {
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() != 6)
+                continue;
+            bool ok[6];
+            FileState state;
+            state.device = dev_t(fields[0].toULongLong(&ok[0]));
+            state.inode = ino_t(fields[1].toULongLong(&ok[1]));
+            state.size = fields[2].toLongLong(&ok[2]);
+            state.counter = fields[3].toUInt(&ok[3]);
+            state.changedNs = fields[4].toLongLong(&ok[4]);
+            state.modifiedNs = fields[5].toLongLong(&ok[5]);
+            if (std::all_of(std::begin(ok), std::end(ok), [](bool read) { return read; }))
+                states.push_back(state);
+        }
+        return states;
+    }
+
+    static void save(const std::vector<FileState> &states)
+    {
+        const QString name = fileName();
+        if (name.isEmpty() || !QDir().mkpath(QFileInfo(name).absolutePath()))
+            return;
+        QByteArray text;
+        for (const FileState &state : states)
+            text += QByteArray::number(quint64(state.device)) + ' ' + QByteArray::number(quint64(state.inode)) + ' '
+                    + QByteArray::number(state.size) + ' ' + QByteArray::number(state.counter) + ' '
+                    + QByteArray::number(state.changedNs) + ' ' + QByteArray::number(state.modifiedNs) + '\n';
+        QTemporaryFile written(name + QStringLiteral(".XXXXXX"));
+        if (written.open() && written.write(text) == text.size() && written.flush()
+            && ::rename(QFile::encodeName(written.fileName()).constData(), QFile::encodeName(name).constData()) == 0)
+            written.setAutoRemove(false);
+    }
+};
+
 // The case-folded path of key, as stored in keys.path.
 QByteArray foldedPath(const QStringList &key)
 {
@@ -307,6 +425,7 @@ public:
             rollback();
             throw;
         }
+        rememberCommittedState();
     }
     // Rows changed by the last statement.
     int changes() const { return sqlite3_changes(m_db); }
@@ -337,6 +456,15 @@ private:
     // Checks the file within the caller's transaction; whether it holds a
     // hive (false: an empty file).
     bool checkFile();
+    // Refuses a hive whose pages do not fit together, unless its state is
+    // one known to be sound; within a transaction.
+    void requireSoundPages();
+    // The file's state now, within a transaction; nothing when the path
+    // leads to another file by now, or the file is kept in WAL mode, whose
+    // latest writes lie in its log.
+    std::optional<FileState> currentState();
+    // After a commit: the state it left is sound.
+    void rememberCommittedState();
     // Why the file's size is not that of its pages, or "" when it is; within
     // a transaction that has read from the file.
     QString sizeFault();
@@ -526,15 +654,63 @@ bool Connection::checkFile()
             m_checked = false;
             return false;
         case Content::Hive:
-            // Pages damaged by a truncated copy or a bad sector are refused
-            // before anything reads from them or writes to them.
-            if (!integrityProblems("PRAGMA quick_check(1)").isEmpty())
-                failDamaged(m_fileName, QStringLiteral("its pages do not fit together"));
+            requireSoundPages();
             m_checked = true;
             break;
         }
     }
     return true;
+}
+
+// Pages damaged by a truncated copy or a bad sector are refused before
+// anything reads from them or writes to them. Checking them reads the whole
+// file, history and all, so a file still in a state known to be sound is
+// not read again.
+void Connection::requireSoundPages()
+{
+    const std::optional<FileState> state = currentState();
+    if (state && SoundStates::contains(*state))
+        return;
+    if (!integrityProblems("PRAGMA quick_check(1)").isEmpty())
+        failDamaged(m_fileName, QStringLiteral("its pages do not fit together"));
+    if (state)
+        SoundStates::remember(*state);
+}
+
+std::optional<FileState> Connection::currentState()
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(m_fileName).constData(), &status) != 0 || !isFile(status))
+        return std::nullopt;
+    // Bytes 18 and 19 (1 in rollback mode), then the change counter at 24.
+    unsigned char header[10];
+    if (m_file->pMethods->xRead(m_file, header, sizeof header, 18) != SQLITE_OK || header[0] != 1 || header[1] != 1)
+        return std::nullopt;
+    FileState state;
+    state.device = status.st_dev;
+    state.inode = status.st_ino;
+    state.size = status.st_size;
+    state.counter = quint32(header[6]) << 24 | quint32(header[7]) << 16 | quint32(header[8]) << 8 | header[9];
+    state.changedNs = nanoseconds(status.st_ctim);
+    state.modifiedNs = nanoseconds(status.st_mtim);
+    return state;
+}
+
+// The state is read under a read lock, so that no other writer is halfway
+// through a commit. A failure here leaves the commit as it is; the next
+// start then checks the file in full.
+void Connection::rememberCommittedState()
+{
+    try {
+        Query(*this, BeginRead).run();
+        number(CountSchemaRows);
+        const std::optional<FileState> state = currentState();
+        Query(*this, Commit).run();
+        if (state)
+            SoundStates::remember(*state);
+    } catch (const VeskError &) {
+        rollback();
+    }
 }
 
 // A file cut short by a few bytes still has part of its last page, which

@@ -96,7 +96,11 @@ public:
 // keys. A file that is not a sound hive (damaged, its size not that of its
 // pages, a database of another program) gives a HiveDamagedError naming it
 // and is never written to; one that cannot be read gives a VeskError naming
-// it and the cause.
+// it and the cause. The first use of a hive in a process reads all its pages
+// to find damage, unless the file is still in a state that such a check or a
+// write of this program left; those states are remembered in the user's
+// cache folder (vezezude/sound-hives), so a long history does not slow
+// start-up.
 class Hive
 {
 public:

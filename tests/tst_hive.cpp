@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <array>
+#include <functional>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -134,15 +135,96 @@ QStringList gamesOf(EarlierLog log)
                : QStringList{"one0.vesk", "one1.vesk", "one2.vesk", "pic0.vesk", "pic1.vesk"};
 }
 
+// A hive with a history long beside its key tree, written by another
+// process as by an earlier run of the program.
+bool writeHistory(const QString &path)
+{
+    QProcess writer;
+    StartResultWriter(writer, path, "Anna", 120, "pic", ResultWriterAttempts::With);
+    return writer.waitForFinished(-1) && writer.exitStatus() == QProcess::NormalExit && writer.exitCode() == 0;
+}
+
+// The pages that the connection behind db has read from the file so far.
+int pagesRead(HiveDatabase &db)
+{
+    int read = 0;
+    int highest = 0;
+    sqlite3_db_status(db.handle(), SQLITE_DBSTATUS_CACHE_MISS, &read, &highest, 0);
+    return read;
+}
+
+// The number of a page of the attempts' answers, which reading the key tree
+// never touches. Read with a connection that changes nothing.
+qint64 answerPage(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = 'answers' AND pagetype = 'leaf'"
+                       " ORDER BY pageno LIMIT 1 OFFSET 5", -1, &statement, nullptr);
+    const qint64 page = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return page;
+}
+
+// Overwrites all of page but its first bytes in the file at path, in place.
+void tramplePage(const QString &path, qint64 page)
+{
+    QVERIFY(page > 1);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek((page - 1) * 4096 + 8));
+    QCOMPARE(file.write(QByteArray(4096 - 8, '\xa5')), 4096 - 8);
+}
+
+qint64 changeTimeNs(const QString &path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+}
+
+// Waits until a file changed now gets a later change time than path got at
+// its last change. File times advance by the clock's tick, not by the
+// nanosecond, and damage done after a run comes after that run's last write.
+void waitForLaterChangeTime(const QString &path, const QString &scratch)
+{
+    const qint64 last = changeTimeNs(path);
+    QVERIFY(last > 0);
+    do
+        writeFile(scratch, "tick");
+    while (changeTimeNs(scratch) <= last);
+}
+
+// Sets the modification time of path to that of model.
+void copyModificationTime(const QString &model, const QString &path)
+{
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(model).constData(), &status), 0);
+    const struct timespec times[2] = {status.st_atim, status.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(EarlierLog)
+
+// What happened to a hive between the run that wrote it and the next one.
+enum class SinceLastRun { Nothing, WrittenByAnotherProgram, StatesGarbled, StatesUnusable };
+Q_DECLARE_METATYPE(SinceLastRun)
+
+// How a hive was damaged between two runs.
+enum class Damage { PageInPlace, PageInPlaceTimeSetBack, ReplacedByDamagedCopy };
+Q_DECLARE_METATYPE(Damage)
 
 class TestHive : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
 
     void valuesEnumerateInCreationOrder();
@@ -180,12 +262,39 @@ private Q_SLOTS:
     void checkFindsDamage();
     void backUpWritesWholeOrNothing();
     void backUpOnFullDisk();
+    void startReadsTheWholeFileOnlyWhenItChanged_data();
+    void startReadsTheWholeFileOnlyWhenItChanged();
+    void damageBetweenRunsIsRefused_data();
+    void damageBetweenRunsIsRefused();
 
 private:
     QString hivePath(const QString &name = QStringLiteral("user.sqlite")) const { return m_dir->filePath(name); }
+    QString soundStatesFile() const { return m_cache.filePath("vezezude/sound-hives"); }
+    // A copy of m_history that a run of the program has written to since.
+    void copyHistory(const QString &path) const;
 
+    // The user's cache folder of this process and the processes it starts.
+    QTemporaryDir m_cache;
+    // A hive with a long history, made once, on first use.
+    QTemporaryDir m_historyDir;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
+
+void TestHive::initTestCase()
+{
+    QVERIFY(m_cache.isValid() && m_historyDir.isValid());
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cache.path()));
+}
+
+void TestHive::copyHistory(const QString &path) const
+{
+    const QString history = m_historyDir.filePath("history.sqlite");
+    if (!QFile::exists(history))
+        QVERIFY(writeHistory(history));
+    QVERIFY(QFile::copy(history, path));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(RunResultWriter(path, "Ben", 1, "one"));
+}
 
 void TestHive::init()
 {
@@ -887,6 +996,98 @@ void TestHive::backUpOnFullDisk()
     }
     QCOMPARE(readFile(target), QByteArray("an older backup"));
     QCOMPARE(filesIn(disk), (QStringList{"backup.sqlite", "filler"}));
+}
+
+
+void TestHive::startReadsTheWholeFileOnlyWhenItChanged_data()
+{
+    QTest::addColumn<SinceLastRun>("since");
+    QTest::addColumn<bool>("readsEveryPage");
+
+    QTest::newRow("nothing") << SinceLastRun::Nothing << false;
+    QTest::newRow("written by another program") << SinceLastRun::WrittenByAnotherProgram << true;
+    QTest::newRow("remembered states garbled") << SinceLastRun::StatesGarbled << true;
+    QTest::newRow("remembered states unusable") << SinceLastRun::StatesUnusable << true;
+}
+
+// The first read of a hive checks every page of it, unless the file is as
+// a run of this program left it: then start-up reads the pages it needs,
+// however long the history beside them. The remembered states are a
+// shortcut only: whatever becomes of them, the hive is still read and
+// written.
+void TestHive::startReadsTheWholeFileOnlyWhenItChanged()
+{
+    QFETCH(SinceLastRun, since);
+    QFETCH(bool, readsEveryPage);
+    copyHistory(hivePath());
+    if (since == SinceLastRun::WrittenByAnotherProgram) {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(hivePath()).constData(), &db), SQLITE_OK);
+        runSql(db, "UPDATE vals SET data = '00:09' WHERE name = 'time' AND data = '00:01'");
+        sqlite3_close(db);
+    }
+    if (since == SinceLastRun::StatesGarbled)
+        writeFile(soundStatesFile(), readFile(soundStatesFile()).replace(' ', "  x"));
+    if (since == SinceLastRun::StatesUnusable) {
+        // Neither read nor replaced: a folder in its place.
+        QVERIFY(QFile::remove(soundStatesFile()));
+        QVERIFY(QDir().mkpath(soundStatesFile()));
+    }
+    const qint64 pages = QFileInfo(hivePath()).size() / 4096;
+
+    Hive hive(hivePath());
+    int read = 0;
+    QVERIFY(hive.read([&](HiveDatabase &db) { read = pagesRead(db); }));
+    if (readsEveryPage)
+        QVERIFY2(read >= pages * 9 / 10, qPrintable(QStringLiteral("%1 of %2 pages read").arg(read).arg(pages)));
+    else
+        QVERIFY2(read < pages / 10, qPrintable(QStringLiteral("%1 of %2 pages read").arg(read).arg(pages)));
+    const QStringList ben = QStringList(ResultsKey) << "Ben" << "one0.vesk";
+    QCOMPARE(hive.values(ben)->size(), 5);
+    hive.setValues(ben, {{"time", "09:09"}});
+    QCOMPARE(hive.values(ben)->first(), (HiveValue{"time", "09:09"}));
+    if (since == SinceLastRun::StatesUnusable)
+        QVERIFY(QDir().rmdir(soundStatesFile()));
+}
+
+void TestHive::damageBetweenRunsIsRefused_data()
+{
+    QTest::addColumn<Damage>("damage");
+
+    QTest::newRow("a page overwritten in place") << Damage::PageInPlace;
+    QTest::newRow("the same, its time set back") << Damage::PageInPlaceTimeSetBack;
+    QTest::newRow("replaced by a damaged copy") << Damage::ReplacedByDamagedCopy;
+}
+
+// A hive that someone else damages after a run is checked in full at the
+// next start and refused, even where its size, header and modification time
+// stay as that run left them, and nothing is written into it.
+void TestHive::damageBetweenRunsIsRefused()
+{
+    QFETCH(Damage, damage);
+    copyHistory(hivePath());
+    const qint64 page = answerPage(hivePath());
+    waitForLaterChangeTime(hivePath(), m_dir->filePath("scratch"));
+    const QString left = m_dir->filePath("left.sqlite");
+    QVERIFY(QFile::copy(hivePath(), left));
+    copyModificationTime(hivePath(), left);
+    if (damage == Damage::ReplacedByDamagedCopy) {
+        tramplePage(left, page);
+        copyModificationTime(hivePath(), left);
+        QVERIFY(::rename(QFile::encodeName(left).constData(), QFile::encodeName(hivePath()).constData()) == 0);
+    } else {
+        tramplePage(hivePath(), page);
+        if (damage == Damage::PageInPlaceTimeSetBack)
+            copyModificationTime(left, hivePath());
+    }
+    const QByteArray before = readFile(hivePath());
+    QVERIFY(!Hive(hivePath()).check().isEmpty());
+
+    Hive hive(hivePath());
+    const QStringList ben = QStringList(ResultsKey) << "Ben" << "one0.vesk";
+    QVERIFY_THROWS_EXCEPTION(HiveDamagedError, hive.values(ben));
+    QVERIFY_THROWS_EXCEPTION(HiveDamagedError, hive.setValues(ben, {{"time", "09:09"}}));
+    QCOMPARE(readFile(hivePath()), before);
 }
 
 QTEST_GUILESS_MAIN(TestHive)
