@@ -21,20 +21,16 @@
 
 namespace ServerSql {
 
-// Sums up the pupils' answers into pupil_questions, as record_attempt keeps
-// them: when the table is first made, and after a bulk load.
-const char *const FillPupilQuestions = R"sql(
-INSERT INTO vezezude.pupil_questions
-SELECT a.pupil_no, a.game_type, left(a.game_file, 255), n.line, n.point,
-       (array_agg(a.ended_at ORDER BY a.ended_at, n.seq))[1], (array_agg(n.choices ORDER BY a.ended_at, n.seq))[1],
-       (array_agg(left(n.caption, 4094) ORDER BY a.ended_at, n.seq))[1],
-       (array_agg(left(n.right_caption, 4094) ORDER BY a.ended_at, n.seq))[1],
-       (array_agg(n.is_right ORDER BY a.ended_at, n.seq))[1],
-       max(a.ended_at), (array_agg(left(n.right_caption, 4094) ORDER BY a.ended_at DESC, n.seq DESC))[1],
-       count(*), count(*) FILTER (WHERE NOT n.is_right)
+// Each pupil's first answer to each question, from the answers stored: when
+// the table is first made, and after a bulk load.
+const char *const FillFirstAnswers = R"sql(
+INSERT INTO vezezude.first_answers
+SELECT DISTINCT ON (a.pupil_no, a.game_type, left(a.game_file, 255), n.line, n.point)
+       a.pupil_no, a.game_type, left(a.game_file, 255), n.line, n.point, a.ended_at, n.choices,
+       left(n.caption, 4094), left(n.right_caption, 4094), n.is_right
 FROM vezezude.answers n
 JOIN vezezude.attempts a USING (attempt_no)
-GROUP BY a.pupil_no, a.game_type, left(a.game_file, 255), n.line, n.point)sql";
+ORDER BY a.pupil_no, a.game_type, left(a.game_file, 255), n.line, n.point, a.ended_at, n.seq)sql";
 
 const QVector<Migration> &Migrations()
 {
@@ -157,30 +153,25 @@ CREATE TABLE vezezude.forgotten (
 ALTER TABLE vezezude.schema_version
     ADD COLUMN pupils_connection_limit integer NOT NULL DEFAULT 20 CHECK (pupils_connection_limit > 0))sql",
 
-             // How each pupil did at each question, kept by record_attempt:
-             // the first answer, so that the hard questions of a class over
+             // Each pupil's first answer to each question, kept by
+             // record_attempt, so that the hard questions of a class over
              // all time read a row per pupil and question rather than every
-             // answer ever given, and the counts and the latest right
-             // answer that a pupil's progress shows.
+             // answer ever given.
              R"sql(
-CREATE TABLE vezezude.pupil_questions (
-    pupil_no            integer NOT NULL REFERENCES vezezude.pupils ON DELETE CASCADE,
-    game_type           smallint NOT NULL,
-    game_file           text NOT NULL,
-    line                integer NOT NULL,
-    point               integer NOT NULL,
-    first_ended_at      timestamptz NOT NULL, -- of the game that gave the first answer
-    first_choices       integer NOT NULL,
-    first_caption       text NOT NULL,
-    first_right_caption text NOT NULL,
-    first_is_right      boolean NOT NULL,
-    last_ended_at       timestamptz NOT NULL, -- of the latest game that asked it
-    last_right_caption  text NOT NULL,
-    asked               bigint NOT NULL,
-    wrong               bigint NOT NULL,
+CREATE TABLE vezezude.first_answers (
+    pupil_no      integer NOT NULL REFERENCES vezezude.pupils ON DELETE CASCADE,
+    game_type     smallint NOT NULL,
+    game_file     text NOT NULL,
+    line          integer NOT NULL,
+    point         integer NOT NULL,
+    ended_at      timestamptz NOT NULL, -- of the game that gave the answer
+    choices       integer NOT NULL,
+    caption       text NOT NULL,
+    right_caption text NOT NULL,
+    is_right      boolean NOT NULL,
     PRIMARY KEY (pupil_no, game_type, game_file, line, point)
 ))sql",
-             FillPupilQuestions,
+             FillFirstAnswers,
 
              // A pupil's games as the progress window reads them, from the
              // index alone; a report over a period reads it too.
@@ -387,31 +378,27 @@ BEGIN
            e.answer ->> 'caption', e.answer ->> 'rightCaption'
     FROM jsonb_array_elements(answer_list) WITH ORDINALITY AS e(answer, seq);
 
-    -- A game that arrives late may hold an earlier first answer, and a
-    -- later one the latest right answer.
-    INSERT INTO vezezude.pupil_questions AS q
-    SELECT pupil, type_number, file_name, n.line, n.point, ended, (array_agg(n.choices ORDER BY n.seq))[1],
-           (array_agg(n.caption ORDER BY n.seq))[1], (array_agg(n.right_caption ORDER BY n.seq))[1],
-           (array_agg(n.is_right ORDER BY n.seq))[1], ended, (array_agg(n.right_caption ORDER BY n.seq DESC))[1],
-           count(*), count(*) FILTER (WHERE NOT n.is_right)
+    -- Most questions were met before, and keep their first answer; a game
+    -- that arrives late may hold an earlier one.
+    INSERT INTO vezezude.first_answers (pupil_no, game_type, game_file, line, point, ended_at, choices, caption,
+                                        right_caption, is_right)
+    SELECT DISTINCT ON (n.line, n.point) pupil, type_number, file_name, n.line, n.point, ended, n.choices, n.caption,
+           n.right_caption, n.is_right
     FROM vezezude.answers n
     WHERE n.attempt_no = new_attempt
-    GROUP BY n.line, n.point
-    ON CONFLICT (pupil_no, game_type, game_file, line, point) DO UPDATE
-        SET first_ended_at = least(q.first_ended_at, excluded.first_ended_at),
-            first_choices = CASE WHEN excluded.first_ended_at < q.first_ended_at
-                                 THEN excluded.first_choices ELSE q.first_choices END,
-            first_caption = CASE WHEN excluded.first_ended_at < q.first_ended_at
-                                 THEN excluded.first_caption ELSE q.first_caption END,
-            first_right_caption = CASE WHEN excluded.first_ended_at < q.first_ended_at
-                                       THEN excluded.first_right_caption ELSE q.first_right_caption END,
-            first_is_right = CASE WHEN excluded.first_ended_at < q.first_ended_at
-                                  THEN excluded.first_is_right ELSE q.first_is_right END,
-            last_ended_at = greatest(q.last_ended_at, excluded.last_ended_at),
-            last_right_caption = CASE WHEN excluded.last_ended_at >= q.last_ended_at
-                                      THEN excluded.last_right_caption ELSE q.last_right_caption END,
-            asked = q.asked + excluded.asked,
-            wrong = q.wrong + excluded.wrong;
+    ORDER BY n.line, n.point, n.seq
+    ON CONFLICT DO NOTHING;
+    IF EXISTS (SELECT FROM vezezude.first_answers f
+                         WHERE f.pupil_no = pupil AND f.game_type = type_number AND f.game_file = file_name
+                           AND f.ended_at > ended) THEN
+        UPDATE vezezude.first_answers f
+        SET ended_at = ended, choices = n.choices, caption = n.caption, right_caption = n.right_caption,
+            is_right = n.is_right
+        FROM (SELECT DISTINCT ON (line, point) * FROM vezezude.answers
+              WHERE attempt_no = new_attempt ORDER BY line, point, seq) n
+        WHERE f.pupil_no = pupil AND f.game_type = type_number AND f.game_file = file_name
+          AND f.line = n.line AND f.point = n.point AND f.ended_at > ended;
+    END IF;
 
     INSERT INTO vezezude.totals AS t (pupil_no, game_type, games, right_count, wrong_count, last_played)
     VALUES (pupil, type_number, 1, right_answers, wrong_answers, ended)
@@ -535,7 +522,7 @@ $$)sql",
         // The teachers' views, made again at every init.
         R"sql(
 DROP VIEW IF EXISTS vezezude.pupil_list, vezezude.class_list, vezezude.pupil_type_totals,
-                    vezezude.attempt_list, vezezude.answer_list, vezezude.question_list,
+                    vezezude.attempt_list, vezezude.answer_list, vezezude.first_answer_list,
                     vezezude.stored_counts)sql",
 
         R"sql(
@@ -584,14 +571,13 @@ JOIN vezezude.pupils p USING (pupil_no))sql",
     'Every answer of every game, in the order given (seq)')sql",
 
         R"sql(
-CREATE VIEW vezezude.question_list AS
-SELECT p.player, p.account, q.game_type, q.game_file, q.line, q.point, q.first_ended_at, q.first_choices,
-       q.first_caption, q.first_right_caption, q.first_is_right, q.last_ended_at, q.last_right_caption, q.asked,
-       q.wrong
-FROM vezezude.pupil_questions q
+CREATE VIEW vezezude.first_answer_list AS
+SELECT p.player, p.account, f.game_type, f.game_file, f.line, f.point, f.ended_at, f.choices, f.caption,
+       f.right_caption, f.is_right
+FROM vezezude.first_answers f
 JOIN vezezude.pupils p USING (pupil_no))sql",
-        R"sql(COMMENT ON VIEW vezezude.question_list IS
-    'How each pupil did at each question (game type, file, line, point): the first answer, from the game that ended first; how often asked and answered wrong; the right answer of the latest game')sql",
+        R"sql(COMMENT ON VIEW vezezude.first_answer_list IS
+    'Each pupil''s first answer to each question (game type, file, line, point), from the game that ended first')sql",
 
         R"sql(
 CREATE VIEW vezezude.stored_counts AS
@@ -641,7 +627,7 @@ BEGIN
                    'integer, integer, integer, timestamptz, timestamptz, boolean, jsonb) TO %I', pupils);
     EXECUTE format('GRANT SELECT ON vezezude.schema_version, vezezude.pupil_list, vezezude.class_list, '
                    'vezezude.pupil_type_totals, vezezude.attempt_list, vezezude.answer_list, '
-                   'vezezude.question_list, vezezude.stored_counts TO %I', teachers);
+                   'vezezude.first_answer_list, vezezude.stored_counts TO %I', teachers);
     EXECUTE format('GRANT EXECUTE ON FUNCTION vezezude.check_client(integer), vezezude.define_class(text), '
                    'vezezude.add_to_class(text, text, text, text), vezezude.remove_from_class(text, text, text), '
                    'vezezude.remove_class(text), vezezude.epoch_millis(timestamptz) TO %I', teachers);
@@ -774,9 +760,11 @@ WHERE player = $1::text AND account = $2::text
 ORDER BY ended_at, id)sql";
 
 const char *const PupilQuestions = R"sql(
-SELECT game_type, game_file, line, point, left(last_right_caption, 4094), wrong, asked
-FROM vezezude.question_list
+SELECT game_type, game_file, line, point, left((array_agg(right_caption ORDER BY ended_at DESC, seq DESC))[1], 4094),
+       count(*) FILTER (WHERE NOT is_right), count(*)
+FROM vezezude.answer_list
 WHERE player = $1::text AND account = $2::text
+GROUP BY game_type, game_file, line, point
 ORDER BY game_type, game_file, line, point)sql";
 
 // ---- The teachers' class window ----
@@ -800,12 +788,12 @@ ORDER BY l.player, l.account, t.game_type)sql";
 // themselves. Texts are cut to the game's own limit, whatever a row of an
 // older version holds.
 const char *const ClassFirstChoicesAllTime = R"sql(
-SELECT q.player, q.account, q.game_type, q.game_file, q.line, q.point, q.first_choices, left(q.first_caption, 4094),
-       left(q.first_right_caption, 4094), q.first_is_right
+SELECT f.player, f.account, f.game_type, f.game_file, f.line, f.point, f.choices, left(f.caption, 4094),
+       left(f.right_caption, 4094), f.is_right
 FROM vezezude.class_list c
-JOIN vezezude.question_list q ON q.player = c.player AND q.account = c.account
+JOIN vezezude.first_answer_list f ON f.player = c.player AND f.account = c.account
 WHERE c.class_name = $1::text
-ORDER BY q.game_type, q.game_file, q.line, q.point, q.player, q.account
+ORDER BY f.game_type, f.game_file, f.line, f.point, f.player, f.account
 LIMIT $2::integer)sql";
 
 const char *const ClassFirstChoices = R"sql(

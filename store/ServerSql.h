@@ -31,8 +31,8 @@ struct Migration
     QVector<const char *> statements;
 };
 
-// Fills the pupils' question sums from their answers (after a bulk load).
-extern const char *const FillPupilQuestions;
+// Fills the pupils' first answers from their answers (after a bulk load).
+extern const char *const FillFirstAnswers;
 
 // Oldest first; version 1 creates the schema.
 const QVector<Migration> &Migrations();

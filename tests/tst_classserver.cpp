@@ -496,7 +496,7 @@ void TestClassServer::forgetWaitsForASendInProgress()
     QCOMPARE(sendError, QString());
     QCOMPARE(forgetError, QString());
     QCOMPARE(forgotten, 1);
-    for (const char *table : {"pupils", "attempts", "answers", "totals", "pupil_questions"}) {
+    for (const char *table : {"pupils", "attempts", "answers", "totals", "first_answers"}) {
         const QByteArray sql = QByteArray("SELECT count(*) FROM vezezude.") + table;
         QCOMPARE(m_school.count(sql.constData()), 0);
     }
@@ -649,7 +649,7 @@ void TestClassServer::firstAnswersKeepTheEarliestGame()
 }
 
 // A schema of the first version, with what its programs stored, brought
-// to this version: nothing lost, the question sums made from the answers,
+// to this version: nothing lost, the first answers taken from the answers,
 // and the player's key the program's own.
 void TestClassServer::upgradeFromTheFirstVersionKeepsEverything()
 {
@@ -683,14 +683,13 @@ void TestClassServer::upgradeFromTheFirstVersionKeepsEverything()
     QCOMPARE(before, 1);
     QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.attempts"), 6);
     QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.pupils WHERE player_key = $1", {PlayerKey("ŽOFIE")}), 1);
-    QCOMPARE(m_school.count("SELECT sum(asked) FROM vezezude.pupil_questions"), 12);
-    QCOMPARE(m_school.count("SELECT sum(wrong) FROM vezezude.pupil_questions"), 6);
-    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.pupil_questions WHERE first_is_right = (line = 1)"), 4);
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.first_answers"), 4);
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.first_answers WHERE is_right = (line = 1)"), 4);
     qint64 held = -1;
     QCOMPARE(errorOf([&] { held = ClassServer(m_school.connectionAs("school_admin")).forget({"žofie", "anna"}); }),
              QString());
     QCOMPARE(held, 3);
-    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.pupil_questions"), 2);
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.first_answers"), 2);
 }
 
 QTEST_GUILESS_MAIN(TestClassServer)
