@@ -223,16 +223,23 @@ void manyMachines(SchoolServer &school, bool pooled)
             }
         });
     }
+    // The teacher's window tries again after a refused connection; here a
+    // fifth of a second later rather than a minute.
     QElapsedTimer teacherClock;
-    QString teacherError;
+    int teacherTries = 0;
+    bool teacherAnswered = false;
     double teacherMs = 0;
     std::thread teaching([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         teacherClock.start();
-        try {
-            ClassServer(connectionAs(QStringLiteral("teacher"))).overview({});
-        } catch (const ServerError &error) {
-            teacherError = error.message();
+        while (!teacherAnswered && teacherTries < 100) {
+            ++teacherTries;
+            try {
+                ClassServer(connectionAs(QStringLiteral("teacher"))).overview({});
+                teacherAnswered = true;
+            } catch (const ServerError &) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
         }
         teacherMs = elapsedMs(teacherClock);
     });
@@ -251,8 +258,8 @@ void manyMachines(SchoolServer &school, bool pooled)
                 Machines * GamesPerMachine, seconds, refused.load(), retries.load());
     std::printf("  send of a game, p50 %.1f ms, p95 %.1f ms; the pupils' login held at most %lld server connections\n",
                 latencies[latencies.size() / 2], latencies[latencies.size() * 95 / 100], mostConnections.load());
-    std::printf("  a teacher's report meanwhile: %s in %.0f ms\n",
-                teacherError.isEmpty() ? "answered" : qPrintable(teacherError), teacherMs);
+    std::printf("  a teacher's report meanwhile: %s after %d connection tries, %.0f ms\n",
+                teacherAnswered ? "answered" : "NOT answered", teacherTries, teacherMs);
     if (arrived != Machines * GamesPerMachine || refused > 0)
         fail(QStringLiteral("games were lost"));
 }

@@ -549,17 +549,31 @@ void TestClassServer::reportsSurviveImpossibleStoredRows()
         UPDATE vezezude.attempts SET started_at = '-infinity', ended_at = 'infinity'
         WHERE pupil_no = (SELECT pupil_no FROM vezezude.pupils WHERE player = 'Anna');
         UPDATE vezezude.totals SET last_played = 'infinity'
-        WHERE pupil_no = (SELECT pupil_no FROM vezezude.pupils WHERE player = 'Anna'))"));
+        WHERE pupil_no = (SELECT pupil_no FROM vezezude.pupils WHERE player = 'Anna');
+        UPDATE vezezude.answers SET caption = repeat('x', 10000000), right_caption = repeat('y', 10000000);
+        UPDATE vezezude.first_answers SET caption = repeat('x', 10000000), right_caption = repeat('y', 10000000))"));
     QVector<PupilTypeRow> all;
+    QVector<PupilFirstAnswer> thisWeek;
+    QVector<PupilFirstAnswer> allTime;
+    ProgressData progress;
     QCOMPARE(errorOf([&] {
                  ClassServer teacher(m_school.connectionAs("teacher"));
                  all = teacher.overview({});
                  teacher.overview({{}, {}, {}, Now.addDays(-1)});
                  teacher.classOverview("4B", {Now.addDays(-1), Now.addDays(1)});
-                 teacher.firstChoices("4B", {Now.addDays(-1), {}});
-                 QCOMPARE(teacher.progress({"Anna", "anna"}).attempts.size(), 1);
+                 thisWeek = teacher.firstChoices("4B", {Now.addDays(-1), {}});
+                 allTime = teacher.firstChoices("4B", {});
+                 progress = teacher.progress({"Anna", "anna"});
              }),
              QString());
+    QCOMPARE(progress.attempts.size(), 1);
+    // Texts come no longer than a game's own: a window reads what it shows.
+    QCOMPARE(allTime.size(), 1);
+    QCOMPARE(allTime.first().caption.size(), 4094);
+    QCOMPARE(allTime.first().rightCaption.size(), 4094);
+    QCOMPARE(progress.questions.first().rightCaption.size(), 4094);
+    for (const PupilFirstAnswer &answer : thisWeek)
+        QVERIFY(answer.caption.size() <= 4094);
     QCOMPARE(all.size(), 2);
     QCOMPARE(all.first().lastPlayed, QDateTime());
     QCOMPARE(all.last().games, 1);

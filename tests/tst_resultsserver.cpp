@@ -461,7 +461,15 @@ void TestResultsServer::forgetLeavesNothingAndResendsAreDropped()
         QFAIL("a forgotten pupil was added to a class");
     } catch (const ServerError &error) {
         QCOMPARE(error.cause(), Cause::Rejected);
+        QVERIFY2(error.message().startsWith(u"\"Anna Nováková\" of the login \"anna\" was forgotten"),
+                 qPrintable(error.message()));
     }
+    // The server's log, which keeps its refusals, does not name her.
+    QFile log(m_school.server().folder() + QStringLiteral("/server.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    QVERIFY2(logged.contains(u"This pupil was forgotten"), "the refusal was not logged");
+    QVERIFY(!logged.contains(u"Nováková"));
 }
 
 void TestResultsServer::hostileNamesStoredExactly_data()
