@@ -250,13 +250,15 @@ $$)sql",
         // names no stored number or name (SQLSTATE VZ2..: the sender sets
         // the game aside rather than trying it again). The limits are the
         // game's own: a text of at most 4,094 characters, a file name of at
-        // most 255, at most 10,000 answers.
+        // most 255, at most 10,000 answers. Returns, for a game it takes,
+        // the median of the answers' times (the lower middle one of an even
+        // count, as the program takes it), read in the same pass.
         R"sql(
 CREATE OR REPLACE FUNCTION vezezude.check_game(
     attempt_id uuid, player_name text, player_key text, type_number integer, file_name text,
     question_lines integer, right_answers integer, wrong_answers integer, steps_answered integer,
     started timestamptz, ended timestamptz, played_to_end boolean, answer_list jsonb)
-RETURNS void
+RETURNS bigint
 LANGUAGE plpgsql STABLE
 SET search_path = pg_catalog, pg_temp
 AS $$
@@ -265,6 +267,7 @@ DECLARE
     right_count integer;
     faulty integer;
     longest integer;
+    median bigint;
 BEGIN
     IF attempt_id IS NULL OR player_name IS NULL OR player_key IS NULL OR type_number IS NULL OR file_name IS NULL
        OR question_lines IS NULL OR right_answers IS NULL OR wrong_answers IS NULL OR steps_answered IS NULL
@@ -298,8 +301,9 @@ BEGIN
                                    OR a.choices IS NULL OR a.choices NOT BETWEEN 1 AND 99 OR a.millis IS NULL
                                    OR a.millis < 0 OR a."right" IS NULL OR a.caption IS NULL
                                    OR a."rightCaption" IS NULL),
-               coalesce(max(greatest(char_length(a.caption), char_length(a."rightCaption"))), 0)
-        INTO right_count, faulty, longest
+               coalesce(max(greatest(char_length(a.caption), char_length(a."rightCaption"))), 0),
+               coalesce(percentile_disc(0.5) WITHIN GROUP (ORDER BY a.millis), 0)
+        INTO right_count, faulty, longest, median
         FROM jsonb_to_recordset(answer_list) AS a(line integer, point integer, choices integer, millis bigint,
                                                   "right" boolean, caption text, "rightCaption" text);
     EXCEPTION WHEN data_exception THEN
@@ -315,6 +319,7 @@ BEGIN
        OR wrong_answers <> answer_count - right_count THEN
         RAISE EXCEPTION USING ERRCODE = 'VZ209', MESSAGE = 'The game was refused: its counts do not fit its answers';
     END IF;
+    RETURN median;
 END
 $$)sql",
 
@@ -336,6 +341,7 @@ DECLARE
     sender text := session_user;
     pupil_hash bytea;
     pupil integer;
+    median bigint;
     new_attempt bigint;
 BEGIN
     -- check_client, for its message, only where the version does not fit:
@@ -343,9 +349,9 @@ BEGIN
     IF NOT EXISTS (SELECT FROM vezezude.schema_version WHERE client_version BETWEEN oldest_client AND version) THEN
         PERFORM vezezude.check_client(client_version);
     END IF;
-    PERFORM vezezude.check_game(attempt_id, player_name, player_key, type_number, file_name, question_lines,
-                                right_answers, wrong_answers, steps_answered, started, ended, played_to_end,
-                                answer_list);
+    median := vezezude.check_game(attempt_id, player_name, player_key, type_number, file_name, question_lines,
+                                  right_answers, wrong_answers, steps_answered, started, ended, played_to_end,
+                                  answer_list);
 
     pupil_hash := vezezude.pupil_digest(player_key, sender);
     PERFORM pg_advisory_xact_lock(vezezude.pupil_lock(pupil_hash));
@@ -359,13 +365,10 @@ BEGIN
         SELECT p.pupil_no INTO pupil FROM vezezude.pupils p WHERE p.player = player_name AND p.account = sender;
     END IF;
 
-    -- The lower middle time of an even count, as the program takes it.
     INSERT INTO vezezude.attempts (id, pupil_no, game_type, game_file, lines, right_count, wrong_count, steps,
                                    started_at, ended_at, finished, median_millis)
     VALUES (attempt_id, pupil, type_number, file_name, question_lines, right_answers, wrong_answers,
-            steps_answered, started, ended, played_to_end,
-            (SELECT coalesce(percentile_disc(0.5) WITHIN GROUP (ORDER BY (answer ->> 'millis')::bigint), 0)
-             FROM jsonb_array_elements(answer_list) AS answer))
+            steps_answered, started, ended, played_to_end, median)
     ON CONFLICT (id) DO NOTHING
     RETURNING attempt_no INTO new_attempt;
     IF new_attempt IS NULL THEN
@@ -373,10 +376,10 @@ BEGIN
     END IF;
 
     INSERT INTO vezezude.answers (attempt_no, seq, line, point, choices, millis, is_right, caption, right_caption)
-    SELECT new_attempt, e.seq, (e.answer ->> 'line')::integer, (e.answer ->> 'point')::integer,
-           (e.answer ->> 'choices')::integer, (e.answer ->> 'millis')::bigint, (e.answer ->> 'right')::boolean,
-           e.answer ->> 'caption', e.answer ->> 'rightCaption'
-    FROM jsonb_array_elements(answer_list) WITH ORDINALITY AS e(answer, seq);
+    SELECT new_attempt, e.seq, a.line, a.point, a.choices, a.millis, a."right", a.caption, a."rightCaption"
+    FROM jsonb_array_elements(answer_list) WITH ORDINALITY AS e(answer, seq),
+         jsonb_to_record(e.answer) AS a(line integer, point integer, choices integer, millis bigint, "right" boolean,
+                                        caption text, "rightCaption" text);
 
     -- Most questions were met before, and keep their first answer; a game
     -- that arrives late may hold an earlier one.
