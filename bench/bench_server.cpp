@@ -189,6 +189,7 @@ void manyMachines(SchoolServer &school, bool pooled)
     });
 
     std::atomic<int> retries{0};
+    QString firstRetry; // written by the first machine to retry only
     std::atomic<int> refused{0};
     std::vector<double> latencies(Machines * GamesPerMachine);
     std::vector<std::thread> machines;
@@ -217,7 +218,8 @@ void manyMachines(SchoolServer &school, bool pooled)
                     }
                     // The program tries again a minute later; here a
                     // moment later, so that the run stays short.
-                    ++retries;
+                    if (retries++ == 0)
+                        firstRetry = error.message();
                     std::this_thread::sleep_for(std::chrono::milliseconds(50 + (machine * 37) % 200));
                 }
             }
@@ -256,6 +258,8 @@ void manyMachines(SchoolServer &school, bool pooled)
                 pooled ? "through PgBouncer (transaction mode, 20 server connections)" : "directly");
     std::printf("  %lld of %d games arrived in %.2f s (%d refused); %d tries again after a busy server\n", arrived,
                 Machines * GamesPerMachine, seconds, refused.load(), retries.load());
+    if (retries > 0)
+        std::printf("  the first refusal: %s\n", qPrintable(firstRetry));
     std::printf("  send of a game, p50 %.1f ms, p95 %.1f ms; the pupils' login held at most %lld server connections\n",
                 latencies[latencies.size() / 2], latencies[latencies.size() * 95 / 100], mostConnections.load());
     std::printf("  a teacher's report meanwhile: %s after %d connection tries, %.0f ms\n",

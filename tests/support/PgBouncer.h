@@ -6,11 +6,6 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
-
-#include <grp.h>
-#include <pwd.h>
-#include <unistd.h>
 
 #include <memory>
 
@@ -18,8 +13,8 @@
 // as a district puts one in front of its server: transaction pooling, each
 // login's password checked by the pooler and used by it to log in to the
 // server. Reached only through a Unix socket in its own temporary folder;
-// stopped with the object. Run as root, it runs as the account "postgres",
-// as the server does (PgBouncer refuses to run as root).
+// stopped with the object. It runs as the server's programs do (PgBouncer
+// refuses to run as root, too).
 //
 //     PgBouncer pooler(server, {{"anna", "anna-pw"}}, 2);
 //     QVERIFY2(pooler.start(), qPrintable(pooler.error()));
@@ -52,27 +47,14 @@ public:
             m_error = QStringLiteral("cannot write the pooler's settings in %1").arg(QDir::tempPath());
             return false;
         }
-        if (::geteuid() == 0) {
-            const passwd *account = ::getpwnam("postgres");
-            if (!account) {
-                m_error = QStringLiteral("run as root, the pooler needs the account \"postgres\" (package postgresql)");
+        for (const QString &path : {m_folder->path(), m_folder->filePath(QStringLiteral("pgbouncer.ini")),
+                                    m_folder->filePath(QStringLiteral("users.txt"))}) {
+            if (!m_server.giveToServerAccount(path)) {
+                m_error = QStringLiteral("cannot give %1 to the server's account").arg(path);
                 return false;
             }
-            const uid_t uid = account->pw_uid;
-            const gid_t gid = account->pw_gid;
-            if (::chown(QFile::encodeName(m_folder->path()).constData(), uid, gid) != 0) {
-                m_error = QStringLiteral("cannot give the pooler's folder to \"postgres\"");
-                return false;
-            }
-            for (const QString &name : {QStringLiteral("pgbouncer.ini"), QStringLiteral("users.txt")}) {
-                if (::chown(QFile::encodeName(m_folder->filePath(name)).constData(), uid, gid) != 0)
-                    return false;
-            }
-            m_process.setChildProcessModifier([uid, gid] {
-                if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
-                    ::_exit(126);
-            });
         }
+        m_server.runAsServerAccount(m_process);
         // Its log goes to a file: a pipe nobody reads while the clients run
         // would fill and stop the pooler.
         m_process.setStandardOutputFile(QProcess::nullDevice());

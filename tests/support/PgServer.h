@@ -177,6 +177,25 @@ public:
         return createLogin(name, password) && runBuilt("SELECT format('ALTER ROLE %I CREATEROLE', $1::text)", {name});
     }
 
+    // Another server program beside this one (a pooler) runs as this one
+    // does: run as root, as the account "postgres", which then owns its
+    // files. Both are no-ops for any other user.
+    void runAsServerAccount(QProcess &process) const
+    {
+        if (m_uid < 0)
+            return;
+        const uid_t uid = uid_t(m_uid);
+        const gid_t gid = gid_t(m_gid);
+        process.setChildProcessModifier([uid, gid] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                ::_exit(126);
+        });
+    }
+    bool giveToServerAccount(const QString &path) const
+    {
+        return m_uid < 0 || ::chown(QFile::encodeName(path).constData(), uid_t(m_uid), gid_t(m_gid)) == 0;
+    }
+
     // The bytes the cluster takes on disk.
     qint64 dataSize() const
     {
@@ -290,14 +309,7 @@ private:
     {
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
-        if (m_uid >= 0) {
-            const uid_t uid = uid_t(m_uid);
-            const gid_t gid = gid_t(m_gid);
-            process.setChildProcessModifier([uid, gid] {
-                if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
-                    ::_exit(126);
-            });
-        }
+        runAsServerAccount(process);
         process.start(m_bin + u'/' + program, arguments);
         if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
             m_error = program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAll()).trimmed();
