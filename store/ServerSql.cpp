@@ -754,6 +754,8 @@ LEFT JOIN LATERAL (
 WHERE ($1::text IS NULL OR l.class_name = $1) AND ($2::text IS NULL OR l.player = $2)
 ORDER BY l.class_name NULLS LAST, l.player, l.account, t.game_type)sql";
 
+const char *const RoomToSort = R"sql(SET LOCAL work_mem = '64MB')sql";
+
 const char *const PupilAttempts = R"sql(
 SELECT id, game_type, game_file, lines, right_count, wrong_count, steps,
        vezezude.epoch_millis(started_at), vezezude.epoch_millis(ended_at),

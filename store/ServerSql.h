@@ -94,6 +94,8 @@ extern const char *const ForgetPupil;
 extern const char *const OverviewAllTime;
 extern const char *const OverviewSince;
 
+// Memory for the sorts of the transaction's reads.
+extern const char *const RoomToSort;
 // One pupil ($1 player, $2 account): attempts oldest first, and how each
 // question went.
 extern const char *const PupilAttempts;
