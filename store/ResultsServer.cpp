@@ -54,7 +54,8 @@ void ResultsServer::disconnect()
 void ResultsServer::send(const QString &player, const Attempt &attempt)
 {
     connection().exec(ServerSql::RecordAttempt,
-                      {ServerSchemaVersion, attempt.id, player, PlayerKey(player), int(attempt.type), attempt.gameFile, attempt.lines,
-                       attempt.right, attempt.wrong, attempt.steps, attempt.startedAt.toUTC(),
-                       attempt.endedAt.toUTC(), attempt.finished, answersJson(attempt.answers)});
+                      {ServerSchemaVersion, attempt.id, player, PlayerKey(player), int(attempt.type),
+                       attempt.gameFile, attempt.lines, attempt.right, attempt.wrong, attempt.steps,
+                       attempt.startedAt.toUTC(), attempt.endedAt.toUTC(), attempt.finished,
+                       answersJson(attempt.answers)});
 }
