@@ -343,6 +343,8 @@ DECLARE
     pupil integer;
     median bigint;
     new_attempt bigint;
+    known_questions integer;
+    answered_later boolean;
 BEGIN
     -- check_client, for its message, only where the version does not fit:
     -- most games are sent without calling it.
@@ -381,19 +383,23 @@ BEGIN
          jsonb_to_record(e.answer) AS a(line integer, point integer, choices integer, millis bigint, "right" boolean,
                                         caption text, "rightCaption" text);
 
-    -- Most questions were met before, and keep their first answer; a game
-    -- that arrives late may hold an earlier one.
-    INSERT INTO vezezude.first_answers (pupil_no, game_type, game_file, line, point, ended_at, choices, caption,
-                                        right_caption, is_right)
-    SELECT DISTINCT ON (n.line, n.point) pupil, type_number, file_name, n.line, n.point, ended, n.choices, n.caption,
-           n.right_caption, n.is_right
-    FROM vezezude.answers n
-    WHERE n.attempt_no = new_attempt
-    ORDER BY n.line, n.point, n.seq
-    ON CONFLICT DO NOTHING;
-    IF EXISTS (SELECT FROM vezezude.first_answers f
-                         WHERE f.pupil_no = pupil AND f.game_type = type_number AND f.game_file = file_name
-                           AND f.ended_at > ended) THEN
+    -- Most games repeat a file the pupil played before, whose questions
+    -- keep their first answers: one look at them tells whether this game
+    -- brings new questions, or (arriving late) earlier answers.
+    SELECT count(*), coalesce(bool_or(f.ended_at > ended), false) INTO known_questions, answered_later
+    FROM vezezude.first_answers f
+    WHERE f.pupil_no = pupil AND f.game_type = type_number AND f.game_file = file_name;
+    IF known_questions < steps_answered THEN
+        INSERT INTO vezezude.first_answers (pupil_no, game_type, game_file, line, point, ended_at, choices, caption,
+                                            right_caption, is_right)
+        SELECT DISTINCT ON (n.line, n.point) pupil, type_number, file_name, n.line, n.point, ended, n.choices,
+               n.caption, n.right_caption, n.is_right
+        FROM vezezude.answers n
+        WHERE n.attempt_no = new_attempt
+        ORDER BY n.line, n.point, n.seq
+        ON CONFLICT DO NOTHING;
+    END IF;
+    IF answered_later THEN
         UPDATE vezezude.first_answers f
         SET ended_at = ended, choices = n.choices, caption = n.caption, right_caption = n.right_caption,
             is_right = n.is_right
