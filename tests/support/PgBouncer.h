@@ -121,6 +121,7 @@ private:
                                      "pool_mode = transaction\n"
                                      "default_pool_size = %4\n"
                                      "max_client_conn = %5\n"
+                                     "listen_backlog = %5\n"
                                      "logfile = %3/pgbouncer.log\n"
                                      "pidfile =\n")
                                      .arg(m_server.folder(), QString::number(Port), m_folder->path(),
