@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The VEZEZude developers
 #pragma once
 
+#include "ContentChecks.h"
 #include "GameType.h"
 
 #include <QByteArray>
@@ -22,6 +23,13 @@ struct ContentProblem
 
     // "FILE:LINE: TEXT", or "FILE: TEXT" for the file as a whole.
     QString toString() const;
+};
+
+// One problem of a question line and the field it stands at.
+struct LineProblem
+{
+    int field = WholeLine; // counted from 0, or WholeLine
+    QString text;
 };
 
 struct ContentReport
@@ -55,10 +63,13 @@ public:
 
     // The problems of line index of a game file of the given type.
     QStringList lineProblems(GameType type, const GameText &text, int index) const;
+    // The same problems, each with the field it stands at, for showing them
+    // beside the field where a teacher types it.
+    QVector<LineProblem> lineProblemsAtFields(GameType type, const GameText &text, int index) const;
 
 private:
     void checkGameFile(GameType type, const QString &relativePath, ContentReport &report) const;
-    QStringList picturesProblems(const TFields &fields) const;
+    QVector<LineProblem> picturesProblems(const TFields &fields) const;
     // The bytes of a text file, or nothing when it cannot be read; adds the
     // reason it cannot be read, or the first sign that it is not text.
     std::optional<QByteArray> readText(const QString &relativePath, QVector<ContentProblem> &problems) const;

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#pragma once
+
+#include "GameType.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+// A column of the game editor's form: one field of the question line, or the
+// words of a sentence, story or passage, one field each, from its first
+// field to the end of the line.
+struct FormColumn
+{
+    QString title;
+    int field = 0;
+    bool words = false;
+};
+
+// The columns of a game type's form, in the order the game reads the fields.
+QVector<FormColumn> FormColumns(GameType type);
+
+// The column that shows a field of a question line, or -1 when the form has
+// no column for it.
+int ColumnOfField(GameType type, int field);
+
+// The question line the form's cells stand for: cells of single fields go in
+// as typed without blanks at their ends; a sentence typed with spaces becomes
+// one word per field. Cells past the form's columns are ignored, missing ones
+// are empty.
+QString LineFromCells(GameType type, const QStringList &cells);
+
+// The cells of a question line, or nothing when the form cannot show the
+// line exactly as written (blanks around a separator, a field the form does
+// not know, a field of several words where the form has one word per field):
+// such a line is edited as stored.
+std::optional<QStringList> CellsFromLine(GameType type, const QString &line);
+
+// The cells of a question line as far as the form can show them, for a line
+// that is edited as stored.
+QStringList NearestCells(GameType type, const QString &line);
+
+// Why a cell's text cannot go into the form, or an empty string: the field
+// separator "|" and line breaks belong to the file, not to a field.
+QString CellTextFault(const QString &text);
