@@ -373,11 +373,8 @@ QVector<LineProblem> ContentChecker::picturesProblems(const TFields &fields) con
     if (const QString fault = PictureNameFault(picture); !fault.isEmpty()) {
         problems.append({0, fault});
     } else if (!picture.isEmpty()) {
-        try {
-            LoadJpegFile(PictureFilePath(m_folder, picture));
-        } catch (const VeskError &error) {
-            problems.append({0, withRelativePaths(error.message())});
-        }
+        if (const QString fault = pictureFault(picture); !fault.isEmpty())
+            problems.append({0, fault});
     }
     if (!fields[PicturesCheckField].isEmpty())
         problems.append({PicturesCheckField,
@@ -385,6 +382,27 @@ QVector<LineProblem> ContentChecker::picturesProblems(const TFields &fields) con
                              .arg(PicturesCheckField)});
     problems << sameChoices(fields, fieldRange(1, PicturesAnswerWords), TrimToLetters);
     return problems;
+}
+
+QString ContentChecker::pictureFault(const QString &picture) const
+{
+    // Many lines name the same picture; it is decoded again only when the
+    // file changed since.
+    const QString path = PictureFilePath(m_folder, picture);
+    const QFileInfo file(path);
+    const PictureVerdict seen{file.exists(), file.size(), file.lastModified(), QString()};
+    const auto known = m_pictures.constFind(path);
+    if (known != m_pictures.constEnd() && known->exists == seen.exists && known->size == seen.size
+        && known->modified == seen.modified)
+        return known->fault;
+    PictureVerdict verdict = seen;
+    try {
+        LoadJpegFile(path);
+    } catch (const VeskError &error) {
+        verdict.fault = withRelativePaths(error.message());
+    }
+    m_pictures.insert(path, verdict);
+    return verdict.fault;
 }
 
 std::optional<QByteArray> ContentChecker::readText(const QString &relativePath,

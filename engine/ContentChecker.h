@@ -6,6 +6,8 @@
 #include "GameType.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -70,6 +72,8 @@ public:
 private:
     void checkGameFile(GameType type, const QString &relativePath, ContentReport &report) const;
     QVector<LineProblem> picturesProblems(const TFields &fields) const;
+    // Why a picture of the images folder cannot be shown, or an empty string.
+    QString pictureFault(const QString &picture) const;
     // The bytes of a text file, or nothing when it cannot be read; adds the
     // reason it cannot be read, or the first sign that it is not text.
     std::optional<QByteArray> readText(const QString &relativePath, QVector<ContentProblem> &problems) const;
@@ -82,4 +86,13 @@ private:
     QStringList m_wordList;
     QVector<ContentProblem> m_wordListProblems;
     bool m_wordListFound = false;
+
+    struct PictureVerdict
+    {
+        bool exists = false;
+        qint64 size = 0;
+        QDateTime modified;
+        QString fault;
+    };
+    mutable QHash<QString, PictureVerdict> m_pictures;
 };

@@ -171,3 +171,18 @@ QString TeacherGamesFolder(GameType type)
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/vezezude")
         + GameTypeFolder(type);
 }
+
+std::optional<GameType> GameTypeOfFile(const QString &path)
+{
+    const QFileInfo file(path);
+    const QString folder = u'/' + QDir::fromNativeSeparators(file.absolutePath());
+    for (int index = 0; index < GameTypeCount; ++index) {
+        if (folder.endsWith(GameTypeFolder(GameType(index))))
+            return GameType(index);
+    }
+    for (int index = 0; index < GameTypeCount; ++index) {
+        if (file.fileName().startsWith(GameFilePrefix(GameType(index)).left(2)))
+            return GameType(index);
+    }
+    return std::nullopt;
+}

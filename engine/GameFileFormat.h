@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // How a game file was written, so that the editor writes it back the same
 // way: its encoding, its line break and whether its last line ends with one.
@@ -61,3 +62,8 @@ QString WithGameFilePrefix(GameType type, const QString &fileName);
 // ~/.local/share/vezezude followed by the game type's folder
 // ("/exams/pictures/tests", "/exams/one", ...).
 QString TeacherGamesFolder(GameType type);
+
+// The game type of a game file: by the type folder it lies in ("exams/one",
+// ...), else by the first two letters of its name; nothing when neither
+// tells.
+std::optional<GameType> GameTypeOfFile(const QString &path);

@@ -6,6 +6,7 @@
 #include "Fields.h"
 
 #include <QRegularExpression>
+#include <cstdlib>
 
 namespace {
 
@@ -136,4 +137,68 @@ QString CellTextFault(const QString &text)
     if (text.contains(u'\n') || text.contains(u'\r'))
         return QStringLiteral("a question stays on one line; a line break cannot be part of a field");
     return {};
+}
+
+QVector<QStringList> ParseTableText(const QString &text, QChar separator)
+{
+    QVector<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool quoted = false;
+    bool cellStarted = false;
+    auto endRow = [&] {
+        row << cell;
+        const bool empty = row.size() == 1 && row.first().isEmpty() && !cellStarted;
+        if (!empty)
+            rows << row;
+        row.clear();
+        cell.clear();
+        cellStarted = false;
+    };
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') {
+                cell += c;
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                cell += c;
+            }
+        } else if (c == u'"' && cell.isEmpty()) {
+            quoted = true;
+            cellStarted = true;
+        } else if (c == separator) {
+            row << cell;
+            cell.clear();
+            cellStarted = true;
+        } else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            endRow();
+        } else {
+            cell += c;
+            cellStarted = true;
+        }
+    }
+    if (cellStarted || !cell.isEmpty() || !row.isEmpty())
+        endRow();
+    return rows;
+}
+
+QString PictureSizeNote(int width, int height)
+{
+    // Within a quarter of the box either way the picture still looks framed.
+    constexpr int Box = 200;
+    constexpr int Slack = Box / 4;
+    if (std::abs(width - Box) <= Slack && std::abs(height - Box) <= Slack)
+        return {};
+    const QString size = QStringLiteral("The picture is %1 \u00d7 %2 pixels; the game shows it unscaled in a "
+                                        "200 \u00d7 200 pixel box, ")
+                             .arg(width)
+                             .arg(height);
+    if (width > Box || height > Box)
+        return size + QStringLiteral("so its edges would be cut off. Make it about 200 \u00d7 200 pixels.");
+    return size + QStringLiteral("so it would look small. Make it about 200 \u00d7 200 pixels.");
 }

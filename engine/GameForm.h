@@ -45,3 +45,13 @@ QStringList NearestCells(GameType type, const QString &line);
 // Why a cell's text cannot go into the form, or an empty string: the field
 // separator "|" and line breaks belong to the file, not to a field.
 QString CellTextFault(const QString &text);
+
+// The rows of a table copied from a spreadsheet (cells separated by tabs) or
+// read from a CSV file (cells separated by commas, a cell in double quotes
+// may hold commas, quotes doubled and line breaks), one list of cells each.
+// Empty rows are left out.
+QVector<QStringList> ParseTableText(const QString &text, QChar separator);
+
+// What a teacher should know about a picture of this size, which the game
+// shows unscaled in a 200 x 200 pixel box: empty when it is near that size.
+QString PictureSizeNote(int width, int height);

@@ -1,0 +1,358 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+
+// The game editor's window driven as a teacher drives it: typing into the
+// form, the line as stored, problems as they are typed, undo, pasting and
+// importing rows, saving, pictures and trying a question out.
+#include "AnswerBox.h"
+#include "GameEditor.h"
+#include "GameFileFormat.h"
+#include "GameTableModel.h"
+#include "RegistryUnit.h"
+#include "VeskUnit.h"
+#include "support/ProgramFixture.h"
+
+#include <QAbstractItemView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTextEdit>
+#include <QUndoStack>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+const QString SynonymsGame = QStringLiteral("exams/synonym/syn verbs 1.vesk");
+
+} // namespace
+
+class TestEditorWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void typingAQuestionWritesItsLine();
+    void problemsShowAtTheirCellAsTyped();
+    void lineAsStoredAndFormStayInStep();
+    void undoAndRedo();
+    void oddLineOpensInTheLineViewWithNothingLost();
+    void shippedGamesSaveBackUnchanged();
+    void encodingAndLineEndsKept();
+    void newGameIsProposedWithItsPrefix();
+    void unwritableFolderSavesToTheTeachersFolder();
+    void pastedAndImportedRows();
+    void rowWithABarIsRefusedWhole();
+    void unsavedChangesAskedOnClose();
+    void choosingAPicture();
+    void tryItShowsTheQuestionAndStoresNothing();
+
+private:
+    void typeIntoCell(int row, int column, const QString &text);
+    std::unique_ptr<ProgramFixture> m_fixture;
+    std::unique_ptr<GameEditor> m_editor;
+};
+
+void TestEditorWindow::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestEditorWindow::init()
+{
+    m_fixture = std::make_unique<ProgramFixture>();
+    m_editor = std::make_unique<GameEditor>(m_fixture->services);
+    m_editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
+}
+
+void TestEditorWindow::cleanup()
+{
+    // Whatever is left unsaved is dropped without asking.
+    m_editor->Undo->setClean();
+    m_editor.reset();
+    QDir(TeacherGamesFolder(GameType::Pictures) + QStringLiteral("/../../..")).removeRecursively();
+    m_fixture.reset();
+}
+
+void TestEditorWindow::typeIntoCell(int row, int column, const QString &text)
+{
+    m_editor->selectQuestion(row, column);
+    m_editor->Table->setFocus();
+    m_editor->Table->edit(m_editor->Table->currentIndex());
+    auto *cell = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(cell);
+    cell->selectAll();
+    QTest::keyClicks(cell, text);
+    QTest::keyClick(cell, Qt::Key_Return);
+}
+
+void TestEditorWindow::typingAQuestionWritesItsLine()
+{
+    m_editor->newGame(GameType::Synonyms);
+    const QStringList cells{"huge", "enormous", "tiny", "quick", "pale", "The elephant was huge and grey."};
+    for (int column = 0; column < cells.size(); ++column)
+        typeIntoCell(0, column, cells[column]);
+    QCOMPARE(m_editor->model()->lines(), QStringList{"huge|enormous|tiny|quick|pale|The elephant was huge and grey."});
+    QCOMPARE(m_editor->StoredLine->text(), m_editor->model()->lines().first());
+    QCOMPARE(m_editor->ProblemCount->text(), "No problems");
+}
+
+void TestEditorWindow::problemsShowAtTheirCellAsTyped()
+{
+    m_editor->newGame(GameType::Synonyms);
+    for (const auto &[column, text] : {std::pair{1, "big"}, {2, "small"}, {3, "fast"}, {4, "pale"}})
+        typeIntoCell(0, column, QString::fromLatin1(text));
+    typeIntoCell(0, 5, QStringLiteral("The elephant was huge."));
+    QCOMPARE(m_editor->ProblemCount->text(), "1 problem remain");
+    const QModelIndex word = m_editor->model()->index(0, 0);
+    QCOMPARE(word.data(Qt::ToolTipRole).toString(), "field 0 is empty");
+
+    // Checked keystroke by keystroke, before the cell is left.
+    m_editor->selectQuestion(0, 0);
+    m_editor->Table->edit(word);
+    auto *cell = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(cell);
+    QTest::keyClicks(cell, "Huge");
+    QCOMPARE(word.data(Qt::ToolTipRole).toString(),
+             "\"Huge\" (field 0) is not a whole word of the sentence with the same capitals, so nothing would be "
+             "underlined");
+    QVERIFY(word.data(Qt::BackgroundRole).isValid());
+    QVERIFY(m_editor->LineProblems->text().startsWith("Word to underline: \"Huge\""));
+    QTest::keyClick(cell, Qt::Key_Backspace);
+    QTest::keyClick(cell, Qt::Key_Backspace);
+    QTest::keyClick(cell, Qt::Key_Backspace);
+    QTest::keyClick(cell, Qt::Key_Backspace);
+    QTest::keyClicks(cell, "huge");
+    QCOMPARE(m_editor->ProblemCount->text(), "No problems");
+    QVERIFY(!word.data(Qt::BackgroundRole).isValid());
+}
+
+void TestEditorWindow::lineAsStoredAndFormStayInStep()
+{
+    m_editor->newGame(GameType::EmotiveWord);
+    typeIntoCell(0, 1, QStringLiteral("The  dog was terrified of the storm."));
+    QCOMPARE(m_editor->StoredLine->text(), "|The|dog|was|terrified|of|the|storm.");
+    m_editor->StoredLine->setFocus();
+    m_editor->StoredLine->setCursorPosition(0);
+    QTest::keyClicks(m_editor->StoredLine, "terrified");
+    QCOMPARE(m_editor->model()->index(0, 0).data().toString(), "terrified");
+    QCOMPARE(m_editor->ProblemCount->text(), "No problems");
+}
+
+void TestEditorWindow::undoAndRedo()
+{
+    m_editor->newGame(GameType::OneWord);
+    typeIntoCell(0, 0, QStringLiteral("The cat sat."));
+    m_editor->addQuestion();
+    typeIntoCell(1, 0, QStringLiteral("A dog ran."));
+    QCOMPARE(m_editor->model()->lines(), (QStringList{"The|cat|sat.", "A|dog|ran."}));
+    m_editor->Undo->undo(); // the second sentence, typed in one go
+    QCOMPARE(m_editor->model()->lines(), (QStringList{"The|cat|sat.", ""}));
+    m_editor->Undo->undo(); // the added question
+    QCOMPARE(m_editor->model()->lines(), (QStringList{"The|cat|sat."}));
+    m_editor->Undo->redo();
+    m_editor->Undo->redo();
+    QCOMPARE(m_editor->model()->lines(), (QStringList{"The|cat|sat.", "A|dog|ran."}));
+    QVERIFY(m_editor->isWindowModified());
+}
+
+void TestEditorWindow::oddLineOpensInTheLineViewWithNothingLost()
+{
+    const QByteArray bytes("cat.jpg | cat|dog|cow|hen|pig|fox|owl|bee|note\r\n");
+    m_fixture->writeFile(QStringLiteral("exams/pictures/tests/pic odd.vesk"), bytes);
+    const QString path = m_fixture->path(QStringLiteral("exams/pictures/tests/pic odd.vesk"));
+    QVERIFY(m_editor->openFile(path));
+    QVERIFY(!m_editor->model()->fitsTheForm(0));
+    QVERIFY(!(m_editor->model()->flags(m_editor->model()->index(0, 1)) & Qt::ItemIsEditable));
+    QCOMPARE(m_editor->StoredLine->text(), QString::fromLatin1(bytes.chopped(2)));
+    QVERIFY(m_editor->LineProblems->text().startsWith("The form cannot show this line exactly"));
+    // Edited in the line view, everything else stays.
+    m_editor->StoredLine->setFocus();
+    m_editor->StoredLine->end(false);
+    QTest::keyClicks(m_editor->StoredLine, "s");
+    QVERIFY(m_editor->save());
+    QCOMPARE(fileBytes(path), QByteArray("cat.jpg | cat|dog|cow|hen|pig|fox|owl|bee|notes\r\n"));
+}
+
+void TestEditorWindow::shippedGamesSaveBackUnchanged()
+{
+    for (const QString &game : {SynonymsGame, QStringLiteral("exams/style/style formal 1.vesk"),
+                                QStringLiteral("exams/pictures/tests/pic animals 1.vesk")}) {
+        const QString path = m_fixture->path(game);
+        const QByteArray before = fileBytes(path);
+        QVERIFY(m_editor->openFile(path));
+        QTRY_COMPARE(m_editor->ProblemCount->text(), "No problems");
+        QVERIFY(m_editor->save());
+        QCOMPARE(fileBytes(path), before);
+    }
+}
+
+void TestEditorWindow::encodingAndLineEndsKept()
+{
+    const QString relative = QStringLiteral("exams/one/one old.vesk");
+    m_fixture->writeFile(relative, "The|caf\xE9|was|open.\nA|dog|ran.");
+    QVERIFY(m_editor->openFile(m_fixture->path(relative)));
+    QCOMPARE(int(m_editor->fileFormat().encoding), int(GameFileFormat::Encoding::Windows1252));
+    typeIntoCell(1, 0, QStringLiteral("A dog ran home."));
+    QVERIFY(m_editor->save());
+    QCOMPARE(fileBytes(m_fixture->path(relative)), QByteArray("The|caf\xE9|was|open.\nA|dog|ran|home."));
+}
+
+void TestEditorWindow::newGameIsProposedWithItsPrefix()
+{
+    m_editor->newGame(GameType::Pictures);
+    typeIntoCell(0, 1, QStringLiteral("cat"));
+    const QString folder = m_fixture->path(QStringLiteral("exams/pictures/tests"));
+    // The teacher leaves the prefix out; it is put back.
+    m_fixture->dialogs.saveAnswers << folder + QStringLiteral("/farm.vesk");
+    QVERIFY(m_editor->save());
+    QCOMPARE(m_fixture->dialogs.saveRequests.last().proposedName, folder + QStringLiteral("/pic new game.vesk"));
+    QCOMPARE(m_editor->filePath(), folder + QStringLiteral("/pic farm.vesk"));
+    QCOMPARE(fileBytes(m_editor->filePath()), QByteArray("|cat|||||||\r\n"));
+    QVERIFY(!m_editor->isWindowModified());
+}
+
+void TestEditorWindow::unwritableFolderSavesToTheTeachersFolder()
+{
+    m_editor->newGame(GameType::OneWord);
+    typeIntoCell(0, 0, QStringLiteral("The cat sat."));
+    m_fixture->dialogs.saveAnswers << QStringLiteral("/nonexistent/vezezude/one cats.vesk");
+    QVERIFY(m_editor->save());
+    const QString saved = TeacherGamesFolder(GameType::OneWord) + QStringLiteral("/one cats.vesk");
+    QCOMPARE(m_editor->filePath(), saved);
+    QCOMPARE(fileBytes(saved), QByteArray("The|cat|sat.\r\n"));
+    QCOMPARE(m_fixture->dialogs.boxes.last().kind, ScriptedDialogs::Kind::Information);
+    QVERIFY(m_fixture->dialogs.boxes.last().text.contains(saved));
+}
+
+void TestEditorWindow::pastedAndImportedRows()
+{
+    m_editor->newGame(GameType::Synonyms);
+    QVERIFY(m_editor->pasteRows(QStringLiteral("huge\tenormous\ttiny\tquick\tpale\tThe elephant was huge.\r\n"
+                                               "ran\tsprinted\tsat\tslept\tate\tShe ran home.\r\n")));
+    QCOMPARE(m_editor->model()->lines(), (QStringList{"|||||", "huge|enormous|tiny|quick|pale|The elephant was huge.",
+                                                      "ran|sprinted|sat|slept|ate|She ran home."}));
+    m_editor->selectQuestion(2);
+    m_fixture->writeFile(QStringLiteral("rows.csv"),
+                         "said,\"stated\",sang,\"shouted, loudly\",wrote,\"He said \"\"no\"\".\"\n");
+    QVERIFY(m_editor->importCsvFile(m_fixture->path(QStringLiteral("rows.csv"))));
+    QCOMPARE(m_editor->model()->lines().last(), "said|stated|sang|shouted, loudly|wrote|He said \"no\".");
+    m_editor->Undo->undo();
+    QCOMPARE(m_editor->model()->rowCount(), 3);
+}
+
+void TestEditorWindow::rowWithABarIsRefusedWhole()
+{
+    m_editor->newGame(GameType::Pictures);
+    QVERIFY(!m_editor->pasteRows(QStringLiteral("cat.jpg\tcat\tdog\n" "dog.jpg\tdog|cat\tcow\n")));
+    QCOMPARE(m_editor->model()->rowCount(), 1);
+    QCOMPARE(m_fixture->dialogs.boxes.last().text,
+             "The pasted text, row 2, column \"Right word\": \"|\" separates the fields in the file and cannot be "
+             "part of a field.\nNothing was added.");
+    QVERIFY(!m_editor->pasteRows(QStringLiteral("a\tb\tc\td\te\tf\tg\th\ti\tj\n")));
+    QVERIFY(m_fixture->dialogs.boxes.last().text.startsWith("The pasted text, row 1 has 10 cells, but a Pictures "
+                                                            "question has 9 columns"));
+}
+
+void TestEditorWindow::unsavedChangesAskedOnClose()
+{
+    const QString path = m_fixture->path(SynonymsGame);
+    const QByteArray before = fileBytes(path);
+    QVERIFY(m_editor->openFile(path));
+    typeIntoCell(0, 4, QStringLiteral("nodded"));
+    m_fixture->dialogs.confirmAnswers << false; // do not save
+    QVERIFY(m_editor->close());
+    QCOMPARE(m_fixture->dialogs.boxes.last().text, "The game has changes that are not saved.\nSave them now?");
+    QCOMPARE(fileBytes(path), before);
+
+    m_editor->show();
+    m_editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+    QVERIFY(m_editor->openFile(path));
+    typeIntoCell(0, 4, QStringLiteral("nodded"));
+    m_fixture->dialogs.confirmAnswers << true; // save
+    QVERIFY(m_editor->close());
+    QVERIFY(fileBytes(path).contains("|nodded|"));
+}
+
+void TestEditorWindow::choosingAPicture()
+{
+    m_editor->newGame(GameType::Pictures);
+    // Another picture named cat.jpg is shipped: replacing it is asked, and refused here.
+    QVERIFY(QFile::copy(m_fixture->path(QStringLiteral("exams/pictures/images/dog.jpg")),
+                        m_fixture->path(QStringLiteral("cat.jpg"))));
+    m_fixture->dialogs.confirmAnswers << false;
+    QVERIFY(!m_editor->usePicture(m_fixture->path(QStringLiteral("cat.jpg"))));
+    QVERIFY(m_fixture->dialogs.boxes.last().text.startsWith("The pictures folder already holds another picture "
+                                                            "named \"cat.jpg\""));
+    QCOMPARE(m_editor->model()->lines().first(), "||||||||");
+    QVERIFY(fileBytes(m_fixture->path(QStringLiteral("exams/pictures/images/cat.jpg")))
+            != fileBytes(m_fixture->path(QStringLiteral("cat.jpg"))));
+
+    // A new picture is copied; one far from 200 x 200 pixels is remarked on.
+    QImage wide(420, 180, QImage::Format_RGB32);
+    wide.fill(Qt::darkGreen);
+    const QString widePath = m_fixture->path(QStringLiteral("field.jpg"));
+    QVERIFY(wide.save(widePath, "JPG"));
+    QVERIFY(m_editor->usePicture(widePath));
+    QCOMPARE(fileBytes(m_fixture->path(QStringLiteral("exams/pictures/images/field.jpg"))), fileBytes(widePath));
+    QCOMPARE(m_editor->model()->lines().first(), "field.jpg||||||||");
+    QCOMPARE(m_fixture->dialogs.boxes.last().text,
+             "The picture is 420 \u00d7 180 pixels; the game shows it unscaled in a 200 \u00d7 200 pixel box, so its "
+             "edges would be cut off. Make it about 200 \u00d7 200 pixels.");
+    // Picked again, the same picture is simply used.
+    const int boxes = int(m_fixture->dialogs.boxes.size());
+    QVERIFY(m_editor->usePicture(m_fixture->path(QStringLiteral("exams/pictures/images/dog.jpg"))));
+    QCOMPARE(m_fixture->dialogs.boxes.size(), boxes);
+    QCOMPARE(m_editor->model()->lines().first(), "dog.jpg||||||||");
+
+    m_fixture->writeFile(QStringLiteral("text.jpg"), "not a picture");
+    QVERIFY(!m_editor->usePicture(m_fixture->path(QStringLiteral("text.jpg"))));
+    QVERIFY(m_fixture->dialogs.boxes.last().text.endsWith("it is not JPEG data."));
+    QVERIFY(!QFileInfo::exists(m_fixture->path(QStringLiteral("exams/pictures/images/text.jpg"))));
+}
+
+void TestEditorWindow::tryItShowsTheQuestionAndStoresNothing()
+{
+    QVERIFY(m_editor->openFile(m_fixture->path(SynonymsGame)));
+    const QStringList fields = m_editor->model()->lines().at(1).split(u'|');
+    m_editor->selectQuestion(1);
+    m_editor->tryQuestion();
+    QPointer<TVESKForm> game = m_editor->tryWindow();
+    QVERIFY(game);
+    QTRY_VERIFY(game->SynonymRichEdit && game->SynonymRichEdit->toPlainText() == fields[5]);
+    QStringList shown;
+    for (int box = 1; box <= 4; ++box)
+        shown << game->ans[size_t(box)]->text();
+    QStringList choices = fields.mid(1, 4);
+    shown.sort();
+    choices.sort();
+    QCOMPARE(shown, choices);
+    QCOMPARE(game->engine().data().LineCount, 1);
+
+    // Answered to the end: the game is over and nothing is kept.
+    QTest::mouseClick(game->ans[size_t(game->engine().data().RightBox)], Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(!game->engine().GameRunning);
+    QCOMPARE(m_fixture->dialogs.boxes.last().text, "Congratulations!\nThe Game is Over\nPlay another game!");
+    QString time, date;
+    int lines = 0, right = 0, wrong = 0;
+    QVERIFY(!TRegOptions(m_fixture->services.hives, m_fixture->dialogs)
+                 .ReadResult(game->PlayerName, game->engine().GameFileName, time, date, lines, right, wrong));
+}
+
+QTEST_MAIN(TestEditorWindow)
+#include "tst_editorwindow.moc"
