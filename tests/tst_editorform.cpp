@@ -60,6 +60,13 @@ private Q_SLOTS:
     void atomicSaveReplacesWhole();
     void atomicSaveFailureKeepsTheOldFile();
     void teacherGamesFolderFollowsTheProgramLayout();
+    void tableText_data();
+    void tableText();
+    void pictureSizeNote_data();
+    void pictureSizeNote();
+    void gameTypeOfFile_data();
+    void gameTypeOfFile();
+    void replacedPictureIsCheckedAgain();
 };
 
 void TestEditorForm::filledFormGivesTheHelpPageLine_data()
@@ -407,6 +414,105 @@ void TestEditorForm::teacherGamesFolderFollowsTheProgramLayout()
     const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     QCOMPARE(TeacherGamesFolder(GameType::Pictures), home + "/vezezude/exams/pictures/tests");
     QCOMPARE(TeacherGamesFolder(GameType::Synonyms), home + "/vezezude/exams/synonym");
+}
+
+void TestEditorForm::tableText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QVector<QStringList>>("rows");
+
+    QTest::newRow("spreadsheet rows") << "a\tb c\r\nd\t\te\r\n" << "\t"
+                                      << QVector<QStringList>{{"a", "b c"}, {"d", "", "e"}};
+    QTest::newRow("no line break at the end") << "a\tb" << "\t" << QVector<QStringList>{{"a", "b"}};
+    QTest::newRow("empty rows are left out") << "a\n\n\nb\n" << "\t" << QVector<QStringList>{{"a"}, {"b"}};
+    QTest::newRow("a quoted cell with the separator")
+        << "x,\"big, grey\",y\n" << "," << QVector<QStringList>{{"x", "big, grey", "y"}};
+    QTest::newRow("doubled quotes") << "\"He said \"\"no\"\".\"\n" << ","
+                                    << QVector<QStringList>{{"He said \"no\"."}};
+    QTest::newRow("a line break inside quotes") << "\"two\nlines\",b" << ","
+                                                << QVector<QStringList>{{"two\nlines", "b"}};
+    QTest::newRow("an empty quoted cell") << "\"\"\n" << "," << QVector<QStringList>{{""}};
+    QTest::newRow("a quote inside a cell is kept") << "it\"s,b" << "," << QVector<QStringList>{{"it\"s", "b"}};
+}
+
+void TestEditorForm::tableText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, separator);
+    QFETCH(QVector<QStringList>, rows);
+    QCOMPARE(ParseTableText(text, separator.at(0)), rows);
+}
+
+void TestEditorForm::pictureSizeNote_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("note");
+    const QString cut = "so its edges would be cut off. Make it about 200 \u00d7 200 pixels.";
+    const QString small = "so it would look small. Make it about 200 \u00d7 200 pixels.";
+    QTest::newRow("exact") << 200 << 200 << "";
+    QTest::newRow("near") << 250 << 150 << "";
+    QTest::newRow("too wide") << 251 << 200 << cut;
+    QTest::newRow("too small") << 100 << 120 << small;
+    QTest::newRow("long and thin") << 40 << 400 << cut;
+}
+
+void TestEditorForm::pictureSizeNote()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QString, note);
+    const QString found = PictureSizeNote(width, height);
+    if (note.isEmpty())
+        QCOMPARE(found, QString());
+    else
+        QVERIFY2(found.startsWith(QStringLiteral("The picture is %1 \u00d7 %2 pixels").arg(width).arg(height))
+                     && found.endsWith(note),
+                 qPrintable(found));
+}
+
+void TestEditorForm::gameTypeOfFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("type");
+    QTest::newRow("pictures folder") << "/usr/share/vezezude/exams/pictures/tests/farm.vesk" << int(GameType::Pictures);
+    QTest::newRow("synonyms folder") << "/home/t/.local/share/vezezude/exams/synonym/a.vesk" << int(GameType::Synonyms);
+    QTest::newRow("folder before name") << "/x/exams/one/five a.vesk" << int(GameType::OneWord);
+    QTest::newRow("by name") << "/home/t/Desktop/emo sad.vesk" << int(GameType::EmotiveWord);
+    QTest::newRow("phrase style by name") << "/tmp/style 2.vesk" << int(GameType::PhraseStyle);
+    QTest::newRow("unknown") << "/tmp/Games 2.vesk" << -1;
+}
+
+void TestEditorForm::gameTypeOfFile()
+{
+    QFETCH(QString, path);
+    QFETCH(int, type);
+    const std::optional<GameType> found = GameTypeOfFile(path);
+    QCOMPARE(found ? int(*found) : -1, type);
+}
+
+void TestEditorForm::replacedPictureIsCheckedAgain()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("program"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/exams/pictures/images")));
+    const QString picture = folder + QStringLiteral("/exams/pictures/images/cat.jpg");
+    QFile::copy(CheckerFixture + QStringLiteral("/exams/words.txt"), folder + QStringLiteral("/exams/words.txt"));
+    QFile fake(picture);
+    QVERIFY(fake.open(QIODevice::WriteOnly));
+    fake.write("not a picture");
+    fake.close();
+    const ContentChecker checker(folder);
+    const GameText line = GameText::fromText(QStringLiteral("cat.jpg|cat|dog|cow|hen|pig|fox|owl|bee"));
+    QCOMPARE(checker.lineProblems(GameType::Pictures, line, 0),
+             QStringList{"Cannot load picture \"exams/pictures/images/cat.jpg\": it is not JPEG data."});
+    // The teacher puts a real picture in its place while the checker is kept.
+    QVERIFY(QFile::remove(picture));
+    QVERIFY(QFile::copy(CheckerFixture + QStringLiteral("/exams/pictures/images/cat.jpg"), picture));
+    QCOMPARE(checker.lineProblems(GameType::Pictures, line, 0), QStringList{});
+    QVERIFY(QFile::remove(picture));
+    QCOMPARE(checker.lineProblems(GameType::Pictures, line, 0).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestEditorForm)
