@@ -29,6 +29,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QUndoCommand>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -168,14 +169,18 @@ void GameEditor::buildFormatMenu()
     QMenu *format = menuBar()->addMenu(QStringLiteral("F&ormat"));
     m_encodings = new QActionGroup(this);
     for (const auto encoding : {GameFileFormat::Encoding::Utf8, GameFileFormat::Encoding::Windows1252}) {
-        QAction *action = format->addAction(QStringLiteral("Save as ") + encodingName(encoding));
+        QAction *action = format->addAction(encodingName(encoding) + QStringLiteral(" encoding"));
+        action->setObjectName(encodingName(encoding));
         action->setCheckable(true);
         action->setData(int(encoding));
         m_encodings->addAction(action);
         connect(action, &QAction::triggered, this, [this, encoding] {
             // A byte order mark is kept as long as the file stays UTF-8.
-            if (encodingName(m_format.encoding) != encodingName(encoding))
-                m_format.encoding = encoding;
+            if (encodingName(m_format.encoding) == encodingName(encoding))
+                return;
+            GameFileFormat changed = m_format;
+            changed.encoding = encoding;
+            changeFormat(changed);
         });
     }
     format->addSeparator();
@@ -184,10 +189,16 @@ void GameEditor::buildFormatMenu()
                                                             {"Linux line ends (LF)", "\n"}};
     for (const auto &[title, lineBreak] : breaks) {
         QAction *action = format->addAction(QString::fromLatin1(title));
+        action->setObjectName(QString::fromLatin1(title));
         action->setCheckable(true);
         action->setData(QString::fromLatin1(lineBreak));
         m_lineBreaks->addAction(action);
-        connect(action, &QAction::triggered, this, [this, action] { m_format.lineBreak = action->data().toString(); });
+        connect(action, &QAction::triggered, this, [this, action] {
+            GameFileFormat changed = m_format;
+            changed.lineBreak = action->data().toString();
+            if (changed.lineBreak != m_format.lineBreak)
+                changeFormat(changed);
+        });
     }
 }
 
@@ -290,7 +301,8 @@ void GameEditor::showProblemCount(int count)
     else if (count == 0)
         ProblemCount->setText(QStringLiteral("No problems"));
     else
-        ProblemCount->setText(QStringLiteral("%1 %2 remain").arg(count).arg(count == 1 ? "problem" : "problems"));
+        ProblemCount->setText(count == 1 ? QStringLiteral("1 problem remains")
+                                         : QStringLiteral("%1 problems remain").arg(count));
 }
 
 void GameEditor::updateTitle()
@@ -307,6 +319,35 @@ void GameEditor::showFormat()
         action->setChecked(encodingName(GameFileFormat::Encoding(action->data().toInt())) == encoding);
     for (QAction *action : m_lineBreaks->actions())
         action->setChecked(action->data().toString() == m_format.lineBreak);
+}
+
+// A change of the way the file is written, undone like any other change.
+class FormatCommand : public QUndoCommand
+{
+public:
+    FormatCommand(GameEditor &editor, GameFileFormat before, GameFileFormat after)
+        : QUndoCommand(QStringLiteral("Change the file format")), m_editor(editor), m_before(std::move(before)),
+          m_after(std::move(after))
+    {
+    }
+    void redo() override { m_editor.setFormat(m_after); }
+    void undo() override { m_editor.setFormat(m_before); }
+
+private:
+    GameEditor &m_editor;
+    GameFileFormat m_before;
+    GameFileFormat m_after;
+};
+
+void GameEditor::changeFormat(const GameFileFormat &format)
+{
+    Undo->push(new FormatCommand(*this, m_format, format));
+}
+
+void GameEditor::setFormat(const GameFileFormat &format)
+{
+    m_format = format;
+    showFormat();
 }
 
 void GameEditor::storedLineEdited(const QString &text)

@@ -88,6 +88,9 @@ private:
     void showProblemCount(int count);
     void updateTitle();
     void showFormat();
+    void changeFormat(const GameFileFormat &format);
+    void setFormat(const GameFileFormat &format);
+    friend class FormatCommand;
     void storedLineEdited(const QString &text);
     bool mayDropChanges();
     bool saveTo(const QString &path);

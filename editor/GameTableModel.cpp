@@ -86,6 +86,7 @@ void GameTableModel::resetLines(const QStringList &lines)
     m_lines = lines;
     m_problems = QVector<QVector<LineProblem>>(lines.size());
     m_checked = QVector<bool>(lines.size(), false);
+    m_fits = QVector<signed char>(lines.size(), -1);
     m_unchecked = int(lines.size());
     m_problemCount = 0;
     endResetModel();
@@ -137,6 +138,7 @@ void GameTableModel::removeLines(int row, int count)
 void GameTableModel::replaceLine(int row, const QString &line)
 {
     m_lines[row] = line;
+    m_fits[row] = -1;
     const int before = m_problemCount;
     check(row);
     Q_EMIT dataChanged(index(row, 0), index(row, m_columns - 1));
@@ -152,6 +154,7 @@ void GameTableModel::addLines(int row, const QStringList &lines)
         m_lines.insert(row + i, lines[i]);
         m_problems.insert(row + i, {});
         m_checked.insert(row + i, false);
+        m_fits.insert(row + i, -1);
         ++m_unchecked;
         check(row + i);
     }
@@ -169,6 +172,7 @@ void GameTableModel::dropLines(int row, int count)
         m_lines.removeAt(row);
         m_problems.removeAt(row);
         m_checked.removeAt(row);
+        m_fits.removeAt(row);
     }
     endRemoveRows();
     Q_EMIT problemCountChanged(m_problemCount);
@@ -192,7 +196,9 @@ void GameTableModel::setProblems(int row, QVector<LineProblem> problems)
 
 bool GameTableModel::fitsTheForm(int row) const
 {
-    return CellsFromLine(m_type, m_lines.at(row)).has_value();
+    if (m_fits.at(row) < 0)
+        m_fits[row] = CellsFromLine(m_type, m_lines.at(row)).has_value() ? 1 : 0;
+    return m_fits.at(row) == 1;
 }
 
 QString GameTableModel::columnName(int field) const

@@ -79,6 +79,9 @@ private:
     QStringList m_lines;
     QVector<QVector<LineProblem>> m_problems;
     QVector<bool> m_checked;
+    // Whether each line fits the form, found when first asked (every cell
+    // painted asks): 1 yes, 0 no, -1 not known yet.
+    mutable QVector<signed char> m_fits;
     int m_unchecked = 0;
     int m_problemCount = 0;
 };

@@ -13,6 +13,7 @@
 #include "support/ProgramFixture.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void oddLineOpensInTheLineViewWithNothingLost();
     void shippedGamesSaveBackUnchanged();
     void encodingAndLineEndsKept();
+    void formatChangedByTheTeacher();
+    void richTextGameSavedAsPlainText();
     void newGameIsProposedWithItsPrefix();
     void unwritableFolderSavesToTheTeachersFolder();
     void pastedAndImportedRows();
@@ -58,6 +61,7 @@ private Q_SLOTS:
     void unsavedChangesAskedOnClose();
     void choosingAPicture();
     void tryItShowsTheQuestionAndStoresNothing();
+    void tryTheGameFromHere();
 
 private:
     void typeIntoCell(int row, int column, const QString &text);
@@ -116,7 +120,7 @@ void TestEditorWindow::problemsShowAtTheirCellAsTyped()
     for (const auto &[column, text] : {std::pair{1, "big"}, {2, "small"}, {3, "fast"}, {4, "pale"}})
         typeIntoCell(0, column, QString::fromLatin1(text));
     typeIntoCell(0, 5, QStringLiteral("The elephant was huge."));
-    QCOMPARE(m_editor->ProblemCount->text(), "1 problem remain");
+    QCOMPARE(m_editor->ProblemCount->text(), "1 problem remains");
     const QModelIndex word = m_editor->model()->index(0, 0);
     QCOMPARE(word.data(Qt::ToolTipRole).toString(), "field 0 is empty");
 
@@ -209,6 +213,43 @@ void TestEditorWindow::encodingAndLineEndsKept()
     typeIntoCell(1, 0, QStringLiteral("A dog ran home."));
     QVERIFY(m_editor->save());
     QCOMPARE(fileBytes(m_fixture->path(relative)), QByteArray("The|caf\xE9|was|open.\nA|dog|ran|home."));
+}
+
+void TestEditorWindow::formatChangedByTheTeacher()
+{
+    const QString relative = QStringLiteral("exams/one/one old.vesk");
+    m_fixture->writeFile(relative, "The|caf\xE9|was|open.\r\n");
+    QVERIFY(m_editor->openFile(m_fixture->path(relative)));
+    m_editor->findChild<QAction *>(QStringLiteral("UTF-8"))->trigger();
+    m_editor->findChild<QAction *>(QStringLiteral("Linux line ends (LF)"))->trigger();
+    QVERIFY(m_editor->isWindowModified());
+    m_editor->Undo->undo();
+    QCOMPARE(m_editor->fileFormat().lineBreak, "\r\n");
+    QVERIFY(m_editor->findChild<QAction *>(QStringLiteral("Windows line ends (CR LF)"))->isChecked());
+    m_editor->Undo->redo();
+    QVERIFY(m_editor->save());
+    QCOMPARE(fileBytes(m_fixture->path(relative)), QByteArray("The|caf\xC3\xA9|was|open.\n"));
+
+    // A character Windows-1252 cannot hold is refused, and the file is kept.
+    m_editor->findChild<QAction *>(QStringLiteral("Windows-1252"))->trigger();
+    m_editor->StoredLine->setFocus();
+    m_editor->StoredLine->end(false);
+    m_editor->StoredLine->insert(QStringLiteral("\u0107"));
+    QVERIFY(!m_editor->save());
+    QCOMPARE(m_fixture->dialogs.boxes.last().text,
+             "Line 1 holds a character that a Windows-1252 file cannot hold; save the game as UTF-8.");
+    QCOMPARE(fileBytes(m_fixture->path(relative)), QByteArray("The|caf\xC3\xA9|was|open.\n"));
+}
+
+void TestEditorWindow::richTextGameSavedAsPlainText()
+{
+    const QString relative = QStringLiteral("exams/one/one rich.vesk");
+    m_fixture->writeFile(relative, "{\\rtf1\\ansi The|cat|sat.\\par A|dog|ran.\\par}");
+    QVERIFY(m_editor->openFile(m_fixture->path(relative)));
+    QVERIFY(m_fixture->dialogs.boxes.last().text.startsWith("This game was saved as rich text (RTF)."));
+    QCOMPARE(m_editor->model()->lines(), (QStringList{"The|cat|sat.", "A|dog|ran."}));
+    QVERIFY(m_editor->save());
+    QCOMPARE(fileBytes(m_fixture->path(relative)), QByteArray("The|cat|sat.\r\nA|dog|ran.\r\n"));
 }
 
 void TestEditorWindow::newGameIsProposedWithItsPrefix()
@@ -352,6 +393,22 @@ void TestEditorWindow::tryItShowsTheQuestionAndStoresNothing()
     int lines = 0, right = 0, wrong = 0;
     QVERIFY(!TRegOptions(m_fixture->services.hives, m_fixture->dialogs)
                  .ReadResult(game->PlayerName, game->engine().GameFileName, time, date, lines, right, wrong));
+}
+
+void TestEditorWindow::tryTheGameFromHere()
+{
+    QVERIFY(m_editor->openFile(m_fixture->path(SynonymsGame)));
+    const int rows = m_editor->model()->rowCount();
+    m_editor->selectQuestion(rows - 3);
+    m_editor->tryFromHere();
+    QPointer<TVESKForm> game = m_editor->tryWindow();
+    QVERIFY(game);
+    QTRY_VERIFY(game->engine().GameRunning);
+    QCOMPARE(game->engine().data().LineCount, 3);
+    QCOMPARE(game->SynonymRichEdit->toPlainText(), m_editor->model()->lines().at(rows - 3).section(u'|', 5));
+    // Closing the editor closes the game tried.
+    QVERIFY(m_editor->close());
+    QTRY_VERIFY(!game);
 }
 
 QTEST_MAIN(TestEditorWindow)
