@@ -167,6 +167,18 @@ void GameEditor::buildQuestionMenu()
 void GameEditor::buildFormatMenu()
 {
     QMenu *format = menuBar()->addMenu(QStringLiteral("F&ormat"));
+    QMenu *types = format->addMenu(QStringLiteral("&Game type"));
+    m_types = new QActionGroup(this);
+    for (int index = 0; index < GameTypeCount; ++index) {
+        const GameType type = GameType(index);
+        QAction *action = types->addAction(GameTypeCaption(type));
+        action->setObjectName(GameTypeCaption(type));
+        action->setCheckable(true);
+        action->setData(index);
+        m_types->addAction(action);
+        connect(action, &QAction::triggered, this, [this, type] { setGameType(type); });
+    }
+    format->addSeparator();
     m_encodings = new QActionGroup(this);
     for (const auto encoding : {GameFileFormat::Encoding::Utf8, GameFileFormat::Encoding::Windows1252}) {
         QAction *action = format->addAction(encodingName(encoding) + QStringLiteral(" encoding"));
@@ -312,8 +324,23 @@ void GameEditor::updateTitle()
     setWindowModified(!Undo->isClean());
 }
 
+void GameEditor::setGameType(GameType type)
+{
+    if (type == m_type)
+        return;
+    // The same lines read as another type's questions; the undo history
+    // belongs to the old form and goes, but unsaved changes stay unsaved.
+    const bool modified = !Undo->isClean();
+    startGame(type, m_model->lines(), m_format, m_path);
+    if (modified)
+        Undo->resetClean();
+    updateTitle();
+}
+
 void GameEditor::showFormat()
 {
+    for (QAction *action : m_types->actions())
+        action->setChecked(action->data().toInt() == int(m_type));
     const QString encoding = encodingName(m_format.encoding);
     for (QAction *action : m_encodings->actions())
         action->setChecked(encodingName(GameFileFormat::Encoding(action->data().toInt())) == encoding);
@@ -384,7 +411,13 @@ bool GameEditor::openFile(const QString &path)
         m_services.dialogs->showMessage(error.message());
         return false;
     }
-    startGame(GameTypeOfFile(path).value_or(typeForFile), file.lines, file.format, path);
+    const std::optional<GameType> type = GameTypeOfFile(path);
+    startGame(type.value_or(GameType::Pictures), file.lines, file.format, path);
+    if (!type)
+        m_services.dialogs->showInformation(
+            QStringLiteral("Neither the folder nor the name of \"%1\" tells its game type, so it is shown as a "
+                           "Pictures game. Choose its type in Format \u2192 Game type.")
+                .arg(QFileInfo(path).fileName()));
     if (file.format.wasRichText)
         m_services.dialogs->showInformation(
             QStringLiteral("This game was saved as rich text (RTF). Its questions are shown as the game reads them; "
@@ -499,14 +532,17 @@ void GameEditor::addRows(const QVector<QStringList> &rows, const QString &source
             }
         }
         if (rows[row].size() > columns.size()) {
+            QStringList titles;
+            for (const FormColumn &column : columns)
+                titles << column.title;
             m_services.dialogs->showMessage(
-                QStringLiteral("%1, row %2 has %3 cells, but a %4 question has %5 columns (%6).\nNothing was added.")
+                QStringLiteral("%1, row %2 has %3 cells, but a %4 question has %5 columns: %6.\nNothing was added.")
                     .arg(source)
                     .arg(row + 1)
                     .arg(rows[row].size())
                     .arg(GameTypeCaption(m_type))
                     .arg(columns.size())
-                    .arg(columns.first().title + QStringLiteral(", ...")));
+                    .arg(titles.join(QStringLiteral(", "))));
             return;
         }
         lines << LineFromCells(m_type, rows[row]);
@@ -544,7 +580,7 @@ bool GameEditor::importCsvFile(const QString &path)
         return false;
     }
     const int before = m_model->rowCount();
-    addRows(ParseTableText(text, u','), QStringLiteral("\"%1\"").arg(QFileInfo(path).fileName()));
+    addRows(ParseTableText(text, CsvSeparator(text)), QStringLiteral("\"%1\"").arg(QFileInfo(path).fileName()));
     return m_model->rowCount() > before;
 }
 
@@ -655,8 +691,16 @@ bool GameEditor::usePicture(const QString &path)
             return false;
         }
     }
+    QStringList notes;
     if (const QString note = PictureSizeNote(picture.width(), picture.height()); !note.isEmpty())
-        m_services.dialogs->showInformation(note);
+        notes << note;
+    if (folder != PictureFilePath(m_programFolder, QString()))
+        notes << QStringLiteral("You may not write to the program's pictures folder, so the picture was copied to "
+                                "\"%1\". The game shows only pictures of the program's folder: ask whoever looks "
+                                "after the computers to copy it there.")
+                     .arg(folder);
+    if (!notes.isEmpty())
+        m_services.dialogs->showInformation(notes.join(QStringLiteral("\n\n")));
     m_model->setData(m_model->index(row, 0), name, Qt::EditRole);
     return true;
 }

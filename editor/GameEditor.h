@@ -38,10 +38,11 @@ public:
     // A new, empty game of the type (after asking about unsaved changes).
     void newGame(GameType type);
     // Opens a game file; its type is told by the folder it is in, else by
-    // the first letters of its name, else asked for through typeForFile.
+    // the first letters of its name, else it is shown as Pictures and the
+    // teacher is told to choose its type.
     bool openFile(const QString &path);
-    // The game's type when neither its folder nor its name tells it.
-    GameType typeForFile = GameType::Pictures;
+    // Reads the same questions as another game type's.
+    void setGameType(GameType type);
 
     bool save();
     bool saveAs();
@@ -109,6 +110,7 @@ private:
     QString m_path;
     GameFileFormat m_format;
     GameTableModel *m_model = nullptr;
+    QActionGroup *m_types = nullptr;
     QActionGroup *m_encodings = nullptr;
     QActionGroup *m_lineBreaks = nullptr;
     std::unique_ptr<QTemporaryDir> m_tryFolder;

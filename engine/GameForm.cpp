@@ -187,6 +187,12 @@ QVector<QStringList> ParseTableText(const QString &text, QChar separator)
     return rows;
 }
 
+QChar CsvSeparator(const QString &text)
+{
+    const QString firstLine = text.section(u'\n', 0, 0);
+    return firstLine.contains(u';') && !firstLine.contains(u',') ? u';' : u',';
+}
+
 QString PictureSizeNote(int width, int height)
 {
     // Within a quarter of the box either way the picture still looks framed.

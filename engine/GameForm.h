@@ -52,6 +52,11 @@ QString CellTextFault(const QString &text);
 // Empty rows are left out.
 QVector<QStringList> ParseTableText(const QString &text, QChar separator);
 
+// The cell separator of a CSV file: ";" when its first line holds semicolons
+// but no comma (spreadsheets in languages with a decimal comma save so),
+// else ",".
+QChar CsvSeparator(const QString &text);
+
 // What a teacher should know about a picture of this size, which the game
 // shows unscaled in a 200 x 200 pixel box: empty when it is near that size.
 QString PictureSizeNote(int width, int height);

@@ -62,6 +62,8 @@ private Q_SLOTS:
     void teacherGamesFolderFollowsTheProgramLayout();
     void tableText_data();
     void tableText();
+    void csvSeparator_data();
+    void csvSeparator();
     void pictureSizeNote_data();
     void pictureSizeNote();
     void gameTypeOfFile_data();
@@ -442,6 +444,22 @@ void TestEditorForm::tableText()
     QFETCH(QString, separator);
     QFETCH(QVector<QStringList>, rows);
     QCOMPARE(ParseTableText(text, separator.at(0)), rows);
+}
+
+void TestEditorForm::csvSeparator_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("separator");
+    QTest::newRow("commas") << "a,b;c\nd" << ",";
+    QTest::newRow("semicolons") << "a;b;c\nd,e" << ";";
+    QTest::newRow("one cell") << "a\n" << ",";
+}
+
+void TestEditorForm::csvSeparator()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, separator);
+    QCOMPARE(CsvSeparator(text), separator.at(0));
 }
 
 void TestEditorForm::pictureSizeNote_data()

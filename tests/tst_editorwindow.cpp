@@ -57,6 +57,7 @@ private Q_SLOTS:
     void newGameIsProposedWithItsPrefix();
     void unwritableFolderSavesToTheTeachersFolder();
     void pastedAndImportedRows();
+    void gameOfUnknownTypeGetsOneChosen();
     void rowWithABarIsRefusedWhole();
     void unsavedChangesAskedOnClose();
     void choosingAPicture();
@@ -293,6 +294,28 @@ void TestEditorWindow::pastedAndImportedRows()
     QCOMPARE(m_editor->model()->lines().last(), "said|stated|sang|shouted, loudly|wrote|He said \"no\".");
     m_editor->Undo->undo();
     QCOMPARE(m_editor->model()->rowCount(), 3);
+    // A sheet saved with semicolons, as spreadsheets do where the decimal point is a comma.
+    m_fixture->writeFile(QStringLiteral("semicolons.csv"), "big;large;small;tiny;odd;A big dog.\r\n");
+    QVERIFY(m_editor->importCsvFile(m_fixture->path(QStringLiteral("semicolons.csv"))));
+    QCOMPARE(m_editor->model()->lines().last(), "big|large|small|tiny|odd|A big dog.");
+}
+
+void TestEditorWindow::gameOfUnknownTypeGetsOneChosen()
+{
+    m_fixture->writeFile(QStringLiteral("Games 2.vesk"), "huge|big|tiny|quick|pale|It was huge.\r\n");
+    QVERIFY(m_editor->openFile(m_fixture->path(QStringLiteral("Games 2.vesk"))));
+    QCOMPARE(m_editor->gameType(), GameType::Pictures);
+    QVERIFY(m_fixture->dialogs.boxes.last().text.startsWith("Neither the folder nor the name of \"Games 2.vesk\""));
+    QVERIFY(!m_editor->model()->fitsTheForm(0));
+    m_editor->findChild<QAction *>(QStringLiteral("Synonyms"))->trigger();
+    QCOMPARE(m_editor->gameType(), GameType::Synonyms);
+    QVERIFY(m_editor->model()->fitsTheForm(0));
+    QTRY_COMPARE(m_editor->ProblemCount->text(), "No problems");
+    QVERIFY(!m_editor->isWindowModified());
+    // Saved, the name gets the type's prefix.
+    m_fixture->dialogs.saveAnswers << m_fixture->path(QStringLiteral("Games 2.vesk"));
+    QVERIFY(m_editor->saveAs());
+    QCOMPARE(QFileInfo(m_editor->filePath()).fileName(), "syn Games 2.vesk");
 }
 
 void TestEditorWindow::rowWithABarIsRefusedWhole()
@@ -304,8 +327,10 @@ void TestEditorWindow::rowWithABarIsRefusedWhole()
              "The pasted text, row 2, column \"Right word\": \"|\" separates the fields in the file and cannot be "
              "part of a field.\nNothing was added.");
     QVERIFY(!m_editor->pasteRows(QStringLiteral("a\tb\tc\td\te\tf\tg\th\ti\tj\n")));
-    QVERIFY(m_fixture->dialogs.boxes.last().text.startsWith("The pasted text, row 1 has 10 cells, but a Pictures "
-                                                            "question has 9 columns"));
+    QCOMPARE(m_fixture->dialogs.boxes.last().text,
+             "The pasted text, row 1 has 10 cells, but a Pictures question has 9 columns: Picture, Right word, "
+             "Other word 1, Other word 2, Other word 3, Other word 4, Other word 5, Other word 6, Other word 7.\n"
+             "Nothing was added.");
 }
 
 void TestEditorWindow::unsavedChangesAskedOnClose()
