@@ -86,12 +86,19 @@ GameEditor::GameEditor(const AppServices &services, QWidget *parent)
     Undo = new QUndoStack(this);
     setObjectName(QStringLiteral("GameEditor"));
     m_programFolder = TRegOptions(m_services.hives, *m_services.dialogs).GetLocation();
-    try {
-        m_checker = std::make_unique<ContentChecker>(m_programFolder);
-    } catch (const VeskError &error) {
-        // Without the program folder the questions cannot be checked against
-        // its word list and pictures; everything else works.
-        m_services.dialogs->showMessage(error.message() + QStringLiteral("\nQuestions are not checked."));
+    // Without the program folder the questions cannot be checked against its
+    // word list and pictures; everything else works.
+    const QString unchecked = QStringLiteral("\nQuestions are not checked until the program is installed again.");
+    if (m_programFolder.isEmpty()) {
+        m_services.dialogs->showMessage(QStringLiteral("No program folder is recorded in the machine hive \"%1\".")
+                                            .arg(m_services.hives.machine)
+                                        + unchecked);
+    } else {
+        try {
+            m_checker = std::make_unique<ContentChecker>(m_programFolder);
+        } catch (const VeskError &error) {
+            m_services.dialogs->showMessage(error.message() + unchecked);
+        }
     }
     buildMenus();
     buildCentre();

@@ -42,7 +42,6 @@ public:
     // Whether a row's line can be edited in the form's cells; a line the form
     // cannot show exactly is edited as stored only.
     bool fitsTheForm(int row) const;
-    const QVector<LineProblem> &problems(int row) const { return m_problems.at(row); }
     // The problems of a row as a teacher reads them: "Column: problem".
     QStringList problemTexts(int row) const;
     int problemCount() const { return m_problemCount; }

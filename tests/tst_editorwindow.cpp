@@ -61,6 +61,8 @@ private Q_SLOTS:
     void rowWithABarIsRefusedWhole();
     void unsavedChangesAskedOnClose();
     void choosingAPicture();
+    void withoutProgramFolderNothingIsChecked_data();
+    void withoutProgramFolderNothingIsChecked();
     void tryItShowsTheQuestionAndStoresNothing();
     void tryTheGameFromHere();
 
@@ -389,6 +391,28 @@ void TestEditorWindow::choosingAPicture()
     QVERIFY(!m_editor->usePicture(m_fixture->path(QStringLiteral("text.jpg"))));
     QVERIFY(m_fixture->dialogs.boxes.last().text.endsWith("it is not JPEG data."));
     QVERIFY(!QFileInfo::exists(m_fixture->path(QStringLiteral("exams/pictures/images/text.jpg"))));
+}
+
+void TestEditorWindow::withoutProgramFolderNothingIsChecked_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("none recorded") << "" << "No program folder is recorded in the machine hive";
+    QTest::newRow("missing") << "/nonexistent/vezezude" << "Cannot read the program folder \"/nonexistent/vezezude\"";
+}
+
+void TestEditorWindow::withoutProgramFolderNothingIsChecked()
+{
+    QFETCH(QString, location);
+    QFETCH(QString, message);
+    m_fixture->setLocation(location);
+    GameEditor editor(m_fixture->services);
+    QVERIFY(m_fixture->dialogs.boxes.last().text.startsWith(message));
+    QVERIFY(m_fixture->dialogs.boxes.last().text.endsWith("Questions are not checked until the program is "
+                                                          "installed again."));
+    QVERIFY(editor.openFile(m_fixture->path(QStringLiteral("exams/one/one animals 1.vesk"))));
+    QCOMPARE(editor.ProblemCount->text(), "No problems");
+    QVERIFY(editor.model()->rowCount() > 0);
 }
 
 void TestEditorWindow::tryItShowsTheQuestionAndStoresNothing()
