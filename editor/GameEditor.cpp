@@ -32,10 +32,15 @@
 #include <QUndoCommand>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace {
 
 const QString NewGameName = QStringLiteral("new game");
+
+// A line edit cuts its text at 32,767 characters by default; a question line
+// of a file may be longer and must come back whole.
+constexpr int LongestLine = std::numeric_limits<int>::max();
 
 // Cells commit every keystroke, so a question is checked as it is typed.
 class TypingDelegate : public QStyledItemDelegate
@@ -48,6 +53,7 @@ public:
     {
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+            line->setMaxLength(LongestLine);
             connect(line, &QLineEdit::textEdited, this, [this, line] {
                 Q_EMIT const_cast<TypingDelegate *>(this)->commitData(line);
             });
@@ -239,6 +245,7 @@ void GameEditor::buildCentre()
     StoredLine = new QLineEdit(centre);
     StoredLine->setObjectName(QStringLiteral("StoredLine"));
     StoredLine->setFont(QFont(QStringLiteral("monospace")));
+    StoredLine->setMaxLength(LongestLine);
     connect(StoredLine, &QLineEdit::textEdited, this, &GameEditor::storedLineEdited);
     layout->addWidget(StoredLine);
     LineProblems = new QLabel(centre);

@@ -17,7 +17,7 @@ const QColor ProblemBackground(255, 214, 214);
 const QColor AsStoredBackground(235, 235, 235);
 
 // The longest the checks of a file just opened hold up the event loop at a time.
-constexpr qint64 CheckSliceMs = 8;
+constexpr qint64 CheckSliceMs = 5;
 
 // Typing in one cell or in the line of one question makes one undo step.
 constexpr int LineEditId = 1;

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void problemsShowAtTheirCellAsTyped();
     void lineAsStoredAndFormStayInStep();
     void undoAndRedo();
+    void longLineComesBackWhole();
     void oddLineOpensInTheLineViewWithNothingLost();
     void shippedGamesSaveBackUnchanged();
     void encodingAndLineEndsKept();
@@ -174,6 +175,34 @@ void TestEditorWindow::undoAndRedo()
     m_editor->Undo->redo();
     QCOMPARE(m_editor->model()->lines(), (QStringList{"The|cat|sat.", "A|dog|ran."}));
     QVERIFY(m_editor->isWindowModified());
+}
+
+void TestEditorWindow::longLineComesBackWhole()
+{
+    // Longer than a line edit holds by default.
+    QStringList words;
+    for (int word = 0; word < 5000; ++word)
+        words << QStringLiteral("word%1").arg(word);
+    const QString story = words.join(u'|');
+    QVERIFY(story.size() > 40000);
+    const QString relative = QStringLiteral("exams/five/five long.vesk");
+    m_fixture->writeFile(relative, story.toUtf8() + "\r\n");
+    QVERIFY(m_editor->openFile(m_fixture->path(relative)));
+    QCOMPARE(m_editor->StoredLine->text(), story);
+    m_editor->StoredLine->setFocus();
+    m_editor->StoredLine->end(false);
+    QTest::keyClicks(m_editor->StoredLine, "|end.");
+    m_editor->selectQuestion(0);
+    m_editor->Table->setFocus();
+    m_editor->Table->edit(m_editor->Table->currentIndex());
+    auto *cell = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(cell);
+    QVERIFY(cell->text().endsWith("word4999 end."));
+    cell->end(false);
+    QTest::keyClicks(cell, " more");
+    QTest::keyClick(cell, Qt::Key_Return);
+    QVERIFY(m_editor->save());
+    QCOMPARE(fileBytes(m_fixture->path(relative)), story.toUtf8() + "|end.|more\r\n");
 }
 
 void TestEditorWindow::oddLineOpensInTheLineViewWithNothingLost()
