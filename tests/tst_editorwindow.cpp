@@ -100,8 +100,9 @@ void TestEditorWindow::typeIntoCell(int row, int column, const QString &text)
     m_editor->selectQuestion(row, column);
     m_editor->Table->setFocus();
     m_editor->Table->edit(m_editor->Table->currentIndex());
-    auto *cell = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    auto *cell = qobject_cast<QLineEdit *>(m_editor->Table->indexWidget(m_editor->Table->currentIndex()));
     QVERIFY(cell);
+    QCOMPARE(QApplication::focusWidget(), cell);
     cell->selectAll();
     QTest::keyClicks(cell, text);
     QTest::keyClick(cell, Qt::Key_Return);
@@ -225,9 +226,14 @@ void TestEditorWindow::oddLineOpensInTheLineViewWithNothingLost()
 
 void TestEditorWindow::shippedGamesSaveBackUnchanged()
 {
-    for (const QString &game : {SynonymsGame, QStringLiteral("exams/style/style formal 1.vesk"),
-                                QStringLiteral("exams/pictures/tests/pic animals 1.vesk")}) {
-        const QString path = m_fixture->path(game);
+    QStringList games;
+    for (int type = 0; type < GameTypeCount; ++type) {
+        const QString folder = m_fixture->programFolder() + GameTypeFolder(GameType(type));
+        for (const QString &name : GameFileNames(folder))
+            games << folder + u'/' + name;
+    }
+    QVERIFY(games.size() >= GameTypeCount);
+    for (const QString &path : games) {
         const QByteArray before = fileBytes(path);
         QVERIFY(m_editor->openFile(path));
         QTRY_COMPARE(m_editor->ProblemCount->text(), "No problems");
