@@ -10,12 +10,14 @@
 #include "GameTableModel.h"
 #include "RegistryUnit.h"
 #include "VeskUnit.h"
-#include "support/ProgramFixture.h"
+#include "support/ProgramWindows.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
+#include <QTabBar>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTableView>
@@ -66,6 +68,8 @@ private Q_SLOTS:
     void withoutProgramFolderNothingIsChecked();
     void tryItShowsTheQuestionAndStoresNothing();
     void tryTheGameFromHere();
+    void triedQuestionLooksAsInTheGame_data();
+    void triedQuestionLooksAsInTheGame();
 
 private:
     void typeIntoCell(int row, int column, const QString &text);
@@ -493,6 +497,51 @@ void TestEditorWindow::tryTheGameFromHere()
     // Closing the editor closes the game tried.
     QVERIFY(m_editor->close());
     QTRY_VERIFY(!game);
+}
+
+void TestEditorWindow::triedQuestionLooksAsInTheGame_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("game");
+    QTest::newRow("pictures") << int(GameType::Pictures) << "pic animals 1.vesk";
+    QTest::newRow("five words") << int(GameType::FiveWords) << "five sea 1.vesk";
+    QTest::newRow("phrase style") << int(GameType::PhraseStyle) << "style formal 1.vesk";
+}
+
+// The first question of a shipped game, started in the program by a pupil
+// and tried in the editor with the same random seed, shows the same.
+void TestEditorWindow::triedQuestionLooksAsInTheGame()
+{
+    QFETCH(int, type);
+    QFETCH(QString, game);
+    auto screen = [](TVESKForm &form) {
+        QStringList shown;
+        for (int box = 1; box <= 9; ++box)
+            shown << form.ans[size_t(box)]->text();
+        shown << form.InstructionLabels[size_t(form.activeGameType())]->text();
+        for (QTextEdit *text : {form.FillInRichEdit, form.SynonymRichEdit, form.EmotiveRichEdit, form.StyleRichEdit})
+            shown << (text ? text->toHtml() : QString());
+        shown << QString::number(form.ImageY31->isVisible());
+        return shown;
+    };
+
+    ProgramWindows pupil(*m_fixture);
+    pupil.start();
+    pupil.choosePlayer(QStringLiteral("Anna"));
+    pupil.form->VeskPageControl->setCurrentIndex(type);
+    pupil.form->GameFileListBox->setCurrentItem(
+        pupil.form->GameFileListBox->findItems(game, Qt::MatchExactly).value(0));
+    QTest::mousePress(pupil.form->NewClickFlash, Qt::LeftButton, {}, QPoint(50, 50));
+    QCoreApplication::processEvents();
+    QVERIFY(pupil.form->engine().GameRunning);
+
+    QVERIFY(m_editor->openFile(m_fixture->programFolder() + GameTypeFolder(GameType(type)) + u'/' + game));
+    m_editor->selectQuestion(0);
+    m_editor->tryQuestion();
+    QPointer<TVESKForm> tried = m_editor->tryWindow();
+    QTRY_VERIFY(tried && tried->engine().GameRunning);
+    QVERIFY(!tried->ans[1]->text().isEmpty());
+    QCOMPARE(screen(*tried), screen(*pupil.form));
 }
 
 QTEST_MAIN(TestEditorWindow)
