@@ -494,6 +494,10 @@ bool GameEditor::saveTo(const QString &path)
             QStringLiteral("You may not write to the folder \"%1\" (the program folder is usually read-only for "
                            "teachers).\nThe game is saved in your own games folder instead:\n%2")
                 .arg(file.absolutePath(), target));
+        if (target != m_path && QFileInfo::exists(target)
+            && !m_services.dialogs->confirm(
+                QStringLiteral("Your games folder already holds a game named \"%1\".\nReplace it?").arg(file.fileName())))
+            return false;
     }
     if (m_format.wasRichText) {
         m_format = GameFileFormat();

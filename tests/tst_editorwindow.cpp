@@ -95,7 +95,7 @@ void TestEditorWindow::cleanup()
     // Whatever is left unsaved is dropped without asking.
     m_editor->Undo->setClean();
     m_editor.reset();
-    QDir(TeacherGamesFolder(GameType::Pictures) + QStringLiteral("/../../..")).removeRecursively();
+    QDir(QDir::cleanPath(TeacherGamesFolder(GameType::Pictures) + QStringLiteral("/../../.."))).removeRecursively();
     m_fixture.reset();
 }
 
@@ -319,6 +319,17 @@ void TestEditorWindow::unwritableFolderSavesToTheTeachersFolder()
     QCOMPARE(fileBytes(saved), QByteArray("The|cat|sat.\r\n"));
     QCOMPARE(m_fixture->dialogs.boxes.last().kind, ScriptedDialogs::Kind::Information);
     QVERIFY(m_fixture->dialogs.boxes.last().text.contains(saved));
+
+    // Another game of that name there is not replaced without asking.
+    m_editor->newGame(GameType::OneWord);
+    typeIntoCell(0, 0, QStringLiteral("A dog ran."));
+    m_fixture->dialogs.saveAnswers << QStringLiteral("/nonexistent/vezezude/one cats.vesk");
+    m_fixture->dialogs.confirmAnswers << false;
+    QVERIFY(!m_editor->save());
+    QCOMPARE(m_fixture->dialogs.boxes.last().text,
+             "Your games folder already holds a game named \"one cats.vesk\".\nReplace it?");
+    QCOMPARE(fileBytes(saved), QByteArray("The|cat|sat.\r\n"));
+    QVERIFY(m_editor->isWindowModified());
 }
 
 void TestEditorWindow::pastedAndImportedRows()
