@@ -115,6 +115,10 @@ GameEditor::GameEditor(const AppServices &services, QWidget *parent)
 
 GameEditor::~GameEditor()
 {
+    // A cell still open for typing would commit as it loses the focus to a
+    // window half gone; what it holds is in the model already, keystroke by
+    // keystroke, so it is let go without a commit.
+    Table->reset();
     if (m_tryWindow)
         delete m_tryWindow.data();
 }

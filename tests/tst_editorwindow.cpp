@@ -20,6 +20,7 @@
 #include <QTabBar>
 #include <QLineEdit>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTextEdit>
 #include <QUndoStack>
@@ -49,6 +50,7 @@ private Q_SLOTS:
 
     void typingAQuestionWritesItsLine();
     void problemsShowAtTheirCellAsTyped();
+    void barTypedIntoACellIsRefused();
     void lineAsStoredAndFormStayInStep();
     void undoAndRedo();
     void longLineComesBackWhole();
@@ -151,6 +153,15 @@ void TestEditorWindow::problemsShowAtTheirCellAsTyped()
     QTest::keyClicks(cell, "huge");
     QCOMPARE(m_editor->ProblemCount->text(), "No problems");
     QVERIFY(!word.data(Qt::BackgroundRole).isValid());
+}
+
+void TestEditorWindow::barTypedIntoACellIsRefused()
+{
+    m_editor->newGame(GameType::Pictures);
+    typeIntoCell(0, 1, QStringLiteral("dog|cat"));
+    QCOMPARE(m_editor->model()->lines().first(), "|dog|||||||");
+    QCOMPARE(m_editor->statusBar()->currentMessage(),
+             "\"|\" separates the fields in the file and cannot be part of a field");
 }
 
 void TestEditorWindow::lineAsStoredAndFormStayInStep()
