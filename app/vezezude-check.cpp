@@ -66,6 +66,7 @@ public:
     }
     void showInstallationError(const QString &text) override { print(text); }
     std::optional<QString> askSaveFileName(const SaveFileRequest &) override { return std::nullopt; }
+    std::optional<QString> askOpenFileName(const QString &, const QString &) override { return std::nullopt; }
     std::optional<QString> askFolder(const QString &) override { return std::nullopt; }
     std::optional<QString> askPassword(const QString &) override { return std::nullopt; }
 

@@ -44,12 +44,12 @@ int lineOfByte(const QByteArray &bytes, qsizetype offset)
     return line;
 }
 
-QStringList emptyFields(const TFields &fields, const QVector<int> &mustHoldText)
+QVector<LineProblem> emptyFields(const TFields &fields, const QVector<int> &mustHoldText)
 {
-    QStringList problems;
+    QVector<LineProblem> problems;
     for (const int field : mustHoldText) {
         if (fields[field].isEmpty())
-            problems << QStringLiteral("field %1 is empty").arg(field);
+            problems.append({field, QStringLiteral("field %1 is empty").arg(field)});
     }
     return problems;
 }
@@ -68,20 +68,21 @@ QString fieldCountProblem(const QString &whatIsNeeded, int needed, int count)
 }
 
 // Choices of one question that the pupil would see twice: the first field
-// of each repeated choice is named with its twin. shown gives the text a
-// field is shown as; empty choices are reported on their own.
+// of each repeated choice is named with its twin, and the problem stands at
+// the twin. shown gives the text a field is shown as; empty choices are
+// reported on their own.
 template<typename Shown>
-QStringList sameChoices(const TFields &fields, const QVector<int> &choiceFields, Shown shown)
+QVector<LineProblem> sameChoices(const TFields &fields, const QVector<int> &choiceFields, Shown shown)
 {
-    QStringList problems;
+    QVector<LineProblem> problems;
     for (int i = 0; i < choiceFields.size(); ++i) {
         const QString choice = shown(fields[choiceFields[i]]);
         for (int j = i + 1; j < choiceFields.size() && !choice.isEmpty(); ++j) {
             if (shown(fields[choiceFields[j]]) == choice) {
-                problems << QStringLiteral("fields %1 and %2 show the same choice \"%3\"")
-                                .arg(choiceFields[i])
-                                .arg(choiceFields[j])
-                                .arg(choice);
+                problems.append({choiceFields[j], QStringLiteral("fields %1 and %2 show the same choice \"%3\"")
+                                                      .arg(choiceFields[i])
+                                                      .arg(choiceFields[j])
+                                                      .arg(choice)});
                 break;
             }
         }
@@ -94,57 +95,62 @@ QString asWritten(const QString &field)
     return field;
 }
 
-QStringList fiveWordsProblems(const TFields &fields)
+QVector<LineProblem> fiveWordsProblems(const TFields &fields)
 {
-    QStringList problems;
+    QVector<LineProblem> problems;
     for (int field = 0; field < std::min(fields.count, MaxFields); ++field) {
         if (fields[field].contains(BlankText))
-            problems << QStringLiteral("field %1 holds \"%2\", which the game would take for a blank")
-                            .arg(field)
-                            .arg(BlankText);
+            problems.append({field, QStringLiteral("field %1 holds \"%2\", which the game would take for a blank")
+                                        .arg(field)
+                                        .arg(BlankText)});
     }
     return problems;
 }
 
-QStringList synonymsProblems(const TFields &fields)
+QVector<LineProblem> synonymsProblems(const TFields &fields)
 {
     const int needed = SynonymsSentenceField + 1;
     if (fields.count < needed)
-        return {fieldCountProblem(QStringLiteral("the word to underline, four choices and the sentence"), needed,
-                                  fields.count)};
-    QStringList problems = emptyFields(fields, fieldRange(0, SynonymsSentenceField));
+        return {{WholeLine, fieldCountProblem(QStringLiteral("the word to underline, four choices and the sentence"),
+                                              needed, fields.count)}};
+    QVector<LineProblem> problems = emptyFields(fields, fieldRange(0, SynonymsSentenceField));
     const QString &word = fields[0];
     const QString &sentence = fields[SynonymsSentenceField];
     if (!word.isEmpty() && !sentence.isEmpty() && UnderlinePhrase(GameType::Synonyms, sentence, word).isEmpty())
-        problems << QStringLiteral("\"%1\" (field 0) is not a whole word of the sentence with the same capitals, "
-                                   "so nothing would be underlined")
-                        .arg(word);
+        problems.append({0, QStringLiteral("\"%1\" (field 0) is not a whole word of the sentence with the same "
+                                           "capitals, so nothing would be underlined")
+                                .arg(word)});
     problems << sameChoices(fields, fieldRange(1, SynonymsChoices), asWritten);
     return problems;
 }
 
-QStringList emotiveWordProblems(const TFields &fields)
+QVector<LineProblem> emotiveWordProblems(const TFields &fields)
 {
     const QString &emotiveWord = fields[0];
     if (emotiveWord.isEmpty())
         return emptyFields(fields, {0});
-    QStringList problems;
+    QVector<LineProblem> problems;
     bool inPassage = false;
     QStringList otherCapitals;
+    QVector<int> otherCapitalsFields;
     for (int field = 1; field < std::min(fields.count, MaxFields); ++field) {
         const QString word = TrimToLetters(fields[field]);
         inPassage = inPassage || word == emotiveWord;
         // Such a word is a wrong choice the builder may offer beside the right one.
         if (word != emotiveWord && word.size() >= MinEmotiveChoiceLength
-            && word.compare(emotiveWord, Qt::CaseInsensitive) == 0 && !otherCapitals.contains(word))
+            && word.compare(emotiveWord, Qt::CaseInsensitive) == 0 && !otherCapitals.contains(word)) {
             otherCapitals << word;
+            otherCapitalsFields << field;
+        }
     }
     if (!inPassage)
-        problems << QStringLiteral("the emotive word \"%1\" (field 0) is not a word of the passage").arg(emotiveWord);
-    for (const QString &word : otherCapitals)
-        problems << QStringLiteral("the passage holds \"%1\", which differs from the emotive word only in its "
-                                   "capitals and may be offered as a wrong choice")
-                        .arg(word);
+        problems.append(
+            {0, QStringLiteral("the emotive word \"%1\" (field 0) is not a word of the passage").arg(emotiveWord)});
+    for (int i = 0; i < otherCapitals.size(); ++i)
+        problems.append({otherCapitalsFields[i],
+                         QStringLiteral("the passage holds \"%1\", which differs from the emotive word only in its "
+                                        "capitals and may be offered as a wrong choice")
+                             .arg(otherCapitals[i])});
     return problems;
 }
 
@@ -201,13 +207,13 @@ QVector<int> phrasesFoundEarlier(const TFields &fields, const QVector<int> &skip
     return found;
 }
 
-QStringList phraseStyleProblems(const TFields &fields)
+QVector<LineProblem> phraseStyleProblems(const TFields &fields)
 {
     if (fields.count < StyleFieldCount)
-        return {fieldCountProblem(QStringLiteral("the text, three choice points of three phrases and the closing "
-                                                 "text"),
-                                  StyleFieldCount, fields.count)};
-    QStringList problems;
+        return {{WholeLine, fieldCountProblem(QStringLiteral("the text, three choice points of three phrases and "
+                                                             "the closing text"),
+                                              StyleFieldCount, fields.count)}};
+    QVector<LineProblem> problems;
     QVector<int> skipped;
     for (int point = 1; point <= ChoicePointsPerText; ++point) {
         QVector<int> phrases;
@@ -223,10 +229,10 @@ QStringList phraseStyleProblems(const TFields &fields)
         }
     }
     for (const int field : phrasesFoundEarlier(fields, skipped))
-        problems << QStringLiteral("the phrase \"%1\" (field %2) can be found earlier in the text than its own "
-                                   "place, so the wrong words would be underlined")
-                        .arg(fields[field])
-                        .arg(field);
+        problems.append({field, QStringLiteral("the phrase \"%1\" (field %2) can be found earlier in the text than "
+                                               "its own place, so the wrong words would be underlined")
+                                    .arg(fields[field])
+                                    .arg(field)});
     return problems;
 }
 
@@ -306,21 +312,31 @@ void ContentChecker::checkGameFile(GameType type, const QString &relativePath, C
 
 QStringList ContentChecker::lineProblems(GameType type, const GameText &text, int index) const
 {
-    QStringList problems;
+    QStringList texts;
+    for (const LineProblem &problem : lineProblemsAtFields(type, text, index))
+        texts << problem.text;
+    return texts;
+}
+
+QVector<LineProblem> ContentChecker::lineProblemsAtFields(GameType type, const GameText &text, int index) const
+{
+    QVector<LineProblem> problems;
     const int writtenLength = text.writtenLength(index);
     if (writtenLength > MaxLineLength)
-        problems << QStringLiteral("the line is %1 characters long; only the first %2 are read")
-                        .arg(writtenLength)
-                        .arg(MaxLineLength);
+        problems.append({WholeLine, QStringLiteral("the line is %1 characters long; only the first %2 are read")
+                                        .arg(writtenLength)
+                                        .arg(MaxLineLength)});
     const QString line = text.line(index);
     const int fieldsWritten = int(line.count(u'|')) + 1;
     if (fieldsWritten > MaxFields)
-        problems << QStringLiteral("the line has %1 fields; only the first %2 are read").arg(fieldsWritten).arg(MaxFields);
+        problems.append({WholeLine, QStringLiteral("the line has %1 fields; only the first %2 are read")
+                                        .arg(fieldsWritten)
+                                        .arg(MaxFields)});
 
     const TFields fields = SplitFields(line);
     const QString fault = LineFault(type, fields, m_wordList);
     if (!fault.isEmpty())
-        problems << fault;
+        problems.append({LineFaultField(type), fault});
     switch (type) {
     case GameType::Pictures:
         problems << picturesProblems(fields);
@@ -343,30 +359,50 @@ QStringList ContentChecker::lineProblems(GameType type, const GameText &text, in
     return problems;
 }
 
-QStringList ContentChecker::picturesProblems(const TFields &fields) const
+QVector<LineProblem> ContentChecker::picturesProblems(const TFields &fields) const
 {
-    QStringList problems;
+    QVector<LineProblem> problems;
     const int needed = 1 + PicturesAnswerWords;
     if (fields.count < needed)
-        problems << fieldCountProblem(QStringLiteral("a picture and eight answer words"), needed, fields.count)
-                        + QStringLiteral(", so answer boxes would stay empty");
+        problems.append({WholeLine, fieldCountProblem(QStringLiteral("a picture and eight answer words"), needed,
+                                                      fields.count)
+                                        + QStringLiteral(", so answer boxes would stay empty")});
     else
         problems << emptyFields(fields, fieldRange(0, PicturesAnswerWords));
     const QString &picture = fields[0];
     if (const QString fault = PictureNameFault(picture); !fault.isEmpty()) {
-        problems << fault;
+        problems.append({0, fault});
     } else if (!picture.isEmpty()) {
-        try {
-            LoadJpegFile(PictureFilePath(m_folder, picture));
-        } catch (const VeskError &error) {
-            problems << withRelativePaths(error.message());
-        }
+        if (const QString fault = pictureFault(picture); !fault.isEmpty())
+            problems.append({0, fault});
     }
     if (!fields[PicturesCheckField].isEmpty())
-        problems << QStringLiteral("field %1 is not empty, so the program reports an error in the file")
-                        .arg(PicturesCheckField);
+        problems.append({PicturesCheckField,
+                         QStringLiteral("field %1 is not empty, so the program reports an error in the file")
+                             .arg(PicturesCheckField)});
     problems << sameChoices(fields, fieldRange(1, PicturesAnswerWords), TrimToLetters);
     return problems;
+}
+
+QString ContentChecker::pictureFault(const QString &picture) const
+{
+    // Many lines name the same picture; it is decoded again only when the
+    // file changed since.
+    const QString path = PictureFilePath(m_folder, picture);
+    const QFileInfo file(path);
+    const PictureVerdict seen{file.exists(), file.size(), file.lastModified(), QString()};
+    const auto known = m_pictures.constFind(path);
+    if (known != m_pictures.constEnd() && known->exists == seen.exists && known->size == seen.size
+        && known->modified == seen.modified)
+        return known->fault;
+    PictureVerdict verdict = seen;
+    try {
+        LoadJpegFile(path);
+    } catch (const VeskError &error) {
+        verdict.fault = withRelativePaths(error.message());
+    }
+    m_pictures.insert(path, verdict);
+    return verdict.fault;
 }
 
 std::optional<QByteArray> ContentChecker::readText(const QString &relativePath,

@@ -2,9 +2,12 @@
 // Copyright (C) 2026 The VEZEZude developers
 #pragma once
 
+#include "ContentChecks.h"
 #include "GameType.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -22,6 +25,13 @@ struct ContentProblem
 
     // "FILE:LINE: TEXT", or "FILE: TEXT" for the file as a whole.
     QString toString() const;
+};
+
+// One problem of a question line and the field it stands at.
+struct LineProblem
+{
+    int field = WholeLine; // counted from 0, or WholeLine
+    QString text;
 };
 
 struct ContentReport
@@ -55,10 +65,15 @@ public:
 
     // The problems of line index of a game file of the given type.
     QStringList lineProblems(GameType type, const GameText &text, int index) const;
+    // The same problems, each with the field it stands at, for showing them
+    // beside the field where a teacher types it.
+    QVector<LineProblem> lineProblemsAtFields(GameType type, const GameText &text, int index) const;
 
 private:
     void checkGameFile(GameType type, const QString &relativePath, ContentReport &report) const;
-    QStringList picturesProblems(const TFields &fields) const;
+    QVector<LineProblem> picturesProblems(const TFields &fields) const;
+    // Why a picture of the images folder cannot be shown, or an empty string.
+    QString pictureFault(const QString &picture) const;
     // The bytes of a text file, or nothing when it cannot be read; adds the
     // reason it cannot be read, or the first sign that it is not text.
     std::optional<QByteArray> readText(const QString &relativePath, QVector<ContentProblem> &problems) const;
@@ -71,4 +86,13 @@ private:
     QStringList m_wordList;
     QVector<ContentProblem> m_wordListProblems;
     bool m_wordListFound = false;
+
+    struct PictureVerdict
+    {
+        bool exists = false;
+        qint64 size = 0;
+        QDateTime modified;
+        QString fault;
+    };
+    mutable QHash<QString, PictureVerdict> m_pictures;
 };

@@ -114,3 +114,8 @@ QString LineFault(GameType type, const TFields &fields, const QStringList &wordL
     }
     return {};
 }
+
+int LineFaultField(GameType type)
+{
+    return type == GameType::EmotiveWord ? 1 : 0;
+}

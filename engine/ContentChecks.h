@@ -72,3 +72,12 @@ QString StyleText(const TFields &fields, const StylePhrases &phrases,
 // verdict never depends on the draws. Pictures, Synonyms and Phrase Style
 // lines pick nothing at random and always pass.
 QString LineFault(GameType type, const TFields &fields, const QStringList &wordList);
+
+// Where a problem of a question line stands when it concerns the line as a
+// whole rather than one field.
+constexpr int WholeLine = -1;
+
+// The field a LineFault of the game type stands at: the first word of the
+// words it is about, the passage of Emotive Word (whose wrong choices come
+// from it) or the sentence or story of One Word and Five Words.
+int LineFaultField(GameType type);

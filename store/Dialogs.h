@@ -41,6 +41,10 @@ public:
     // The file chosen in a save dialog, or nothing when the user cancelled.
     // The dialog does not warn about an existing file: the caller asks.
     virtual std::optional<QString> askSaveFileName(const SaveFileRequest &request) = 0;
+    // An existing file chosen in an open dialog titled title that offers
+    // the files matching filter (in the form of SaveFileRequest::filter),
+    // or nothing when the user cancelled.
+    virtual std::optional<QString> askOpenFileName(const QString &title, const QString &filter) = 0;
     // A folder chosen in a folder dialog titled title, or nothing when the
     // user cancelled.
     virtual std::optional<QString> askFolder(const QString &title) = 0;

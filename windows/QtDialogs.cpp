@@ -98,6 +98,16 @@ std::optional<QString> QtDialogs::askSaveFileName(const SaveFileRequest &request
     return dialog.selectedFiles().constFirst();
 }
 
+std::optional<QString> QtDialogs::askOpenFileName(const QString &title, const QString &filter)
+{
+    QFileDialog dialog(OwnerWindow(), title, QString(), filter);
+    KeepAboveTheProgram(dialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
 std::optional<QString> QtDialogs::askFolder(const QString &title)
 {
     QFileDialog dialog(OwnerWindow(), title);

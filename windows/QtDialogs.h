@@ -14,6 +14,7 @@ public:
     bool confirm(const QString &text) override;
     void showInstallationError(const QString &text) override;
     std::optional<QString> askSaveFileName(const SaveFileRequest &request) override;
+    std::optional<QString> askOpenFileName(const QString &title, const QString &filter) override;
     std::optional<QString> askFolder(const QString &title) override;
     std::optional<QString> askPassword(const QString &text) override;
 };

@@ -665,6 +665,14 @@ void TVESKForm::NewGame()
     m_engine.NewGame(m_gameListFolder + u'/' + selected->text());
 }
 
+void TVESKForm::TryOut(GameType type, const QString &gameFilePath)
+{
+    m_tryingOut = true;
+    selectTabQuietly(int(type));
+    VeskPageControlChange(int(type));
+    m_engine.NewGame(gameFilePath);
+}
+
 void TVESKForm::GameTimerTimer()
 {
     TCL->setText(m_engine.GameTimerTimer());
@@ -713,6 +721,8 @@ void TVESKForm::GameOver(const Attempt &attempt)
 {
     // The engine has stopped the clock and the game already.
     m_services.dialogs->showInformation(QStringLiteral("Congratulations!\nThe Game is Over\nPlay another game!"));
+    if (m_tryingOut)
+        return;
     // The attempt goes with the result when the result is written, and on
     // its own when the stored result stays.
     if (recordResult(attempt))
@@ -757,7 +767,8 @@ bool TVESKForm::recordResult(const Attempt &attempt)
 
 void TVESKForm::keepLeftAttempt(const Attempt &attempt)
 {
-    keepAttempt(attempt);
+    if (!m_tryingOut)
+        keepAttempt(attempt);
 }
 
 void TVESKForm::keepAttempt(const Attempt &attempt)

@@ -48,6 +48,11 @@ public:
     // window. Runs once, from the event loop right after the first show.
     void FormShow();
 
+    // Plays a game file of the given type as a pupil would see it, for a
+    // teacher trying out a game: from then on the window keeps no result and
+    // no attempt. Call it once start-up has run (after the first show).
+    void TryOut(GameType type, const QString &gameFilePath);
+
     // Commands.
     void NewGame();
     void GameTimerTimer();
@@ -166,6 +171,7 @@ private:
     QStackedWidget *m_sheets = nullptr;
     QString m_gameListFolder;
     bool m_shownOnce = false;
+    bool m_tryingOut = false;
     TPlayerForm *PlayerForm = nullptr;
 };
 

@@ -14,7 +14,7 @@
 class ScriptedDialogs : public Dialogs
 {
 public:
-    enum class Kind { Message, Information, Confirm, InstallationError, SaveFile, Folder, Password };
+    enum class Kind { Message, Information, Confirm, InstallationError, SaveFile, Folder, Password, OpenFile };
 
     struct Box
     {
@@ -34,8 +34,9 @@ public:
     QList<bool> confirmAnswers;
     // A path, or nothing for Cancel.
     QList<std::optional<QString>> saveAnswers;
-    // A folder or a password, or nothing for Cancel.
+    // A folder, a file to open or a password, or nothing for Cancel.
     QList<std::optional<QString>> folderAnswers;
+    QList<std::optional<QString>> openAnswers;
     QList<std::optional<QString>> passwordAnswers;
 
     void showMessage(const QString &text) override
@@ -70,6 +71,16 @@ public:
         return saveAnswers.takeFirst();
     }
 
+    std::optional<QString> askOpenFileName(const QString &title, const QString &) override
+    {
+        boxes.append({Kind::OpenFile, title, QString()});
+        if (openAnswers.isEmpty()) {
+            failUnscripted("open dialog", title);
+            return std::nullopt;
+        }
+        return openAnswers.takeFirst();
+    }
+
     std::optional<QString> askFolder(const QString &title) override
     {
         boxes.append({Kind::Folder, title, QString()});
@@ -99,7 +110,7 @@ private:
 
 inline char *toString(const ScriptedDialogs::Box &box)
 {
-    static const char *const kinds[] = {"Message", "Information", "Confirm", "InstallationError", "SaveFile", "Folder", "Password"};
+    static const char *const kinds[] = {"Message", "Information", "Confirm", "InstallationError", "SaveFile", "Folder", "Password", "OpenFile"};
     const QByteArray text = QByteArray(kinds[int(box.kind)]) + " [" + box.caption.toUtf8() + "] "
                             + box.text.toUtf8();
     return qstrdup(text.constData());
