@@ -349,7 +349,9 @@ void GameEditor::setGameType(GameType type)
     // The same lines read as another type's questions; the undo history
     // belongs to the old form and goes, but unsaved changes stay unsaved.
     const bool modified = !Undo->isClean();
-    startGame(type, m_model->lines(), m_format, m_path);
+    // A copy: the lines belong to the model that startGame replaces.
+    const QStringList lines = m_model->lines();
+    startGame(type, lines, m_format, m_path);
     if (modified)
         Undo->resetClean();
     updateTitle();
