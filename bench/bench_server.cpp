@@ -308,7 +308,7 @@ void load(SchoolServer &school, int attempts)
                CASE WHEN s <= a.right_count THEN format('word %s', s) ELSE 'another word' END, format('word %s', s)
         FROM vezezude.attempts a, generate_series(1, $1::integer) AS s)", {AnswersPerAttempt});
     exec(server, database, "ALTER TABLE vezezude.answers ADD PRIMARY KEY (attempt_no, seq)");
-    exec(server, database, ServerSql::FillFirstAnswers);
+    exec(server, database, ServerSql::FillPupilQuestions);
     exec(server, database, R"(
         INSERT INTO vezezude.totals (pupil_no, game_type, games, right_count, wrong_count, last_played)
         SELECT pupil_no, game_type, count(*), sum(right_count), sum(wrong_count), max(ended_at)
@@ -336,7 +336,7 @@ void timed(const char *what, Call call)
     std::printf("  %-58s %8.1f ms (first %.1f ms)\n", what, median(samples), first);
 }
 
-void reports(SchoolServer &school)
+void reports(SchoolServer &school, int attempts)
 {
     ClassServer teacher(school.connectionAs(QStringLiteral("teacher")));
     ReportFilter oneClass;
@@ -382,7 +382,11 @@ void reports(SchoolServer &school)
     timed("vezezude-class report", command({"report"}));
 
     std::printf("what the teacher's window reads:\n");
-    timed("one pupil's progress (1,000 games, 20,000 answers)",
+    const QByteArray pupilsShare = QStringLiteral("one pupil's progress (%L1 games, %L2 answers)")
+                                       .arg(attempts / Pupils)
+                                       .arg(qint64(attempts / Pupils) * AnswersPerAttempt)
+                                       .toUtf8();
+    timed(pupilsShare.constData(),
          [&] { teacher.progress({QStringLiteral("Pupil 215"), QStringLiteral("pupils")}); });
     const QString className = oneClass.className;
     const ClassPeriod thisWeek{QDateTime::currentDateTimeUtc().addDays(-7), {}};
@@ -423,7 +427,7 @@ int main(int argc, char *argv[])
         if (!school.newDatabase())
             fail(school.error());
         load(school, attempts);
-        reports(school);
+        reports(school, attempts);
     } catch (const ServerError &error) {
         fail(error.message());
     }
