@@ -41,7 +41,7 @@ const char *const Fill[] = {
     R"(INSERT INTO vezezude.totals
        SELECT pupil_no, game_type, count(*), sum(right_count), sum(wrong_count), max(ended_at)
        FROM vezezude.attempts GROUP BY 1, 2)",
-    ServerSql::FillFirstAnswers,
+    ServerSql::FillPupilQuestions,
     "ANALYZE",
 };
 

@@ -308,7 +308,7 @@ void load(SchoolServer &school, int attempts)
                CASE WHEN s <= a.right_count THEN format('word %s', s) ELSE 'another word' END, format('word %s', s)
         FROM vezezude.attempts a, generate_series(1, $1::integer) AS s)", {AnswersPerAttempt});
     exec(server, database, "ALTER TABLE vezezude.answers ADD PRIMARY KEY (attempt_no, seq)");
-    exec(server, database, ServerSql::FillFirstAnswers);
+    exec(server, database, ServerSql::FillPupilQuestions);
     exec(server, database, R"(
         INSERT INTO vezezude.totals (pupil_no, game_type, games, right_count, wrong_count, last_played)
         SELECT pupil_no, game_type, count(*), sum(right_count), sum(wrong_count), max(ended_at)

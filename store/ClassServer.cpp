@@ -373,9 +373,6 @@ ProgressData ClassServer::progress(const ClassPupil &pupil)
     requireUsableSchema();
     ProgressData progress;
     PgTransaction transaction(m_connection);
-    // A pupil of thousands of games has answers by the hundred thousand to
-    // sum per question: sorted in memory rather than on disk.
-    m_connection.exec(ServerSql::RoomToSort);
     const PgResult attempts = m_connection.exec(ServerSql::PupilAttempts, {pupil.player, pupil.account});
     for (int row = 0; row < attempts.rows(); ++row) {
         progress.attempts.append({attempts.text(row, 0), gameTypeAt(attempts, row, 1), attempts.text(row, 2),

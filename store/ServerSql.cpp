@@ -21,16 +21,20 @@
 
 namespace ServerSql {
 
-// Each pupil's first answer to each question, from the answers stored: when
-// the table is first made, and after a bulk load.
-const char *const FillFirstAnswers = R"sql(
-INSERT INTO vezezude.first_answers
-SELECT DISTINCT ON (a.pupil_no, a.game_type, left(a.game_file, 255), n.line, n.point)
-       a.pupil_no, a.game_type, left(a.game_file, 255), n.line, n.point, a.ended_at, n.choices,
-       left(n.caption, 4094), left(n.right_caption, 4094), n.is_right
+// Sums up each pupil's answers per question, as record_attempt keeps them:
+// when the table is first made, and after a bulk load.
+const char *const FillPupilQuestions = R"sql(
+INSERT INTO vezezude.pupil_questions
+SELECT a.pupil_no, a.game_type, left(a.game_file, 255), n.line, n.point,
+       (array_agg(a.ended_at ORDER BY a.ended_at, n.seq))[1], (array_agg(n.choices ORDER BY a.ended_at, n.seq))[1],
+       (array_agg(left(n.caption, 4094) ORDER BY a.ended_at, n.seq))[1],
+       (array_agg(left(n.right_caption, 4094) ORDER BY a.ended_at, n.seq))[1],
+       (array_agg(n.is_right ORDER BY a.ended_at, n.seq))[1],
+       max(a.ended_at), (array_agg(left(n.right_caption, 4094) ORDER BY a.ended_at DESC, n.seq DESC))[1],
+       count(*), count(*) FILTER (WHERE NOT n.is_right)
 FROM vezezude.answers n
 JOIN vezezude.attempts a USING (attempt_no)
-ORDER BY a.pupil_no, a.game_type, left(a.game_file, 255), n.line, n.point, a.ended_at, n.seq)sql";
+GROUP BY a.pupil_no, a.game_type, left(a.game_file, 255), n.line, n.point)sql";
 
 const QVector<Migration> &Migrations()
 {
@@ -153,25 +157,34 @@ CREATE TABLE vezezude.forgotten (
 ALTER TABLE vezezude.schema_version
     ADD COLUMN pupils_connection_limit integer NOT NULL DEFAULT 20 CHECK (pupils_connection_limit > 0))sql",
 
-             // Each pupil's first answer to each question, kept by
-             // record_attempt, so that the hard questions of a class over
+             // How each pupil did at each question, kept by record_attempt:
+             // the first answer, so that the hard questions of a class over
              // all time read a row per pupil and question rather than every
-             // answer ever given.
+             // answer ever given; and how often it was asked and answered
+             // wrong, with the right answer of the latest game, so that a
+             // pupil's progress reads as many rows as the pupil met
+             // questions, not one per answer spread over the whole table.
+             // Every game rewrites its questions' rows: room on their pages
+             // lets it do so in place.
              R"sql(
-CREATE TABLE vezezude.first_answers (
-    pupil_no      integer NOT NULL REFERENCES vezezude.pupils ON DELETE CASCADE,
-    game_type     smallint NOT NULL,
-    game_file     text NOT NULL,
-    line          integer NOT NULL,
-    point         integer NOT NULL,
-    ended_at      timestamptz NOT NULL, -- of the game that gave the answer
-    choices       integer NOT NULL,
-    caption       text NOT NULL,
-    right_caption text NOT NULL,
-    is_right      boolean NOT NULL,
+CREATE TABLE vezezude.pupil_questions (
+    pupil_no            integer NOT NULL REFERENCES vezezude.pupils ON DELETE CASCADE,
+    game_type           smallint NOT NULL,
+    game_file           text NOT NULL,
+    line                integer NOT NULL,
+    point               integer NOT NULL,
+    first_ended_at      timestamptz NOT NULL, -- of the game that gave the first answer
+    first_choices       integer NOT NULL,
+    first_caption       text NOT NULL,
+    first_right_caption text NOT NULL,
+    first_is_right      boolean NOT NULL,
+    last_ended_at       timestamptz NOT NULL, -- of the latest game that asked it
+    last_right_caption  text NOT NULL,
+    asked               bigint NOT NULL,
+    wrong               bigint NOT NULL,
     PRIMARY KEY (pupil_no, game_type, game_file, line, point)
-))sql",
-             FillFirstAnswers,
+) WITH (fillfactor = 70))sql",
+             FillPupilQuestions,
 
              // A pupil's games as the progress window reads them, from the
              // index alone; a report over a period reads it too.
@@ -268,6 +281,7 @@ DECLARE
     faulty integer;
     longest integer;
     median bigint;
+    questions integer;
 BEGIN
     IF attempt_id IS NULL OR player_name IS NULL OR player_key IS NULL OR type_number IS NULL OR file_name IS NULL
        OR question_lines IS NULL OR right_answers IS NULL OR wrong_answers IS NULL OR steps_answered IS NULL
@@ -302,14 +316,16 @@ BEGIN
                                    OR a.millis < 0 OR a."right" IS NULL OR a.caption IS NULL
                                    OR a."rightCaption" IS NULL),
                coalesce(max(greatest(char_length(a.caption), char_length(a."rightCaption"))), 0),
-               coalesce(percentile_disc(0.5) WITHIN GROUP (ORDER BY a.millis), 0)
-        INTO right_count, faulty, longest, median
+               coalesce(percentile_disc(0.5) WITHIN GROUP (ORDER BY a.millis), 0),
+               count(DISTINCT (a.line, a.point))
+        INTO right_count, faulty, longest, median, questions
         FROM jsonb_to_recordset(answer_list) AS a(line integer, point integer, choices integer, millis bigint,
                                                   "right" boolean, caption text, "rightCaption" text);
     EXCEPTION WHEN data_exception THEN
         faulty := 1;
     END;
-    IF faulty > 0 THEN
+    -- The program asks each question of a game once.
+    IF faulty > 0 OR questions <> answer_count THEN
         RAISE EXCEPTION USING ERRCODE = 'VZ206', MESSAGE = 'The game was refused: its answers are not in the form the server takes';
     END IF;
     IF longest > 4094 THEN
@@ -343,8 +359,6 @@ DECLARE
     pupil integer;
     median bigint;
     new_attempt bigint;
-    known_questions integer;
-    answered_later boolean;
 BEGIN
     -- check_client, for its message, only where the version does not fit:
     -- most games are sent without calling it.
@@ -383,31 +397,28 @@ BEGIN
          jsonb_to_record(e.answer) AS a(line integer, point integer, choices integer, millis bigint, "right" boolean,
                                         caption text, "rightCaption" text);
 
-    -- Most games repeat a file the pupil played before, whose questions
-    -- keep their first answers: one look at them tells whether this game
-    -- brings new questions, or (arriving late) earlier answers.
-    SELECT count(*), coalesce(bool_or(f.ended_at > ended), false) INTO known_questions, answered_later
-    FROM vezezude.first_answers f
-    WHERE f.pupil_no = pupil AND f.game_type = type_number AND f.game_file = file_name;
-    IF known_questions < steps_answered THEN
-        INSERT INTO vezezude.first_answers (pupil_no, game_type, game_file, line, point, ended_at, choices, caption,
-                                            right_caption, is_right)
-        SELECT DISTINCT ON (n.line, n.point) pupil, type_number, file_name, n.line, n.point, ended, n.choices,
-               n.caption, n.right_caption, n.is_right
-        FROM vezezude.answers n
-        WHERE n.attempt_no = new_attempt
-        ORDER BY n.line, n.point, n.seq
-        ON CONFLICT DO NOTHING;
-    END IF;
-    IF answered_later THEN
-        UPDATE vezezude.first_answers f
-        SET ended_at = ended, choices = n.choices, caption = n.caption, right_caption = n.right_caption,
-            is_right = n.is_right
-        FROM (SELECT DISTINCT ON (line, point) * FROM vezezude.answers
-              WHERE attempt_no = new_attempt ORDER BY line, point, seq) n
-        WHERE f.pupil_no = pupil AND f.game_type = type_number AND f.game_file = file_name
-          AND f.line = n.line AND f.point = n.point AND f.ended_at > ended;
-    END IF;
+    -- A game that arrives late may hold an earlier first answer, and a
+    -- later one the latest right answer.
+    INSERT INTO vezezude.pupil_questions AS q
+    SELECT pupil, type_number, file_name, n.line, n.point, ended, n.choices, n.caption, n.right_caption, n.is_right,
+           ended, n.right_caption, 1, CASE WHEN n.is_right THEN 0 ELSE 1 END
+    FROM vezezude.answers n
+    WHERE n.attempt_no = new_attempt
+    ON CONFLICT (pupil_no, game_type, game_file, line, point) DO UPDATE
+        SET first_ended_at = least(q.first_ended_at, excluded.first_ended_at),
+            first_choices = CASE WHEN excluded.first_ended_at < q.first_ended_at
+                                 THEN excluded.first_choices ELSE q.first_choices END,
+            first_caption = CASE WHEN excluded.first_ended_at < q.first_ended_at
+                                 THEN excluded.first_caption ELSE q.first_caption END,
+            first_right_caption = CASE WHEN excluded.first_ended_at < q.first_ended_at
+                                       THEN excluded.first_right_caption ELSE q.first_right_caption END,
+            first_is_right = CASE WHEN excluded.first_ended_at < q.first_ended_at
+                                  THEN excluded.first_is_right ELSE q.first_is_right END,
+            last_ended_at = greatest(q.last_ended_at, excluded.last_ended_at),
+            last_right_caption = CASE WHEN excluded.last_ended_at >= q.last_ended_at
+                                      THEN excluded.last_right_caption ELSE q.last_right_caption END,
+            asked = q.asked + 1,
+            wrong = q.wrong + excluded.wrong;
 
     INSERT INTO vezezude.totals AS t (pupil_no, game_type, games, right_count, wrong_count, last_played)
     VALUES (pupil, type_number, 1, right_answers, wrong_answers, ended)
@@ -531,7 +542,7 @@ $$)sql",
         // The teachers' views, made again at every init.
         R"sql(
 DROP VIEW IF EXISTS vezezude.pupil_list, vezezude.class_list, vezezude.pupil_type_totals,
-                    vezezude.attempt_list, vezezude.answer_list, vezezude.first_answer_list,
+                    vezezude.attempt_list, vezezude.answer_list, vezezude.first_answer_list, vezezude.question_list,
                     vezezude.stored_counts)sql",
 
         R"sql(
@@ -581,12 +592,21 @@ JOIN vezezude.pupils p USING (pupil_no))sql",
 
         R"sql(
 CREATE VIEW vezezude.first_answer_list AS
-SELECT p.player, p.account, f.game_type, f.game_file, f.line, f.point, f.ended_at, f.choices, f.caption,
-       f.right_caption, f.is_right
-FROM vezezude.first_answers f
+SELECT p.player, p.account, q.game_type, q.game_file, q.line, q.point, q.first_ended_at AS ended_at,
+       q.first_choices AS choices, q.first_caption AS caption, q.first_right_caption AS right_caption,
+       q.first_is_right AS is_right
+FROM vezezude.pupil_questions q
 JOIN vezezude.pupils p USING (pupil_no))sql",
         R"sql(COMMENT ON VIEW vezezude.first_answer_list IS
     'Each pupil''s first answer to each question (game type, file, line, point), from the game that ended first')sql",
+
+        R"sql(
+CREATE VIEW vezezude.question_list AS
+SELECT p.player, p.account, q.game_type, q.game_file, q.line, q.point, q.asked, q.wrong, q.last_right_caption
+FROM vezezude.pupil_questions q
+JOIN vezezude.pupils p USING (pupil_no))sql",
+        R"sql(COMMENT ON VIEW vezezude.question_list IS
+    'How often each pupil was asked each question and answered it wrong, with the right answer of the latest game')sql",
 
         R"sql(
 CREATE VIEW vezezude.stored_counts AS
@@ -636,7 +656,7 @@ BEGIN
                    'integer, integer, integer, timestamptz, timestamptz, boolean, jsonb) TO %I', pupils);
     EXECUTE format('GRANT SELECT ON vezezude.schema_version, vezezude.pupil_list, vezezude.class_list, '
                    'vezezude.pupil_type_totals, vezezude.attempt_list, vezezude.answer_list, '
-                   'vezezude.first_answer_list, vezezude.stored_counts TO %I', teachers);
+                   'vezezude.first_answer_list, vezezude.question_list, vezezude.stored_counts TO %I', teachers);
     EXECUTE format('GRANT EXECUTE ON FUNCTION vezezude.check_client(integer), vezezude.define_class(text), '
                    'vezezude.add_to_class(text, text, text, text), vezezude.remove_from_class(text, text, text), '
                    'vezezude.remove_class(text), vezezude.epoch_millis(timestamptz) TO %I', teachers);
@@ -760,8 +780,6 @@ LEFT JOIN LATERAL (
 WHERE ($1::text IS NULL OR l.class_name = $1) AND ($2::text IS NULL OR l.player = $2)
 ORDER BY l.class_name NULLS LAST, l.player, l.account, t.game_type)sql";
 
-const char *const RoomToSort = R"sql(SET LOCAL work_mem = '64MB')sql";
-
 const char *const PupilAttempts = R"sql(
 SELECT id, game_type, game_file, lines, right_count, wrong_count, steps,
        vezezude.epoch_millis(started_at), vezezude.epoch_millis(ended_at),
@@ -771,11 +789,9 @@ WHERE player = $1::text AND account = $2::text
 ORDER BY ended_at, id)sql";
 
 const char *const PupilQuestions = R"sql(
-SELECT game_type, game_file, line, point, left((array_agg(right_caption ORDER BY ended_at DESC, seq DESC))[1], 4094),
-       count(*) FILTER (WHERE NOT is_right), count(*)
-FROM vezezude.answer_list
+SELECT game_type, game_file, line, point, left(last_right_caption, 4094), wrong, asked
+FROM vezezude.question_list
 WHERE player = $1::text AND account = $2::text
-GROUP BY game_type, game_file, line, point
 ORDER BY game_type, game_file, line, point)sql";
 
 // ---- The teachers' class window ----

@@ -31,8 +31,8 @@ struct Migration
     QVector<const char *> statements;
 };
 
-// Fills the pupils' first answers from their answers (after a bulk load).
-extern const char *const FillFirstAnswers;
+// Sums up the pupils' answers per question (after a bulk load).
+extern const char *const FillPupilQuestions;
 
 // Oldest first; version 1 creates the schema.
 const QVector<Migration> &Migrations();
@@ -94,8 +94,6 @@ extern const char *const ForgetPupil;
 extern const char *const OverviewAllTime;
 extern const char *const OverviewSince;
 
-// Memory for the sorts of the transaction's reads.
-extern const char *const RoomToSort;
 // One pupil ($1 player, $2 account): attempts oldest first, and how each
 // question went.
 extern const char *const PupilAttempts;

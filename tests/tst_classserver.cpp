@@ -496,7 +496,7 @@ void TestClassServer::forgetWaitsForASendInProgress()
     QCOMPARE(sendError, QString());
     QCOMPARE(forgetError, QString());
     QCOMPARE(forgotten, 1);
-    for (const char *table : {"pupils", "attempts", "answers", "totals", "first_answers"}) {
+    for (const char *table : {"pupils", "attempts", "answers", "totals", "pupil_questions"}) {
         const QByteArray sql = QByteArray("SELECT count(*) FROM vezezude.") + table;
         QCOMPARE(m_school.count(sql.constData()), 0);
     }
@@ -551,7 +551,8 @@ void TestClassServer::reportsSurviveImpossibleStoredRows()
         UPDATE vezezude.totals SET last_played = 'infinity'
         WHERE pupil_no = (SELECT pupil_no FROM vezezude.pupils WHERE player = 'Anna');
         UPDATE vezezude.answers SET caption = repeat('x', 10000000), right_caption = repeat('y', 10000000);
-        UPDATE vezezude.first_answers SET caption = repeat('x', 10000000), right_caption = repeat('y', 10000000))"));
+        UPDATE vezezude.pupil_questions SET first_caption = repeat('x', 10000000), first_right_caption = repeat('y', 10000000),
+                                           last_right_caption = repeat('y', 10000000))"));
     QVector<PupilTypeRow> all;
     QVector<PupilFirstAnswer> thisWeek;
     QVector<PupilFirstAnswer> allTime;
@@ -697,13 +698,15 @@ void TestClassServer::upgradeFromTheFirstVersionKeepsEverything()
     QCOMPARE(before, 1);
     QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.attempts"), 6);
     QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.pupils WHERE player_key = $1", {PlayerKey("ŽOFIE")}), 1);
-    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.first_answers"), 4);
-    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.first_answers WHERE is_right = (line = 1)"), 4);
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.pupil_questions"), 4);
+    QCOMPARE(m_school.count("SELECT sum(asked) FROM vezezude.pupil_questions"), 12);
+    QCOMPARE(m_school.count("SELECT sum(wrong) FROM vezezude.pupil_questions"), 6);
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.pupil_questions WHERE first_is_right = (line = 1)"), 4);
     qint64 held = -1;
     QCOMPARE(errorOf([&] { held = ClassServer(m_school.connectionAs("school_admin")).forget({"žofie", "anna"}); }),
              QString());
     QCOMPARE(held, 3);
-    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.first_answers"), 2);
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.pupil_questions"), 2);
 }
 
 QTEST_GUILESS_MAIN(TestClassServer)
