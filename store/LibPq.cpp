@@ -51,6 +51,9 @@ LibPq load()
     VESK_RESOLVE(PQsocket);
     VESK_RESOLVE(PQsendQueryParams);
     VESK_RESOLVE(PQsendQuery);
+    VESK_RESOLVE(PQenterPipelineMode);
+    VESK_RESOLVE(PQexitPipelineMode);
+    VESK_RESOLVE(PQpipelineSync);
     VESK_RESOLVE(PQflush);
     VESK_RESOLVE(PQconsumeInput);
     VESK_RESOLVE(PQisBusy);

@@ -30,6 +30,9 @@ struct LibPq
     decltype(&::PQsocket) PQsocket;
     decltype(&::PQsendQueryParams) PQsendQueryParams;
     decltype(&::PQsendQuery) PQsendQuery;
+    decltype(&::PQenterPipelineMode) PQenterPipelineMode;
+    decltype(&::PQexitPipelineMode) PQexitPipelineMode;
+    decltype(&::PQpipelineSync) PQpipelineSync;
     decltype(&::PQflush) PQflush;
     decltype(&::PQconsumeInput) PQconsumeInput;
     decltype(&::PQisBusy) PQisBusy;

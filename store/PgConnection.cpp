@@ -325,12 +325,51 @@ qint64 PgConnection::deadline() const
 
 PgResult PgConnection::exec(const char *sql, const QVector<PgValue> &params)
 {
-    if (m_inTransaction)
-        return execParams(sql, params);
-    PgTransaction transaction(*this);
-    PgResult result = execParams(sql, params);
-    transaction.commit();
-    return result;
+    return m_inTransaction ? execParams(sql, params) : execAlone(sql, params);
+}
+
+// A statement in a transaction of its own, in one round trip: the settings
+// and the statement sent together as a pipeline, whose messages up to its
+// sync are one transaction. set_config(…, true) rather than SET LOCAL,
+// which would warn in the server's log at every request that it stands in
+// no transaction block.
+PgResult PgConnection::execAlone(const char *sql, const QVector<PgValue> &params)
+{
+    const qint64 until = deadline();
+    if (!pq().PQenterPipelineMode(m_conn))
+        abandon(QStringLiteral("The connection to the results server failed: %1.").arg(oneLine(pq().PQerrorMessage(m_conn))));
+    const char *const pinSettings = "SELECT pg_catalog.set_config('search_path', 'pg_catalog, pg_temp', true), "
+                                    "pg_catalog.set_config('statement_timeout', $1, true)";
+    send([&](const char *const *values, int count) {
+        return pq().PQsendQueryParams(m_conn, pinSettings, count, nullptr, values, nullptr, nullptr, 0);
+    }, {QString::number(qint64(m_timeouts.statementSeconds) * 1000)}, until);
+    send([&](const char *const *values, int count) {
+        return pq().PQsendQueryParams(m_conn, sql, count, nullptr, values, nullptr, nullptr, 0);
+    }, params, until);
+    send([&](const char *const *, int) { return pq().PQpipelineSync(m_conn); }, {}, until);
+
+    std::optional<PgResult> answer;
+    std::optional<ServerError> error;
+    for (int query = 0; query < 2; ++query) {
+        while (pg_result *result = nextResult(until)) {
+            PgResult owned(result);
+            const ExecStatusType status = pq().PQresultStatus(result);
+            if (status == PGRES_FATAL_ERROR && !error)
+                error = resultError(result, m_conn, m_timeouts.statementSeconds);
+            else if (query == 1 && (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK))
+                answer = owned;
+        }
+    }
+    // The sync's own result ends the pipeline.
+    if (pg_result *sync = nextResult(until))
+        pq().PQclear(sync);
+    if (pq().PQstatus(m_conn) != CONNECTION_OK || !pq().PQexitPipelineMode(m_conn))
+        abandon(QStringLiteral("The connection to the results server was lost: %1.").arg(oneLine(pq().PQerrorMessage(m_conn))));
+    if (error)
+        throw *error;
+    if (!answer)
+        throw ServerError(Cause::Unreachable, QStringLiteral("The results server gave no answer."));
+    return *answer;
 }
 
 PgResult PgConnection::execParams(const char *sql, const QVector<PgValue> &params)

@@ -110,8 +110,8 @@ private:
 // Every statement runs in a transaction that first pins the search path to
 // the system catalog (so that no function or operator a login planted in a
 // schema it may create in is ever called in place of a built-in) and sets
-// the statement timeout, both with SET LOCAL. Nothing is set for the
-// session and no statement is prepared under a name: a pooler in
+// the statement timeout, both for that transaction alone. Nothing is set
+// for the session and no statement is prepared under a name: a pooler in
 // transaction mode (PgBouncer) may hand each transaction to another server
 // connection, shared with other clients.
 class PgConnection
@@ -149,6 +149,7 @@ private:
     // Sends text as a simple query (several statements, no parameters).
     PgResult execScript(const char *text);
     PgResult execParams(const char *sql, const QVector<PgValue> &params);
+    PgResult execAlone(const char *sql, const QVector<PgValue> &params);
     void waitForSocket(bool forWriting, qint64 deadline);
     [[noreturn]] void abandon(const QString &message);
     // When the answer to a request made now is due; raises ServerError

@@ -302,13 +302,15 @@ void TestOutboxSender::aBatchTakesOneConnectionClosedWhenDone()
     newLogLines();
     const auto sender = makeSender();
     sendAndWait(*sender);
-    QCOMPARE(attemptsOnServer(), 4);
     const QString log = newLogLines();
+    QCOMPARE(attemptsOnServer(), 4);
     QCOMPARE(log.count(QStringLiteral("connection authorized: user=anna ")), 1);
     QCOMPARE(log.count(QStringLiteral("SELECT vezezude.record_attempt(")), 4);
     // Nothing named outlives a transaction on the server's side of a pooler.
     QVERIFY2(!log.contains(QRegularExpression(QStringLiteral("execute [^<]"))), qPrintable(log));
-    QCOMPARE(log.count(QStringLiteral("SET LOCAL statement_timeout = 2000")), 4);
+    // The settings last for the game's own transaction alone.
+    QCOMPARE(log.count(QStringLiteral("set_config('statement_timeout', $1, true)")), 4);
+    QVERIFY2(!log.contains(u"can only be used in transaction blocks"), qPrintable(log));
 
     // An idle sender holds no connection.
     QTRY_COMPARE(m_school.count("SELECT count(*) FROM pg_stat_activity WHERE usename = 'anna'"), 0);
