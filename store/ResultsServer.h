@@ -11,7 +11,7 @@
 // machine sends to it. Connects at the first send and keeps the connection
 // until disconnect(), so that a batch of games takes one connection and an
 // idle program holds none. Nothing of a send outlives its transaction (no
-// named statements, settings only with SET LOCAL), so a pooler in
+// named statements, settings for the transaction alone), so a pooler in
 // transaction mode may stand between. An object belongs to one thread at a
 // time (the sending worker's), and uses nothing of Qt's GUI.
 class ResultsServer
