@@ -363,13 +363,9 @@ PgResult PgConnection::execAlone(const char *sql, const QVector<PgValue> &params
     // The sync's own result ends the pipeline.
     if (pg_result *sync = nextResult(until))
         pq().PQclear(sync);
-    if (pq().PQstatus(m_conn) != CONNECTION_OK || !pq().PQexitPipelineMode(m_conn))
+    if (pq().PQstatus(m_conn) == CONNECTION_OK && !pq().PQexitPipelineMode(m_conn))
         abandon(QStringLiteral("The connection to the results server was lost: %1.").arg(oneLine(pq().PQerrorMessage(m_conn))));
-    if (error)
-        throw *error;
-    if (!answer)
-        throw ServerError(Cause::Unreachable, QStringLiteral("The results server gave no answer."));
-    return *answer;
+    return settled(answer, error);
 }
 
 PgResult PgConnection::execParams(const char *sql, const QVector<PgValue> &params)
@@ -421,6 +417,11 @@ PgResult PgConnection::answer(qint64 deadline)
         else if (!error)
             error = resultError(result, m_conn, m_timeouts.statementSeconds);
     }
+    return settled(answer, error);
+}
+
+PgResult PgConnection::settled(const std::optional<PgResult> &answer, const std::optional<ServerError> &error)
+{
     if (pq().PQstatus(m_conn) != CONNECTION_OK)
         abandon(QStringLiteral("The connection to the results server was lost: %1.").arg(oneLine(pq().PQerrorMessage(m_conn))));
     if (error)

@@ -161,6 +161,9 @@ private:
     pg_result *nextResult(qint64 deadline);
     // The result of the request sent, or its error raised.
     PgResult answer(qint64 deadline);
+    // A request read to its end: the connection's loss, then the server's
+    // error raised, else the result.
+    PgResult settled(const std::optional<PgResult> &answer, const std::optional<ServerError> &error);
 
     pg_conn *m_conn = nullptr;
     ServerTimeouts m_timeouts;
