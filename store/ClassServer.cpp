@@ -161,7 +161,7 @@ void requireNoSchemaOpenToAll(PgConnection &connection)
 // Who holds init's lock, for the message of an init that waited in vain.
 QString lockHolders(PgConnection &connection)
 {
-    const PgResult holders = connection.exec(ServerSql::InitLockHolders);
+    const PgResult holders = connection.exec(ServerSql::InitLockHolders, {ServerSql::InitLockKey});
     QStringList names;
     for (int row = 0; row < holders.rows(); ++row) {
         names.append(QStringLiteral("process %1 of the login %2 (%3, since %4)")
@@ -177,7 +177,7 @@ bool takeInitLock(PgConnection &connection)
 {
     connection.exec(ServerSql::InitLockTimeout);
     try {
-        connection.exec(ServerSql::LockInit);
+        connection.exec(ServerSql::LockInit, {ServerSql::InitLockKey});
         return true;
     } catch (const ServerError &error) {
         if (error.sqlState() != "55P03")

@@ -678,8 +678,7 @@ $$)sql",
     return rights;
 }
 
-// Any number will do, as long as nothing else on the server takes it.
-const char *const LockInit = R"sql(SELECT pg_advisory_xact_lock(7626137001))sql";
+const char *const LockInit = R"sql(SELECT pg_advisory_xact_lock($1::bigint))sql";
 
 // Read from the catalog, which every login may read, whoever owns the schema.
 const char *const SchemaPresence = R"sql(
@@ -708,7 +707,7 @@ SELECT a.pid, coalesce(a.usename, ''), coalesce(a.application_name, ''), a.backe
 FROM pg_locks l
 JOIN pg_stat_activity a USING (pid)
 WHERE l.locktype = 'advisory' AND l.granted AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())
-  AND l.classid = (7626137001 >> 32)::oid AND l.objid = (7626137001 & 4294967295)::oid AND l.objsubid = 1
+  AND l.classid = ($1::bigint >> 32)::oid AND l.objid = ($1::bigint & 4294967295)::oid AND l.objsubid = 1
 ORDER BY a.pid)sql";
 
 // Schemas in which every login may create functions and operators, which a

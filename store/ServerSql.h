@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <QVector>
 
 // Every SQL text the program sends to the school's results server, kept
@@ -41,9 +42,13 @@ const QVector<Migration> &Migrations();
 const QVector<const char *> &Definitions();
 const QVector<const char *> &Rights();
 
-// Init, one transaction: no two at once; whether the schema and its
-// version table exist, the schema's owner and whether this login acts as
-// that owner; the version itself.
+// The advisory lock that keeps two inits apart. Any number will do, as long
+// as nothing else on the server takes it.
+constexpr qint64 InitLockKey = 7626137001;
+
+// Init, one transaction: no two at once ($1 InitLockKey); whether the schema
+// and its version table exist, the schema's owner and whether this login
+// acts as that owner; the version itself.
 extern const char *const LockInit;
 extern const char *const SchemaPresence;
 extern const char *const ReadVersion;
@@ -52,7 +57,8 @@ extern const char *const WriteVersion;
 extern const char *const ReadRoles;
 // $1 the most sessions each pupils' login may hold.
 extern const char *const WriteConnectionLimit;
-// Init's wait for its lock, and who holds it: process, login, program, since.
+// Init's wait for its lock, and who holds it ($1 InitLockKey): process,
+// login, program, since.
 extern const char *const InitLockTimeout;
 extern const char *const InitLockHolders;
 // The schemas in which every login may create objects.

@@ -276,7 +276,7 @@ private:
             m_gid = account->pw_gid;
         }
         auto made = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vesk-pg-XXXXXX"));
-        if (!made->isValid() || (m_uid >= 0 && ::chown(QFile::encodeName(made->path()).constData(), m_uid, m_gid) != 0)) {
+        if (!made->isValid() || !giveToServerAccount(made->path())) {
             m_error = QStringLiteral("cannot make the server's folder in %1").arg(QDir::tempPath());
             return false;
         }
