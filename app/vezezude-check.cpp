@@ -5,7 +5,6 @@
 // folder, for teachers who write games by hand, so that a faulty line is
 // found before a pupil meets it in the middle of a game.
 #include "ContentChecker.h"
-#include "Dialogs.h"
 #include "RegistryUnit.h"
 #include "VeskError.h"
 
@@ -52,28 +51,6 @@ const char *const Usage =
     "Exit status: 0 no problems, 1 problems found, 2 the program folder cannot be\n"
     "read (missing, not a folder, or none given and none installed) or bad usage.\n";
 
-// Reading "location" never asks anything; were a box ever shown, its text
-// goes to the error stream and every question is answered No.
-class ConsoleDialogs : public Dialogs
-{
-public:
-    void showMessage(const QString &text) override { print(text); }
-    void showInformation(const QString &text) override { print(text); }
-    bool confirm(const QString &text) override
-    {
-        print(text);
-        return false;
-    }
-    void showInstallationError(const QString &text) override { print(text); }
-    std::optional<QString> askSaveFileName(const SaveFileRequest &) override { return std::nullopt; }
-    std::optional<QString> askOpenFileName(const QString &, const QString &) override { return std::nullopt; }
-    std::optional<QString> askFolder(const QString &) override { return std::nullopt; }
-    std::optional<QString> askPassword(const QString &) override { return std::nullopt; }
-
-private:
-    static void print(const QString &text) { QTextStream(stderr) << "vezezude-check: " << text << '\n'; }
-};
-
 int fail(const QString &message)
 {
     QTextStream(stderr) << "vezezude-check: " << message << '\n';
@@ -113,8 +90,7 @@ int main(int argc, char *argv[])
         HivePaths hives = HivePaths::defaults();
         if (parser.isSet(machineHive))
             hives.machine = parser.value(machineHive);
-        ConsoleDialogs dialogs;
-        folder = TRegOptions(hives, dialogs).GetLocation();
+        folder = TRegOptions(hives).GetLocation();
         if (folder.isEmpty())
             return fail(QStringLiteral("no program folder given, and the machine hive \"%1\" records none; "
                                        "give one: vezezude-check PROGRAM_FOLDER")

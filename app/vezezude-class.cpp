@@ -425,7 +425,7 @@ int runWindow(int argc, char *argv[], const QCommandLineParser &parser, const Op
         return Failure;
     }
     // Practice games are made of the game files installed on this machine.
-    TClassForm window(server, TRegOptions(hives, dialogs).GetLocation(), dialogs);
+    TClassForm window(server, TRegOptions(hives).GetLocation(), dialogs);
     window.show();
     return QApplication::exec();
 }

@@ -34,7 +34,7 @@ void storeResults(const AppServices &services)
     timer.start();
     for (int i = 0; i < GameCount; ++i) {
         const QString game = QStringLiteral("%1 game %2.vesk").arg(QLatin1String(Prefixes[i % 7])).arg(i);
-        TRegOptions(services.hives, *services.dialogs).WriteResult("Anna", game, "03:07", 10 + i % 7, 7, 3 + i % 7);
+        TRegOptions(services.hives).WriteResult("Anna", game, "03:07", 10 + i % 7, 7, 3 + i % 7);
     }
     std::printf("stored %d results in %.0f ms\n", GameCount, elapsedMs(timer));
 }

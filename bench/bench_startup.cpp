@@ -117,9 +117,9 @@ int main(int argc, char *argv[])
         QFontMetrics(TimesFont(16, bold)).horizontalAdvance(QStringLiteral("VESK Voda"));
     breakdown.part("fonts");
 
-    TRegOptions(hives, dialogs).GetLocation();
+    TRegOptions(hives).GetLocation();
     QStringList players;
-    TRegOptions(hives, dialogs).GetPlayers(players);
+    TRegOptions(hives).GetPlayers(players);
     breakdown.part("store");
 
     ReadWordList(WordListFilePath(programFolder));

@@ -9,7 +9,6 @@
 // has to open and check the hive first.
 #include "BenchTiming.h"
 #include "RegistryUnit.h"
-#include "support/ScriptedDialogs.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -30,16 +29,16 @@ QString gameName(int i)
 }
 
 // Reads every result of the player; the time in ms.
-double readAllResults(const HivePaths &hives, Dialogs &dialogs)
+double readAllResults(const HivePaths &hives)
 {
     QElapsedTimer timer;
     timer.start();
     QStringList games;
-    const int count = TRegOptions(hives, dialogs).GetResults("Anna", games);
+    const int count = TRegOptions(hives).GetResults("Anna", games);
     QString time, date;
     int lines = 0, right = 0, wrong = 0;
     for (const QString &game : std::as_const(games)) {
-        if (!TRegOptions(hives, dialogs).ReadResult("Anna", game, time, date, lines, right, wrong))
+        if (!TRegOptions(hives).ReadResult("Anna", game, time, date, lines, right, wrong))
             qFatal("result %s is missing", qPrintable(game));
     }
     const double ms = elapsedMs(timer);
@@ -50,8 +49,7 @@ double readAllResults(const HivePaths &hives, Dialogs &dialogs)
 
 int readAllInThisProcess(const QString &hive)
 {
-    ScriptedDialogs dialogs;
-    std::printf("%.1f\n", readAllResults({hive, hive + ".machine"}, dialogs));
+    std::printf("%.1f\n", readAllResults({hive, hive + ".machine"}));
     return 0;
 }
 
@@ -69,7 +67,6 @@ int main(int argc, char *argv[])
         qFatal("cannot make a temporary folder");
     const QString hive = dir.filePath("registry.sqlite");
     const HivePaths hives{hive, hive + ".machine"};
-    ScriptedDialogs dialogs;
     std::printf("hive file: %s\n", qPrintable(hive));
 
     // Writes: one player's 10,000 games, each its own transaction with a
@@ -78,7 +75,7 @@ int main(int argc, char *argv[])
     QElapsedTimer timer;
     for (int i = 0; i < GameCount; ++i) {
         timer.start();
-        TRegOptions(hives, dialogs).WriteResult("Anna", gameName(i), "03:07", i, i / 2, i - i / 2);
+        TRegOptions(hives).WriteResult("Anna", gameName(i), "03:07", i, i / 2, i - i / 2);
         writes.push_back(elapsedMs(timer));
     }
     std::printf("WriteResult: median %.3f ms, slowest %.3f ms (%d writes)\n", median(writes),
@@ -89,7 +86,7 @@ int main(int argc, char *argv[])
     int lines = 0, right = 0, wrong = 0;
     for (int i = 0; i < GameCount; ++i) {
         timer.start();
-        TRegOptions(hives, dialogs).ReadResult("Anna", gameName((i * 7919) % GameCount), time, date, lines, right,
+        TRegOptions(hives).ReadResult("Anna", gameName((i * 7919) % GameCount), time, date, lines, right,
                                                wrong);
         reads.push_back(elapsedMs(timer));
     }
@@ -97,7 +94,7 @@ int main(int argc, char *argv[])
 
     std::vector<double> all;
     for (int run = 0; run < 5; ++run)
-        all.push_back(readAllResults(hives, dialogs));
+        all.push_back(readAllResults(hives));
     std::printf("GetResults + ReadResult of %d games: median %.1f ms of 5 runs\n", GameCount, median(all));
 
     QProcess fresh;

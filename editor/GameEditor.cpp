@@ -91,7 +91,7 @@ GameEditor::GameEditor(const AppServices &services, QWidget *parent)
 {
     Undo = new QUndoStack(this);
     setObjectName(QStringLiteral("GameEditor"));
-    m_programFolder = TRegOptions(m_services.hives, *m_services.dialogs).GetLocation();
+    m_programFolder = TRegOptions(m_services.hives).GetLocation();
     // Without the program folder the questions cannot be checked against its
     // word list and pictures; everything else works.
     const QString unchecked = QStringLiteral("\nQuestions are not checked until the program is installed again.");

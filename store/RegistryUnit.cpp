@@ -2,7 +2,6 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "RegistryUnit.h"
 
-#include "Dialogs.h"
 #include "Fields.h"
 #include "HistoryStore.h"
 #include "Hive.h"
@@ -125,8 +124,7 @@ HivePaths HivePaths::defaults()
             QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" VESK_BIN_TO_SYSCONF "/vezezude/machine.sqlite"))};
 }
 
-TRegOptions::TRegOptions(const HivePaths &hives, Dialogs &dialogs)
-    : BaseKey(QStringLiteral("Software\\vezezude\\")), m_hives(hives), m_dialogs(dialogs)
+TRegOptions::TRegOptions(const HivePaths &hives) : BaseKey(QStringLiteral("Software\\vezezude\\")), m_hives(hives)
 {
 }
 
@@ -219,8 +217,6 @@ int TRegOptions::GetResults(const QString &Player, QStringList &List)
 bool TRegOptions::DeletePlayer(const QString &Name)
 {
     const QString name = TrimBlanksAndControls(Name);
-    if (!m_dialogs.confirm("Do you realy want to delete " + name + "\n and lose all the records?"))
-        return false;
     bool deleted = false;
     Hive(m_hives.user).changeExisting([&](HiveChange &change) {
         const bool nameDeleted = change.deleteValue(SplitKeyPath(BaseKey + "players"), name);
@@ -228,10 +224,7 @@ bool TRegOptions::DeletePlayer(const QString &Name)
         const bool historyDeleted = HistoryStore::forgetIn(change, name);
         deleted = nameDeleted || resultsDeleted || historyDeleted;
     });
-    if (!deleted)
-        return false;
-    m_dialogs.showInformation("VESK Dedoza " + name + "\n has been deleted.");
-    return true;
+    return deleted;
 }
 
 QString TRegOptions::GetLocation()

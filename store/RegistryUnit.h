@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-class Dialogs;
 class QDate;
 class QLocale;
 
@@ -48,7 +47,7 @@ struct HivePaths
 class TRegOptions
 {
 public:
-    TRegOptions(const HivePaths &hives, Dialogs &dialogs);
+    explicit TRegOptions(const HivePaths &hives);
 
     const QString BaseKey;
 
@@ -76,9 +75,9 @@ public:
     // ascending without regard to case, and returns their count; returns 0
     // and leaves List as it was when the player has no results key.
     int GetResults(const QString &Player, QStringList &List);
-    // Asks whether to delete the player, then deletes the name, the results
-    // and the history of attempts in one transaction, and reports it. True
-    // if any of them was deleted.
+    // Deletes the name (blanks and controls around it trimmed), the results
+    // and the history of attempts in one transaction. True if any of them was
+    // deleted.
     bool DeletePlayer(const QString &Name);
     // The installation folder from the machine hive, read without write
     // access; "" when the hive or the value is missing or cannot be read.
@@ -88,5 +87,4 @@ public:
 
 private:
     HivePaths m_hives;
-    Dialogs &m_dialogs;
 };

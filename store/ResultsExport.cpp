@@ -2,7 +2,6 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "ResultsExport.h"
 
-#include "Dialogs.h"
 #include "VeskError.h"
 
 #include <QFile>
@@ -15,9 +14,6 @@
 #include <cstring>
 
 namespace {
-
-// The save dialog's one filter, for every export.
-const QString CsvFilter = QStringLiteral("CSV (Comma delimited)(*.csv)");
 
 bool needsQuotes(const QString &cell)
 {
@@ -133,17 +129,4 @@ void WriteExportFile(const QString &fileName, const QString &text)
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeAll(file, bytes) || !file.commit())
         failExport(fileName, file.errorString());
-}
-
-void SaveExport(Dialogs &dialogs, const QString &title, const QString &proposedName, const QString &text)
-{
-    const std::optional<QString> fileName =
-        dialogs.askSaveFileName({title, CsvFilter, QStringLiteral("csv"), proposedName});
-    if (!fileName)
-        return;
-    if (QFileInfo::exists(*fileName)
-        && !dialogs.confirm(QStringLiteral("The file already exists.\nDo you want to overwrite it?")))
-        return;
-    WriteExportFile(*fileName, text);
-    dialogs.showInformation(QStringLiteral("The file has been saved successfully."));
 }

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-class Dialogs;
 
 // The comma-separated files the results and progress windows save.
 
@@ -33,10 +32,3 @@ QString CsvLine(const QStringList &cells);
 // file "<fileName>". <reason>" when it fails, with the system's reason (no
 // space left on the device, permission denied).
 void WriteExportFile(const QString &fileName, const QString &text);
-
-// The save of an export as the user meets it: a save dialog titled title,
-// with the CSV filter, proposing proposedName; a question before an existing
-// file is replaced; text written with WriteExportFile; then a message that
-// the file has been saved. Cancel or No writes nothing and shows nothing
-// more. A failed write raises WriteExportFile's error.
-void SaveExport(Dialogs &dialogs, const QString &title, const QString &proposedName, const QString &text);

@@ -501,7 +501,7 @@ void TestEditorWindow::tryItShowsTheQuestionAndStoresNothing()
     QCOMPARE(m_fixture->dialogs.boxes.last().text, "Congratulations!\nThe Game is Over\nPlay another game!");
     QString time, date;
     int lines = 0, right = 0, wrong = 0;
-    QVERIFY(!TRegOptions(m_fixture->services.hives, m_fixture->dialogs)
+    QVERIFY(!TRegOptions(m_fixture->services.hives)
                  .ReadResult(game->PlayerName, game->engine().GameFileName, time, date, lines, right, wrong));
 }
 

@@ -161,7 +161,7 @@ void TestGameFlow::answer(bool right)
 Stored TestGameFlow::stored(const QString &game)
 {
     Stored result;
-    TRegOptions(m_fixture->services.hives, m_fixture->dialogs)
+    TRegOptions(m_fixture->services.hives)
         .ReadResult(m_form->PlayerName, game, result.time, result.date, result.lines, result.right, result.wrong);
     return result;
 }
@@ -257,7 +257,7 @@ void TestGameFlow::gameOverOutcomes()
     QFETCH(bool, written);
 
     startProgram();
-    TRegOptions store(m_fixture->services.hives, m_fixture->dialogs);
+    TRegOptions store(m_fixture->services.hives);
     if (storedBefore)
         store.WriteResult(QStringLiteral("Anna"), TwoLineGameName, storedTime, 7, storedRight, 5);
     const Stored before = stored(TwoLineGameName);
@@ -449,7 +449,7 @@ void TestGameFlow::exitDuringAGame()
         QVERIFY(m_form->GameTimer->isActive());
     }
     QStringList results;
-    QCOMPARE(TRegOptions(m_fixture->services.hives, m_fixture->dialogs).GetResults(QStringLiteral("Anna"), results), 0);
+    QCOMPARE(TRegOptions(m_fixture->services.hives).GetResults(QStringLiteral("Anna"), results), 0);
 }
 
 void TestGameFlow::exitWithoutAGameAsksNothing()
@@ -606,7 +606,7 @@ void TestGameFlow::contentFaultEndsTheGameWithoutRecording()
                  + QStringLiteral("\nPlease reinstall the game\nLine 2: fewer than five different words to blank"));
     QCOMPARE(m_form->InstructionLabels[2]->text(), StartHint);
     QStringList results;
-    QCOMPARE(TRegOptions(m_fixture->services.hives, m_fixture->dialogs).GetResults(QStringLiteral("Anna"), results), 0);
+    QCOMPARE(TRegOptions(m_fixture->services.hives).GetResults(QStringLiteral("Anna"), results), 0);
 }
 
 void TestGameFlow::unreadableGameFileLeavesTheProgramIdle()

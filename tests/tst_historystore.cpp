@@ -4,7 +4,6 @@
 #include "Hive.h"
 #include "RegistryUnit.h"
 #include "support/ResultWriter.h"
-#include "support/ScriptedDialogs.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -99,12 +98,11 @@ private Q_SLOTS:
     void historyOfTheEarlierVersionTakesRefusalsOnFirstNeed();
 
 private:
-    TRegOptions store() { return TRegOptions(m_hives, m_dialogs); }
+    TRegOptions store() { return TRegOptions(m_hives); }
     HistoryStore history() const { return HistoryStore(m_hives.user); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     HivePaths m_hives;
-    ScriptedDialogs m_dialogs;
 };
 
 void TestHistoryStore::initTestCase()
@@ -117,7 +115,6 @@ void TestHistoryStore::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_hives = {m_dir->filePath("user/registry.sqlite"), m_dir->filePath("machine.sqlite")};
-    m_dialogs = ScriptedDialogs();
 }
 
 void TestHistoryStore::keptAttemptsMakeTheProgress()
@@ -196,7 +193,6 @@ void TestHistoryStore::deletingAPlayerDeletesTheirHistory()
     history().keep("Anna", game(0, {answer(1, 1, "rain", "snow", 10)}));
     history().keep("Bob", game(0, {answer(1, 1, "rain", "snow", 10)}));
 
-    m_dialogs.confirmAnswers << true;
     QVERIFY(store().DeletePlayer("anna"));
     QVERIFY(history().progress("Anna").attempts.isEmpty());
     QVERIFY(history().progress("Anna").questions.isEmpty());
@@ -204,7 +200,6 @@ void TestHistoryStore::deletingAPlayerDeletesTheirHistory()
 
     // A player with nothing left but a history is still deleted.
     history().keep("Cleo", game(0, {}));
-    m_dialogs.confirmAnswers << true;
     QVERIFY(store().DeletePlayer("Cleo"));
     QVERIFY(history().attempts("Cleo").isEmpty());
 }
@@ -311,7 +306,6 @@ void TestHistoryStore::outboxKeepsWhatWaitsToBeSent()
     QCOMPARE(history().queuedCount(), 1);
 
     // Deleting a player takes their unsent games out of the outbox too.
-    m_dialogs.confirmAnswers << true;
     store().AddPlayer("Anna");
     QVERIFY(store().DeletePlayer("Anna"));
     QCOMPARE(history().queuedCount(), 0);
@@ -355,7 +349,6 @@ void TestHistoryStore::refusedGamesAreSetAsideUntilRetried()
     // Deleting a player deletes their refused games too.
     history().setAside(damaged.id, "again");
     store().AddPlayer("Anna");
-    m_dialogs.confirmAnswers << true;
     QVERIFY(store().DeletePlayer("Anna"));
     QVERIFY(history().refused().isEmpty());
     QCOMPARE(history().retryRefused(), 0);

@@ -87,14 +87,14 @@ void TestPlayerUnit::cleanup()
 QStringList TestPlayerUnit::storedPlayers()
 {
     QStringList players;
-    TRegOptions(m_fixture->services.hives, m_fixture->dialogs).GetPlayers(players);
+    TRegOptions(m_fixture->services.hives).GetPlayers(players);
     return players;
 }
 
 void TestPlayerUnit::openWith(const QStringList &players)
 {
     for (const QString &player : players)
-        TRegOptions(m_fixture->services.hives, m_fixture->dialogs).AddPlayer(player);
+        TRegOptions(m_fixture->services.hives).AddPlayer(player);
     m_form->ShowModal();
     QVERIFY(m_form->isVisible());
     QVERIFY(m_form->isModal());

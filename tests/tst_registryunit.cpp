@@ -3,7 +3,6 @@
 #include "Hive.h"
 #include "RegistryUnit.h"
 #include "support/ResultWriter.h"
-#include "support/ScriptedDialogs.h"
 #include "support/SmallDisk.h"
 #include "support/Unprivileged.h"
 
@@ -19,8 +18,6 @@
 #include <cerrno>
 #include <cstring>
 
-using Kind = ScriptedDialogs::Kind;
-using Box = ScriptedDialogs::Box;
 
 namespace {
 
@@ -103,12 +100,11 @@ private Q_SLOTS:
     void defaultHivePaths();
 
 private:
-    TRegOptions store() { return TRegOptions(m_hives, m_dialogs); }
+    TRegOptions store() { return TRegOptions(m_hives); }
     std::optional<Result> readResult(const QString &player, const QString &game);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     HivePaths m_hives;
-    ScriptedDialogs m_dialogs;
 };
 
 void TestRegistryUnit::initTestCase()
@@ -124,7 +120,6 @@ void TestRegistryUnit::init()
     QFile::setPermissions(m_dir->path(), QFile::permissions(m_dir->path()) | QFile::ExeOther | QFile::ReadOther
                                              | QFile::WriteOther);
     m_hives = {m_dir->filePath("user/registry.sqlite"), m_dir->filePath("etc/vezezude/machine.sqlite")};
-    m_dialogs = ScriptedDialogs();
 }
 
 std::optional<Result> TestRegistryUnit::readResult(const QString &player, const QString &game)
@@ -326,16 +321,14 @@ void TestRegistryUnit::deletePlayer_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("listed");
     QTest::addColumn<bool>("hasResults");
-    QTest::addColumn<bool>("answer");
     QTest::addColumn<bool>("deleted");
 
-    QTest::newRow("name only") << "Anna" << true << false << true << true;
-    QTest::newRow("results only") << "Anna" << false << true << true << true;
-    QTest::newRow("name and results") << "Anna" << true << true << true << true;
-    QTest::newRow("neither") << "Anna" << false << false << true << false;
-    QTest::newRow("declined") << "Anna" << true << true << false << false;
-    QTest::newRow("blanks and controls trimmed") << QStringLiteral(" \t Anna \r\n") << true << true << true << true;
-    QTest::newRow("another case") << "aNNA" << true << true << true << true;
+    QTest::newRow("name only") << "Anna" << true << false << true;
+    QTest::newRow("results only") << "Anna" << false << true << true;
+    QTest::newRow("name and results") << "Anna" << true << true << true;
+    QTest::newRow("neither") << "Anna" << false << false << false;
+    QTest::newRow("blanks and controls trimmed") << QStringLiteral(" \t Anna \r\n") << true << true << true;
+    QTest::newRow("another case") << "aNNA" << true << true << true;
 }
 
 void TestRegistryUnit::deletePlayer()
@@ -343,7 +336,6 @@ void TestRegistryUnit::deletePlayer()
     QFETCH(QString, name);
     QFETCH(bool, listed);
     QFETCH(bool, hasResults);
-    QFETCH(bool, answer);
     QFETCH(bool, deleted);
 
     store().AddPlayer("Bob");
@@ -353,20 +345,13 @@ void TestRegistryUnit::deletePlayer()
     if (hasResults)
         store().WriteResult("Anna", "pic.vesk", "01:00", 1, 1, 0);
 
-    m_dialogs.confirmAnswers = {answer};
     QCOMPARE(store().DeletePlayer(name), deleted);
-
-    const QString trimmed = name.trimmed();
-    QList<Box> boxes{{Kind::Confirm, "Confirm", "Do you realy want to delete " + trimmed + "\n and lose all the records?"}};
-    if (deleted)
-        boxes.append({Kind::Information, "Information", "VESK Dedoza " + trimmed + "\n has been deleted."});
-    QCOMPARE(m_dialogs.boxes, boxes);
 
     QStringList players;
     store().GetPlayers(players);
     QStringList games;
-    QCOMPARE(players, (listed && !answer ? QStringList{"Bob", "Anna"} : QStringList{"Bob"}));
-    QCOMPARE(store().GetResults("Anna", games), hasResults && !answer ? 1 : 0);
+    QCOMPARE(players, QStringList{"Bob"});
+    QCOMPARE(store().GetResults("Anna", games), 0);
     QCOMPARE(store().GetResults("Bob", games), 1);
 }
 
@@ -393,14 +378,12 @@ void TestRegistryUnit::writeToReadOnlyHiveFailsWholly()
         QCOMPARE(error.message(), "Failed to set data for 'Bob'" + cause);
     }
     // A deletion the hive refuses is an error, not a player who was not there.
-    m_dialogs.confirmAnswers = {true};
     try {
         store().DeletePlayer("Anna");
         QFAIL("a player was deleted from a read-only hive");
     } catch (const VeskError &error) {
         QVERIFY2(error.message().contains(m_hives.user), qPrintable(error.message()));
     }
-    QCOMPARE(m_dialogs.boxes.size(), 1);
 
     QCOMPARE(readResult("Anna", "pic.vesk"), (Result{"01:00", today(), 5, 4, 1}));
     QStringList players;
@@ -488,7 +471,6 @@ void TestRegistryUnit::playerNameWithBackslash()
     QCOMPARE(store().GetPlayers(list), 1);
     QCOMPARE(list, QStringList{name});
 
-    m_dialogs.confirmAnswers = {true};
     QVERIFY(store().DeletePlayer(name));
     QCOMPARE(store().GetPlayers(list), 0);
 }
@@ -517,7 +499,6 @@ void TestRegistryUnit::namesRoundTrip()
     QCOMPARE(store().GetResults(player, list), 1);
     QCOMPARE(list, QStringList{game});
     QCOMPARE(readResult(player, game), (Result{"03:07", today(), 12, 11, 1}));
-    m_dialogs.confirmAnswers = {true};
     QVERIFY(store().DeletePlayer(player));
     QCOMPARE(store().GetResults(player, list), 0);
 }

@@ -191,7 +191,7 @@ void TestResultsUnit::cleanup()
 void TestResultsUnit::store(const QString &player, const QList<Stored> &results)
 {
     for (const Stored &result : results) {
-        TRegOptions(m_fixture->services.hives, dialogs())
+        TRegOptions(m_fixture->services.hives)
             .WriteResult(player, result.game, result.time, result.lines, result.right, result.wrong);
     }
 }

@@ -304,7 +304,7 @@ void TestVeskUnit::tabChangeAbandonsAGame()
     for (int panel = 2; panel <= 5; ++panel)
         QVERIFY(m_form->VeskStatusBar[size_t(panel)]->text().isEmpty());
     QStringList results;
-    QCOMPARE(TRegOptions(m_fixture->services.hives, m_fixture->dialogs).GetResults(QStringLiteral("Anna"), results), 0);
+    QCOMPARE(TRegOptions(m_fixture->services.hives).GetResults(QStringLiteral("Anna"), results), 0);
     QVERIFY(m_fixture->dialogs.boxes.isEmpty());
 }
 

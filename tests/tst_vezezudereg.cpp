@@ -3,7 +3,6 @@
 #include "HistoryStore.h"
 #include "Hive.h"
 #include "RegistryUnit.h"
-#include "support/ScriptedDialogs.h"
 #include "support/Unprivileged.h"
 
 #include <QDir>
@@ -317,8 +316,7 @@ void TestVezezudeReg::machineHiveReadableWithoutWriteAccess()
         QCOMPARE(runOnHives({"set", "HKLM", "Software\\vezezude", "location", "sz", folder}).exitCode, 0);
         const QString hiveFolder = QFileInfo(m_machine).path();
         QVERIFY(QFile::setPermissions(hiveFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        ScriptedDialogs dialogs;
-        const QString location = TRegOptions({m_user, m_machine}, dialogs).GetLocation();
+        const QString location = TRegOptions({m_user, m_machine}).GetLocation();
         QVERIFY(QFile::setPermissions(hiveFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                       | QFileDevice::ExeOwner));
         QCOMPARE(location, folder);

@@ -129,7 +129,7 @@ void TPlayerForm::FormShow()
     IntroClickFlash->setMovie(ProgramFolder + QLatin1String(IntroMovie), m_services.movies);
     SetBackground(PlayerListBox, VeskColours::PlayerControls);
     QStringList players;
-    TRegOptions(m_services.hives, *m_services.dialogs).GetPlayers(players);
+    TRegOptions(m_services.hives).GetPlayers(players);
     PlayerListBox->addItems(players);
 }
 
@@ -199,8 +199,13 @@ void TPlayerForm::PlayerListBoxRightClick()
             QStringLiteral("To Delete a Player first click on the name\nand then right click on the selection."));
         return;
     }
-    if (TRegOptions(m_services.hives, *m_services.dialogs).DeletePlayer(selected->text()))
-        delete PlayerListBox->takeItem(PlayerListBox->row(selected));
+    const QString name = TrimBlanksAndControls(selected->text());
+    if (!m_services.dialogs->confirm("Do you realy want to delete " + name + "\n and lose all the records?"))
+        return;
+    if (!TRegOptions(m_services.hives).DeletePlayer(name))
+        return;
+    m_services.dialogs->showInformation("VESK Dedoza " + name + "\n has been deleted.");
+    delete PlayerListBox->takeItem(PlayerListBox->row(selected));
 }
 
 void TPlayerForm::Continue()
@@ -224,7 +229,7 @@ void TPlayerForm::Continue()
     }
     if (typed) {
         NewPlayerEdit->setText(withRaisedFirstLetter(NewPlayerEdit->text()));
-        TRegOptions(m_services.hives, *m_services.dialogs).AddPlayer(NewPlayerEdit->text());
+        TRegOptions(m_services.hives).AddPlayer(NewPlayerEdit->text());
         PlayerName = NewPlayerEdit->text();
     } else {
         PlayerName = selected->text();

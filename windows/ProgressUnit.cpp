@@ -6,6 +6,7 @@
 #include "HistoryStore.h"
 #include "ProgressView.h"
 #include "RegistryUnit.h"
+#include "Dialogs.h"
 #include "ResultsExport.h"
 
 #include <QGuiApplication>

@@ -193,7 +193,7 @@ QStringList TResultsForm::listResults() const
 {
     QStringList games;
     for (int attempt = 0; attempt < GetResultsAttempts && games.isEmpty(); ++attempt)
-        TRegOptions(m_services.hives, *m_services.dialogs).GetResults(PlayerName, games);
+        TRegOptions(m_services.hives).GetResults(PlayerName, games);
     return games;
 }
 
@@ -206,7 +206,7 @@ void TResultsForm::fillScores(const QStringList &games, ResultSummary &summary)
         // program) keeps its row, with no date or time and zero counts.
         QString time, date;
         int lines = 0, right = 0, wrong = 0;
-        TRegOptions(m_services.hives, *m_services.dialogs).ReadResult(PlayerName, game, time, date, lines, right,
+        TRegOptions(m_services.hives).ReadResult(PlayerName, game, time, date, lines, right,
                                                                       wrong);
         setRowCells(ScoresStringGrid, row,
                     {date, game, time, QString::number(lines), QString::number(right), QString::number(wrong)});

@@ -5,12 +5,14 @@
 #include "AboutUnit.h"
 #include "Dialogs.h"
 #include "MoviePreload.h"
+#include "OutboxSender.h"
 #include "PlayerUnit.h"
 #include "ResultsUnit.h"
 #include "VeskApplication.h"
 #include "VeskUnit.h"
 
 #include <QAccessible>
+#include <QLabel>
 
 QString WindowCreationFailureText()
 {
@@ -36,7 +38,7 @@ bool VeskProgram::create(const AppServices &services)
     m_services = services;
     // Read here rather than on the second thread: the hives are read and
     // written on this thread only.
-    const QString programFolder = TRegOptions(services.hives, *services.dialogs).GetLocation();
+    const QString programFolder = TRegOptions(services.hives).GetLocation();
     // Accessibility is set up before the second thread starts: setting it up
     // waits for a thread of Qt's own to reach the session bus, and with the
     // second thread decoding beside that one on a two-core machine the wait
@@ -62,7 +64,27 @@ bool VeskProgram::create(const AppServices &services)
     });
     QObject::connect(m_main.get(), &TVESKForm::ViewScores, m_main.get(),
                      [this](const QString &player) { resultsWindow()->ShowFor(player); });
+    if (!m_main->InstallFailed)
+        startSendingResults();
     return true;
+}
+
+// Where the machine names a school's results server, every game also goes
+// to it. The pupil sees no more of that than the main window's panel that
+// counts the games still to be sent.
+void VeskProgram::startSendingResults()
+{
+    const QString server = TRegOptions(m_services.hives).GetResultsServer();
+    if (server.isEmpty())
+        return;
+    m_outbox = std::make_unique<OutboxSender>(m_services.hives.user, server);
+    QLabel *panel = m_main->keepGamesForServer();
+    QObject::connect(m_outbox.get(), &OutboxSender::waitingChanged, panel,
+                     [panel](int count) { panel->setText(QStringLiteral("Unsent: %1").arg(count)); });
+    // Why games wait or were refused, for whoever looks after the machine.
+    QObject::connect(m_outbox.get(), &OutboxSender::noteChanged, panel, &QWidget::setToolTip);
+    QObject::connect(m_main.get(), &TVESKForm::GameKept, m_outbox.get(), &OutboxSender::sendQueued);
+    m_outbox->sendQueued();
 }
 
 TAboutForm *VeskProgram::aboutWindow()

@@ -12,12 +12,15 @@ class TPlayerForm;
 class TResultsForm;
 class TVESKForm;
 class MoviePreload;
+class OutboxSender;
 class VeskApplication;
 
 // The program's four windows, each created once and kept for the whole run:
 // the main window, then the player window, at start-up; the About and
 // results windows when they are first asked for. Until then nobody can see
 // them, and creating them at start-up would only delay the player window.
+// Where the machine names a school's results server, the program also sends
+// the games to it from here on; the windows know nothing of the server.
 class VeskProgram
 {
 public:
@@ -39,6 +42,7 @@ public:
 private:
     // Settings shared by the windows other than the main window.
     void adopt(QWidget *window);
+    void startSendingResults();
 
     AppServices m_services;
     std::unique_ptr<MoviePreload> m_movies;
@@ -46,6 +50,9 @@ private:
     std::unique_ptr<TPlayerForm> m_player;
     std::unique_ptr<TAboutForm> m_about;
     std::unique_ptr<TResultsForm> m_results;
+    // Declared last, so that it is destroyed first: the sender writes to the
+    // main window's panel until it is gone.
+    std::unique_ptr<OutboxSender> m_outbox;
 };
 
 // The text of the "Installation Error" box shown when a window cannot be

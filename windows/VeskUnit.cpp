@@ -7,7 +7,6 @@
 #include "Dialogs.h"
 #include "FormStyle.h"
 #include "HistoryStore.h"
-#include "OutboxSender.h"
 #include "PlayerUnit.h"
 #include "RegistryUnit.h"
 #include "ResultRules.h"
@@ -389,7 +388,7 @@ void TVESKForm::buildStatusBar()
 void TVESKForm::FormCreate()
 {
     InstallFailed = false;
-    const QString location = TRegOptions(m_services.hives, *m_services.dialogs).GetLocation();
+    const QString location = TRegOptions(m_services.hives).GetLocation();
     if (location.isEmpty())
         InstallFailed = true;
     m_engine.ProgramFolder = location.size() < 2 ? QDir::currentPath() : location;
@@ -415,31 +414,18 @@ void TVESKForm::FormCreate()
         InstallFailed = true;
         return;
     }
-    startSendingResults();
 }
 
-// Where the machine names a school's results server, every game also goes
-// to it. The pupil sees no more of that than one status bar panel, right of
-// the last one, counting the games still to be sent.
-void TVESKForm::startSendingResults()
+QLabel *TVESKForm::keepGamesForServer()
 {
-    const QString server = TRegOptions(m_services.hives, *m_services.dialogs).GetResultsServer();
-    if (server.isEmpty())
-        return;
     m_sending = HistoryStore::Sending::ToServer;
-    m_outbox = std::make_unique<OutboxSender>(m_services.hives.user, server);
-
     QLabel *last = VeskStatusBar.back();
     last->resize(StatusPanelWidths.back(), last->height());
     const int x = last->x() + last->width();
     OutboxPanel = statusPanel(last->parentWidget(), x, ClientWidth - x);
     OutboxPanel->setObjectName(QStringLiteral("OutboxPanel"));
     OutboxPanel->setAlignment(Qt::AlignCenter);
-    connect(m_outbox.get(), &OutboxSender::waitingChanged, OutboxPanel,
-            [this](int count) { OutboxPanel->setText(QStringLiteral("Unsent: %1").arg(count)); });
-    // Why games wait or were refused, for whoever looks after the machine.
-    connect(m_outbox.get(), &OutboxSender::noteChanged, OutboxPanel, &QWidget::setToolTip);
-    m_outbox->sendQueued();
+    return OutboxPanel;
 }
 
 void TVESKForm::showEvent(QShowEvent *event)
@@ -726,14 +712,14 @@ void TVESKForm::GameOver(const Attempt &attempt)
     // The attempt goes with the result when the result is written, and on
     // its own when the stored result stays.
     if (recordResult(attempt))
-        sendKeptGames();
+        Q_EMIT GameKept();
     else
         keepAttempt(attempt);
 }
 
 bool TVESKForm::recordResult(const Attempt &attempt)
 {
-    TRegOptions store(m_services.hives, *m_services.dialogs);
+    TRegOptions store(m_services.hives);
     const TGameData &game = m_engine.data();
     auto write = [&] {
         store.WriteResult(PlayerName, m_engine.GameFileName, TCL->text(), m_engine.AnswerCount, game.RightCount,
@@ -775,13 +761,7 @@ void TVESKForm::keepAttempt(const Attempt &attempt)
 {
     if (!PlayerName.isEmpty())
         HistoryStore(m_services.hives.user).keep(PlayerName, attempt, m_sending);
-    sendKeptGames();
-}
-
-void TVESKForm::sendKeptGames()
-{
-    if (m_outbox)
-        m_outbox->sendQueued();
+    Q_EMIT GameKept();
 }
 
 // ---------------------------------------------------------------- GameView

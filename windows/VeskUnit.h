@@ -5,7 +5,6 @@
 #include "AppServices.h"
 #include "GameView.h"
 #include "HistoryStore.h"
-#include "OutboxSender.h"
 #include "VodaEngine.h"
 
 #include <QWidget>
@@ -106,6 +105,11 @@ public:
     QLabel *OutboxPanel = nullptr;
     QTimer *GameTimer = nullptr;
 
+    // Where a school's results server is set: from now on every game is also
+    // kept for it, and one status bar panel, right of the last one, is made
+    // for the games still to be sent; the program's start-up fills it in.
+    QLabel *keepGamesForServer();
+
     // The folder the game list shows.
     const QString &gameListFolder() const { return m_gameListFolder; }
 
@@ -130,6 +134,9 @@ Q_SIGNALS:
     void ViewScores(const QString &player);
     // About: show the About window.
     void ShowAbout();
+    // A game's attempt has been kept in the player's history (and, where
+    // keepGamesForServer() was called, in the outbox).
+    void GameKept();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -141,12 +148,8 @@ private:
     bool recordResult(const Attempt &attempt);
     // Keeps a game's attempt in the player's history on its own.
     void keepAttempt(const Attempt &attempt);
-    // Sends the games kept for the school's server, if one is set.
-    void sendKeptGames();
-    void startSendingResults();
     // Whether games also go to the school's server.
     HistoryStore::Sending m_sending = HistoryStore::Sending::LocalOnly;
-    std::unique_ptr<OutboxSender> m_outbox;
     void FormCreate();
     void buildLayout();
     void buildButtonPanel();

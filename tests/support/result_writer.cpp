@@ -10,7 +10,6 @@
 #include "Attempt.h"
 #include "RegistryUnit.h"
 #include "VeskError.h"
-#include "support/ScriptedDialogs.h"
 
 #include <QCoreApplication>
 #include <QUuid>
@@ -43,7 +42,6 @@ int main(int argc, char *argv[])
         std::fputs("usage: vesk_result_writer HIVE PLAYER COUNT PREFIX [--with-attempts]\n", stderr);
         return 2;
     }
-    ScriptedDialogs dialogs;
     const HivePaths hives{arguments[1], arguments[1] + ".machine"};
     const QString &player = arguments[2];
     const int count = arguments[3].toInt();
@@ -52,10 +50,10 @@ int main(int argc, char *argv[])
             const QString game = arguments[4] + QString::number(i) + ".vesk";
             const QString time = QStringLiteral("00:%1").arg(i % 60, 2, 10, QLatin1Char('0'));
             if (withAttempts)
-                TRegOptions(hives, dialogs).WriteResult(player, game, time, i, i / 2, i - i / 2, attemptOf(game, i),
+                TRegOptions(hives).WriteResult(player, game, time, i, i / 2, i - i / 2, attemptOf(game, i),
                                                         HistoryStore::Sending::ToServer);
             else
-                TRegOptions(hives, dialogs).WriteResult(player, game, time, i, i / 2, i - i / 2);
+                TRegOptions(hives).WriteResult(player, game, time, i, i / 2, i - i / 2);
             std::printf("written %s\n", qPrintable(game));
             std::fflush(stdout);
         }

@@ -52,3 +52,10 @@ public:
     // or nothing when the user cancelled. The caller keeps it in memory only.
     virtual std::optional<QString> askPassword(const QString &text) = 0;
 };
+
+// The save of an export as the user meets it: a save dialog titled title,
+// with the CSV filter, proposing proposedName; a question before an existing
+// file is replaced; text written with WriteExportFile; then a message that
+// the file has been saved. Cancel or No writes nothing and shows nothing
+// more. A failed write raises WriteExportFile's error.
+void SaveExport(Dialogs &dialogs, const QString &title, const QString &proposedName, const QString &text);
