@@ -272,21 +272,35 @@ ContentChecker::ContentChecker(const QString &programFolder) : m_folder(QDir::cl
         m_wordList = WordListFromBytes(*bytes);
 }
 
+ContentChecker ContentChecker::forGamesFolder(const QString &root) const
+{
+    ContentChecker checker = *this;
+    checker.m_folder = QDir::cleanPath(root);
+    checker.m_gamesFolderOnly = true;
+    return checker;
+}
+
 ContentReport ContentChecker::check() const
 {
     ContentReport report;
-    report.files = m_wordListFound ? 1 : 0;
-    report.problems = m_wordListProblems;
-    const QString sample = relativeTo(SampleGameFilePath(QString()));
-    if (!QFileInfo::exists(path(sample)))
-        report.problems.append({sample, 0,
-                                QStringLiteral("the sample game file is missing, so the program reports an "
-                                               "installation problem and closes")});
+    if (!m_gamesFolderOnly) {
+        report.files = m_wordListFound ? 1 : 0;
+        report.problems = m_wordListProblems;
+        const QString sample = relativeTo(SampleGameFilePath(QString()));
+        if (!QFileInfo::exists(path(sample)))
+            report.problems.append({sample, 0,
+                                    QStringLiteral("the sample game file is missing, so the program reports an "
+                                                   "installation problem and closes")});
+    }
     for (int index = 0; index < GameTypeCount; ++index) {
         const GameType type = GameType(index);
         const QString folder = relativeTo(GameTypeFolder(type));
         for (const QString &name : GameFileNames(path(folder)))
             checkGameFile(type, folder + u'/' + name, report);
+    }
+    if (m_gamesFolderOnly) {
+        for (ContentProblem &problem : report.problems)
+            problem.file = path(problem.file);
     }
     return report;
 }

@@ -62,6 +62,11 @@ public:
     // six game type folders, in that order; the problems of a file come in
     // the order of its lines, those of the whole file first.
     ContentReport check() const;
+    // A checker of another folder laid out like the program folder (the
+    // school's or the user's games folder) with this one's word list: its
+    // check() reads the game files alone, their pictures from root, and
+    // names the files by their full path.
+    ContentChecker forGamesFolder(const QString &root) const;
 
     // The problems of line index of a game file of the given type.
     QStringList lineProblems(GameType type, const GameText &text, int index) const;
@@ -86,6 +91,7 @@ private:
     QStringList m_wordList;
     QVector<ContentProblem> m_wordListProblems;
     bool m_wordListFound = false;
+    bool m_gamesFolderOnly = false;
 
     struct PictureVerdict
     {

@@ -3,15 +3,14 @@
 #include "GameFileFormat.h"
 
 #include "ContentFile.h"
+#include "GameFolders.h"
 #include "RtfReader.h"
 #include "TextDecoding.h"
 #include "VeskError.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QStringDecoder>
 
 namespace {
@@ -168,18 +167,14 @@ QString WithGameFilePrefix(GameType type, const QString &fileName)
 
 QString TeacherGamesFolder(GameType type)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/vezezude")
-        + GameTypeFolder(type);
+    return UserGamesRoot() + GameTypeFolder(type);
 }
 
 std::optional<GameType> GameTypeOfFile(const QString &path)
 {
+    if (const std::optional<GameType> type = TypeOfGameFolder(path))
+        return type;
     const QFileInfo file(path);
-    const QString folder = u'/' + QDir::fromNativeSeparators(file.absolutePath());
-    for (int index = 0; index < GameTypeCount; ++index) {
-        if (folder.endsWith(GameTypeFolder(GameType(index))))
-            return GameType(index);
-    }
     for (int index = 0; index < GameTypeCount; ++index) {
         if (file.fileName().startsWith(GameFilePrefix(GameType(index)).left(2)))
             return GameType(index);

@@ -4,6 +4,7 @@
 
 #include "ChoiceOrder.h"
 #include "ContentChecks.h"
+#include "GameFolders.h"
 #include "JpegImage.h"
 #include "TextMarks.h"
 #include "VeskError.h"
@@ -342,7 +343,10 @@ bool VodaEngine::showPictureOf(const QString &pictureName)
     }
     QImage picture;
     try {
-        picture = LoadJpegFile(PictureFilePath(ProgramFolder, pictureName));
+        // A game of the school's or the user's games folder has its pictures
+        // there, beside it.
+        const QString root = GamesRootOf(GameFileName).value_or(ProgramFolder);
+        picture = LoadJpegFile(PictureFilePath(root, pictureName));
     } catch (const VeskError &error) {
         m_view.showMessage(error.message());
         return false;

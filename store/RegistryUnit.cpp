@@ -21,6 +21,7 @@ const QString RightValue = QStringLiteral("right");
 const QString WrongValue = QStringLiteral("wrong");
 const QString LocationValue = QStringLiteral("location");
 const QString ResultsServerValue = QStringLiteral("ResultsServer");
+const QString GamesFolderValue = QStringLiteral("GamesFolder");
 
 // The game file's name with its extension: the text after the last "/".
 // "\" and ":" are ordinary characters of Linux file names, so cutting there
@@ -230,6 +231,11 @@ bool TRegOptions::DeletePlayer(const QString &Name)
 QString TRegOptions::GetLocation()
 {
     return machineString(m_hives.machine, LocationValue);
+}
+
+QString TRegOptions::GetGamesFolder()
+{
+    return machineString(m_hives.machine, GamesFolderValue).trimmed();
 }
 
 QString TRegOptions::GetResultsServer()

@@ -82,6 +82,10 @@ public:
     // The installation folder from the machine hive, read without write
     // access; "" when the hive or the value is missing or cannot be read.
     QString GetLocation();
+    // The school's games folder, laid out like the program folder, from the
+    // machine hive (value "GamesFolder", read as GetLocation reads its
+    // value); "" when none is named.
+    QString GetGamesFolder();
     // ResultsServerOf the machine hive.
     QString GetResultsServer();
 

@@ -5,6 +5,7 @@
 // line, where a problem stands, and how a game file is kept when saved.
 #include "ContentChecker.h"
 #include "GameFileFormat.h"
+#include "GameFolders.h"
 #include "GameForm.h"
 #include "GameText.h"
 #include "VeskError.h"
@@ -60,6 +61,10 @@ private Q_SLOTS:
     void atomicSaveReplacesWhole();
     void atomicSaveFailureKeepsTheOldFile();
     void teacherGamesFolderFollowsTheProgramLayout();
+    void gameRoots_data();
+    void gameRoots();
+    void gamesRootOf_data();
+    void gamesRootOf();
     void tableText_data();
     void tableText();
     void csvSeparator_data();
@@ -416,6 +421,50 @@ void TestEditorForm::teacherGamesFolderFollowsTheProgramLayout()
     const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     QCOMPARE(TeacherGamesFolder(GameType::Pictures), home + "/vezezude/exams/pictures/tests");
     QCOMPARE(TeacherGamesFolder(GameType::Synonyms), home + "/vezezude/exams/synonym");
+}
+
+void TestEditorForm::gameRoots_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("school");
+    QTest::addColumn<QStringList>("roots"); // before the user's own folder
+
+    QTest::newRow("no school folder") << "/usr/share/vezezude" << "" << QStringList{"/usr/share/vezezude"};
+    QTest::newRow("a school folder") << "/usr/share/vezezude" << "/mnt/share/games/"
+                                     << QStringList{"/usr/share/vezezude", "/mnt/share/games"};
+    QTest::newRow("the program folder named twice") << "/usr/share/vezezude" << "/usr/share/./vezezude"
+                                                    << QStringList{"/usr/share/vezezude"};
+}
+
+void TestEditorForm::gameRoots()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, school);
+    QFETCH(QStringList, roots);
+    QStandardPaths::setTestModeEnabled(true);
+    QCOMPARE(GameRoots(program, school), roots << UserGamesRoot());
+    // The user's own folder named as the school's counts once.
+    QCOMPARE(GameRoots(program, UserGamesRoot()).count(UserGamesRoot()), 1);
+}
+
+void TestEditorForm::gamesRootOf_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("root"); // empty: none
+
+    QTest::newRow("a picture game") << "/srv/games/exams/pictures/tests/pic a.vesk" << "/srv/games";
+    QTest::newRow("a one word game") << "/home/t/.local/share/vezezude/exams/one/one a.vesk"
+                                     << "/home/t/.local/share/vezezude";
+    QTest::newRow("the pictures folder itself") << "/srv/games/exams/pictures/pic a.vesk" << "";
+    QTest::newRow("a file anywhere") << "/tmp/one a.vesk" << "";
+    QTest::newRow("a look-alike folder") << "/srv/games/myexams/one/one a.vesk" << "";
+}
+
+void TestEditorForm::gamesRootOf()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, root);
+    QCOMPARE(GamesRootOf(path).value_or(QString()), root);
 }
 
 void TestEditorForm::tableText_data()

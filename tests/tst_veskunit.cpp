@@ -3,6 +3,7 @@
 #include "AboutUnit.h"
 #include "AnswerBox.h"
 #include "ClickFlash.h"
+#include "GameFolders.h"
 #include "PlayerUnit.h"
 #include "ResultsUnit.h"
 #include "VeskProgram.h"
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void tabChangeAbandonsAGame();
     void tabChangeWithoutSampleFileCloses();
     void missingGameFolderListsNothing();
+    void gameListsAddTheSchoolsAndTheUsersGames();
     void showHelpAndAbout();
     void layoutOfTheMainWindow();
     void textBoxesFitTheirSheets_data();
@@ -274,6 +276,53 @@ void TestVeskUnit::tabChangeSetsLayoutAndList()
     QCOMPARE(m_form->GameFileListBox->count(), expected.size());
     QCOMPARE(m_form->GameFileListBox->item(0)->text(), expected.first());
     QVERIFY(m_fixture->dialogs.boxes.isEmpty());
+}
+
+// The school's folder that the machine hive names and the user's own games
+// folder add their games to the lists; a name the program folder has (in any
+// case) stays the program folder's, and a game's pictures come from beside it.
+void TestVeskUnit::gameListsAddTheSchoolsAndTheUsersGames()
+{
+    const QTemporaryDir school;
+    const QString userRoot = UserGamesRoot();
+    const auto copy = [](const QString &from, const QString &to) {
+        QVERIFY(QDir().mkpath(QFileInfo(to).absolutePath()));
+        QFile::remove(to);
+        QVERIFY(QFile::copy(from, to));
+    };
+    const QString oneGame = m_fixture->path(QStringLiteral("exams/one/one animals 1.vesk"));
+    copy(oneGame, school.filePath(QStringLiteral("exams/one/one zebra school.vesk")));
+    copy(oneGame, school.filePath(QStringLiteral("exams/one/ONE ANIMALS 1.vesk")));
+    copy(m_fixture->path(QStringLiteral("exams/pictures/images/cat.jpg")),
+         userRoot + QStringLiteral("/exams/pictures/images/only mine.jpg"));
+    QVERIFY(QDir().mkpath(userRoot + QStringLiteral("/exams/pictures/tests")));
+    QFile mine(userRoot + QStringLiteral("/exams/pictures/tests/pic mine.vesk"));
+    QVERIFY(mine.open(QIODevice::WriteOnly));
+    mine.write("only mine.jpg|cat|dog|cow|hen|pig|ant|owl|bee\r\n");
+    mine.close();
+    Hive(m_fixture->services.hives.machine)
+        .setValues(SplitKeyPath(QStringLiteral("Software\\vezezude")), {{QStringLiteral("GamesFolder"), school.path()}});
+
+    startProgram();
+    choosePlayer(QStringLiteral("Anna"));
+    m_form->VeskPageControl->setCurrentIndex(1);
+    QStringList listed;
+    for (int row = 0; row < m_form->GameFileListBox->count(); ++row)
+        listed << m_form->GameFileListBox->item(row)->text();
+    QStringList expected = QDir(m_fixture->path(QStringLiteral("exams/one"))).entryList({"*.vesk"}, QDir::Files);
+    expected << QStringLiteral("one zebra school.vesk");
+    QCOMPARE(listed, expected);
+
+    m_form->VeskPageControl->setCurrentIndex(0);
+    const QList<QListWidgetItem *> found = m_form->GameFileListBox->findItems("pic mine.vesk", Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    m_form->GameFileListBox->setCurrentItem(found.first());
+    QTest::mousePress(m_form->NewClickFlash, Qt::LeftButton, {}, QPoint(50, 50));
+    QCoreApplication::processEvents();
+    QVERIFY2(m_fixture->dialogs.boxes.isEmpty(), qPrintable(m_fixture->dialogs.boxes.value(0).text));
+    QVERIFY(m_form->engine().GameRunning);
+    QVERIFY(!m_form->ImageY31->pixmap().isNull());
+    QDir(userRoot).removeRecursively();
 }
 
 void TestVeskUnit::tabChangeAbandonsAGame()

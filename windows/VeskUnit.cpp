@@ -6,6 +6,7 @@
 #include "ClickFlash.h"
 #include "Dialogs.h"
 #include "FormStyle.h"
+#include "GameFolders.h"
 #include "HistoryStore.h"
 #include "PlayerUnit.h"
 #include "RegistryUnit.h"
@@ -392,6 +393,7 @@ void TVESKForm::FormCreate()
     if (location.isEmpty())
         InstallFailed = true;
     m_engine.ProgramFolder = location.size() < 2 ? QDir::currentPath() : location;
+    m_gameRoots = GameRoots(ProgramFolder(), TRegOptions(m_services.hives).GetGamesFolder());
 
     SetBackground(this, VeskColours::Window);
     SetBackground(findChild<QWidget *>(QStringLiteral("ButtonPanel")), VeskColours::Window);
@@ -452,7 +454,7 @@ void TVESKForm::FormShow()
     ShowStartHint();
     m_engine.RotateSlot = 1;
     m_engine.GameRunning = false;
-    pointGameList(ProgramFolder() + GameTypeFolder(GameType::Pictures));
+    pointGameList(GameType::Pictures);
     ClearChoices();
     ClearCounters();
     if (!PlayerForm)
@@ -547,7 +549,7 @@ void TVESKForm::VeskPageControlChange(int index)
     }
     ShowStartHint();
     const GameType type = GameType(index);
-    pointGameList(ProgramFolder() + GameTypeFolder(type));
+    pointGameList(type);
     switch (type) {
     case GameType::Pictures:
     case GameType::OneWord:
@@ -565,12 +567,15 @@ void TVESKForm::VeskPageControlChange(int index)
     }
 }
 
-void TVESKForm::pointGameList(const QString &folder)
+void TVESKForm::pointGameList(GameType type)
 {
-    m_gameListFolder = folder;
+    m_gameListFolder = ProgramFolder() + GameTypeFolder(type);
     GameFileListBox->clear();
     // A missing folder simply lists nothing.
-    GameFileListBox->addItems(GameFileNames(folder));
+    for (const ListedGame &game : ListGames(m_gameRoots, type).shown) {
+        auto *item = new QListWidgetItem(game.name, GameFileListBox);
+        item->setData(Qt::UserRole, game.path(type));
+    }
     GameFileListBox->setCurrentRow(-1);
 }
 
@@ -648,7 +653,7 @@ void TVESKForm::NewGame()
             "Select a game from the list on the right\nand then click on the Start Game button"));
         return;
     }
-    m_engine.NewGame(m_gameListFolder + u'/' + selected->text());
+    m_engine.NewGame(selected->data(Qt::UserRole).toString());
 }
 
 void TVESKForm::TryOut(GameType type, const QString &gameFilePath)

@@ -110,7 +110,7 @@ public:
     // for the games still to be sent; the program's start-up fills it in.
     QLabel *keepGamesForServer();
 
-    // The folder the game list shows.
+    // The program folder's folder of the game type the list shows.
     const QString &gameListFolder() const { return m_gameListFolder; }
 
     // GameView
@@ -158,7 +158,7 @@ private:
     void buildStatusBar();
     void CloseForInstallProblem();
     void TakeChosenPlayer();
-    void pointGameList(const QString &folder);
+    void pointGameList(GameType type);
     void selectTabQuietly(int index);
     void showSheet(int index);
     void buildTextBox(GameType type);
@@ -173,6 +173,8 @@ private:
     VodaEngine m_engine;
     QStackedWidget *m_sheets = nullptr;
     QString m_gameListFolder;
+    // Where the game lists come from, the program folder first (GameRoots).
+    QStringList m_gameRoots;
     bool m_shownOnce = false;
     bool m_tryingOut = false;
     TPlayerForm *PlayerForm = nullptr;
