@@ -10,7 +10,7 @@
 
 namespace {
 
-// What reading text as fileName raises; "" when it reads.
+// The message of the VeskError that read raises; "" when it raises none.
 template<typename Read>
 QString refusalOf(Read read)
 {
