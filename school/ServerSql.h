@@ -2,12 +2,15 @@
 // Copyright (C) 2026 The VEZEZude developers
 #pragma once
 
+#include <QByteArrayList>
+#include <QMap>
 #include <QString>
 #include <QtGlobal>
 #include <QVector>
 
-// Every SQL text the program sends to the school's results server, kept
-// together in ServerSql.cpp so the schema and its use can be read as one.
+// Every SQL text the program sends to the school's results server. The
+// texts live in the .sql files of sql/, compiled in as resources, where SQL
+// tools can read them; this is where the program reads them from.
 
 // The version of the server's schema that this program creates and speaks.
 constexpr int ServerSchemaVersion = 2;
@@ -25,20 +28,31 @@ inline QString PlayerKey(const QString &player)
 
 namespace ServerSql {
 
-// The statements that take a schema from the version before to this one.
+// The statements that take a schema from the version before to this one
+// (sql/migrations/<version>.sql).
 struct Migration
 {
     int version;
     QVector<const char *> statements;
 };
 
-// Sums up the pupils' answers per question (after a bulk load).
-extern const char *const FillPupilQuestions;
+// A statement of sql/queries.sql, by its name there. It stands wherever the
+// statement's text does; the text is read when first used.
+class Query
+{
+public:
+    constexpr explicit Query(const char *name) : m_name(name) {}
+    operator const char *() const;
+
+private:
+    const char *m_name;
+};
 
 // Oldest first; version 1 creates the schema.
 const QVector<Migration> &Migrations();
-// The functions and views, replaced whole at every init, after the
-// migrations; then the rights of the two roles.
+// The functions and views (sql/functions.sql, sql/views.sql), replaced whole
+// at every init, after the migrations; then the rights of the two roles
+// (sql/rights.sql).
 const QVector<const char *> &Definitions();
 const QVector<const char *> &Rights();
 
@@ -49,70 +63,88 @@ constexpr qint64 InitLockKey = 7626137001;
 // Init, one transaction: no two at once ($1 InitLockKey); whether the schema
 // and its version table exist, the schema's owner and whether this login
 // acts as that owner; the version itself.
-extern const char *const LockInit;
-extern const char *const SchemaPresence;
-extern const char *const ReadVersion;
+inline constexpr Query LockInit{"LockInit"};
+inline constexpr Query SchemaPresence{"SchemaPresence"};
+inline constexpr Query ReadVersion{"ReadVersion"};
 // $1 version, $2 oldest served, $3 pupils' role, $4 teachers' role.
-extern const char *const WriteVersion;
-extern const char *const ReadRoles;
+inline constexpr Query WriteVersion{"WriteVersion"};
+inline constexpr Query ReadRoles{"ReadRoles"};
 // $1 the most sessions each pupils' login may hold.
-extern const char *const WriteConnectionLimit;
+inline constexpr Query WriteConnectionLimit{"WriteConnectionLimit"};
 // Init's wait for its lock, and who holds it ($1 InitLockKey): process,
 // login, program, since.
-extern const char *const InitLockTimeout;
-extern const char *const InitLockHolders;
+inline constexpr Query InitLockTimeout{"InitLockTimeout"};
+inline constexpr Query InitLockHolders{"InitLockHolders"};
 // The schemas in which every login may create objects.
-extern const char *const SchemasOpenToAll;
+inline constexpr Query SchemasOpenToAll{"SchemasOpenToAll"};
 // The pupils (number, name, stored key), and $1 a JSON list of
 // {"no": number, "key": key} to store.
-extern const char *const PupilNames;
-extern const char *const WritePupilKeys;
+inline constexpr Query PupilNames{"PupilNames"};
+inline constexpr Query WritePupilKeys{"WritePupilKeys"};
 
 // $1 the schema version the program speaks; raises the schema's own error
 // when the server cannot serve it.
-extern const char *const CheckClient;
+inline constexpr Query CheckClient{"CheckClient"};
 
 // $1 schema version spoken, $2 attempt id, $3 player, $4 the player's key,
 // $5 game type, $6 game file, $7 lines, $8 right, $9 wrong, $10 steps,
 // $11 started, $12 ended, $13 finished, $14 answers as a JSON array.
-extern const char *const RecordAttempt;
+inline constexpr Query RecordAttempt{"RecordAttempt"};
 
 // The stored counts: pupils, attempts, classes.
-extern const char *const StoredCounts;
+inline constexpr Query StoredCounts{"StoredCounts"};
 
 // Classes. $1 class, $2 player, $3 account where they take them; AddToClass
 // takes $3 the player's key and $4 the account.
-extern const char *const DefineClass;
-extern const char *const AddToClass;
-extern const char *const RemoveFromClass;
-extern const char *const RemoveClass;
-extern const char *const ClassNames;   // name, members
-extern const char *const ClassMembers; // $1 class: player, account; no row for a missing class
-extern const char *const ClassExists;  // $1 class
+inline constexpr Query DefineClass{"DefineClass"};
+inline constexpr Query AddToClass{"AddToClass"};
+inline constexpr Query RemoveFromClass{"RemoveFromClass"};
+inline constexpr Query RemoveClass{"RemoveClass"};
+inline constexpr Query ClassNames{"ClassNames"};     // name, members
+inline constexpr Query ClassMembers{"ClassMembers"}; // $1 class: player, account; no row for a missing class
+inline constexpr Query ClassExists{"ClassExists"};   // $1 class
 
 // $1 the player's key, $2 account: the attempts the server held of the pupil.
-extern const char *const ForgetPupil;
+inline constexpr Query ForgetPupil{"ForgetPupil"};
 
 // Per pupil and game type: class, player, account, game type, games,
 // right, wrong, last played (milliseconds since the epoch); a pupil without
 // games of the filter has one row with NULL game type. $1 class, $2
 // player, $3 game type, each NULL for any; Since adds $4 the earliest end.
-extern const char *const OverviewAllTime;
-extern const char *const OverviewSince;
+inline constexpr Query OverviewAllTime{"OverviewAllTime"};
+inline constexpr Query OverviewSince{"OverviewSince"};
 
 // One pupil ($1 player, $2 account): attempts oldest first, and how each
 // question went.
-extern const char *const PupilAttempts;
-extern const char *const PupilQuestions;
+inline constexpr Query PupilAttempts{"PupilAttempts"};
+inline constexpr Query PupilQuestions{"PupilQuestions"};
 
 // The teachers' class window; $1 class, $2 earliest end, $3 end before,
 // either bound NULL for open.
 // Like OverviewSince, for the members of one class.
-extern const char *const ClassOverviewBetween;
+inline constexpr Query ClassOverviewBetween{"ClassOverviewBetween"};
 // Each member's first answer per question: player, account, game type,
 // game file, line, point, choices, caption, right caption, right; at most
 // the last parameter's number of rows. AllTime takes $1 class, $2 rows.
-extern const char *const ClassFirstChoices;
-extern const char *const ClassFirstChoicesAllTime;
+inline constexpr Query ClassFirstChoices{"ClassFirstChoices"};
+inline constexpr Query ClassFirstChoicesAllTime{"ClassFirstChoicesAllTime"};
+
+// Sums up the pupils' answers per question (after a bulk load).
+inline constexpr Query FillPupilQuestions{"FillPupilQuestions"};
+
+// Reading the .sql files. Each raises VeskError naming the file and line of
+// what it cannot read.
+//
+// The statements of a file, in order, as they are sent: each ends with a
+// semicolon at the end of a line, outside the $$ marks of a function body;
+// the comment lines before a statement and its semicolon are left out.
+QByteArrayList SplitStatements(const QString &fileName, const QByteArray &text);
+// A file of named queries: each starts at a line "-- name: Name" and holds
+// one statement.
+QMap<QByteArray, QByteArray> SplitQueries(const QString &fileName, const QByteArray &text);
+
+// The resource folder of the .sql files, and the names in queries.sql.
+extern const char *const SqlFolder;
+QByteArrayList QueryNames();
 
 } // namespace ServerSql
