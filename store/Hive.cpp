@@ -13,6 +13,8 @@
 // the root down, each behind a "\", and the keys below it are the paths that
 // begin with its path and a "\".
 
+using namespace HiveDetail;
+
 namespace {
 
 constexpr int StringType = 1; // REG_SZ

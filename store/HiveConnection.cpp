@@ -9,6 +9,8 @@
 
 #include <cerrno>
 
+namespace HiveDetail {
+
 namespace {
 
 const char *const BeginReadSql = "BEGIN";
@@ -283,3 +285,5 @@ Connections &connections()
     static Connections open;
     return open;
 }
+
+} // namespace HiveDetail

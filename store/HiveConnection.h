@@ -15,6 +15,8 @@
 
 struct sqlite3_stmt;
 
+namespace HiveDetail {
+
 class Connection;
 
 // One run of a statement that a connection keeps prepared. sql is one of
@@ -159,3 +161,5 @@ private:
 
 // The connections of this process, used from the GUI thread only.
 Connections &connections();
+
+} // namespace HiveDetail

@@ -37,6 +37,8 @@
 // it too; such a hive is taken over by the first connection that may write
 // it, and read as it stands by the others.
 
+namespace HiveDetail {
+
 namespace {
 
 constexpr int HiveApplicationId = 0x5645525a; // "VERZ" in the database header
@@ -536,6 +538,10 @@ QStringList contentDamage(HiveDatabase &db)
         return {QStringLiteral("it is not a registry file of this program")};
     return integrityProblems(db, "PRAGMA integrity_check(" + QByteArray::number(MostReportedProblems) + ')');
 }
+
+} // namespace HiveDetail
+
+using namespace HiveDetail;
 
 QStringList Hive::check() const
 {

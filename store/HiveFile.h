@@ -18,6 +18,10 @@
 
 struct sqlite3_file;
 
+// The pieces of the hive that its files share, kept apart from the names of
+// the rest of the program.
+namespace HiveDetail {
+
 // How long a connection waits for another program's lock on a hive.
 constexpr int BusyTimeoutMs = 10000;
 
@@ -120,3 +124,5 @@ void rememberSound(const FileState &state);
 // What is wrong with a hive's content, in words, from reading all its pages;
 // within a transaction.
 QStringList contentDamage(HiveDatabase &db);
+
+} // namespace HiveDetail

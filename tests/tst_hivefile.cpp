@@ -66,7 +66,7 @@ void TestHiveFile::sizeAgainstPages()
     QFETCH(qint64, pageSize);
     QFETCH(qint64, pages);
     QFETCH(QString, fault);
-    const QString found = pagesSizeFault(size, pageSize, pages);
+    const QString found = HiveDetail::pagesSizeFault(size, pageSize, pages);
     QCOMPARE(found.isNull(), fault.isNull());
     QCOMPARE(found, fault);
 }
@@ -108,7 +108,8 @@ void TestHiveFile::pagesReadFromHeader()
     put(24, 4, counter);
     put(28, 4, pagesField);
     put(92, 4, keptAt);
-    const PagesInHeader read = pagesInHeader(reinterpret_cast<const unsigned char *>(header.constData()));
+    const auto *bytes = reinterpret_cast<const unsigned char *>(header.constData());
+    const HiveDetail::PagesInHeader read = HiveDetail::pagesInHeader(bytes);
     QCOMPARE(read.pageSize, pageSize);
     QCOMPARE(read.pages, pages);
 }
