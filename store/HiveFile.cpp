@@ -428,10 +428,10 @@ WalReading walReading(const QString &fileName)
             fileIsWhole};
 }
 
-// The change needs the file to itself, but every connection in WAL mode
-// holds it open, a waiting one too: a busy attempt therefore lets go of the
-// file before it tries again, so that copies of the program that take the
-// same hive over at once do not keep each other out.
+// Leaving WAL mode needs the file to itself, but every connection in WAL
+// mode holds it open, a waiting one too: a busy attempt therefore lets go of
+// the file before it tries again, so that copies of the program that take
+// the same hive over at once do not keep each other out.
 void takeOverWalHive(const QString &fileName, const std::function<bool()> &leaveWalMode)
 {
     makeLogFilesWritable(fileName);

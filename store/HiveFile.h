@@ -28,6 +28,7 @@ constexpr int BusyTimeoutMs = 10000;
 // How a connection uses a hive file.
 enum class Mode { Read, Write };
 
+// fileName as messages show it, in quotes.
 QString quoted(const QString &fileName);
 // The system's words for the error number error.
 QString systemReason(int error);
