@@ -7,7 +7,9 @@
 #include <QTimer>
 #include <QWidget>
 
+class ClassOverviewView;
 class Dialogs;
+class HardQuestionsView;
 struct PracticeGame;
 class ProgressView;
 class QComboBox;
@@ -15,15 +17,13 @@ class QDateEdit;
 class QLabel;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
-class QTreeWidget;
 
 // The teachers' window over the school's server: a class and a period
 // chosen, the overview of its pupils per game type, one pupil's progress on
 // a double click, and the hard questions of the class or of one pupil, of
-// which a practice game can be made. Everything is read by a
-// ClassLoader on its own thread; the window only shows what comes back, and
-// a failed read as one line above the tables.
+// which a practice game can be made.
+// Everything is read by a ClassLoader on its own thread; the window only
+// shows what comes back, and a failed read as one line above the sheets.
 class TClassForm : public QWidget
 {
     Q_OBJECT
@@ -43,7 +43,6 @@ public:
     ClassPeriod ChosenPeriod() const;
     // What the window shows now.
     const QString &ShownClass() const { return m_shownClass; }
-    const QVector<HardQuestion> &ShownHardQuestions() const { return m_hardQuestions; }
     ClassLoader &Loader() { return m_loader; }
 
     void ExportOverviewCsv();
@@ -52,8 +51,8 @@ public:
     // period and prints them, a page each, once they have come.
     void ExportEveryClassPdf();
     void ExportHardQuestionsCsv();
-    // Writes the questions selected in HardTree as practice games, one per
-    // game type, into a folder the teacher chooses.
+    // Writes the questions selected in the hard questions sheet as practice
+    // games, one per game type, into a folder the teacher chooses.
     void MakePracticeGame();
 
     QComboBox *ClassCombo = nullptr;
@@ -64,15 +63,9 @@ public:
     QLabel *StatusLabel = nullptr; // a failed read, or when the data was read
     // Beside the status when there is more to it: what the server said.
     QPushButton *StatusDetailsButton = nullptr;
-    QTabWidget *Tabs = nullptr;
-    QTableWidget *OverviewTable = nullptr; // a row per pupil, the average last
-    QComboBox *HardWhoCombo = nullptr;     // the class first, then each pupil of the overview
-    QTreeWidget *HardTree = nullptr;       // a row per question, its choices below it
-    QPushButton *OverviewCsvButton = nullptr;
-    QPushButton *OverviewPdfButton = nullptr;
-    QPushButton *EveryClassPdfButton = nullptr;
-    QPushButton *HardCsvButton = nullptr;
-    QPushButton *PracticeButton = nullptr;
+    QTabWidget *Tabs = nullptr; // the two sheets
+    ClassOverviewView *Overview = nullptr;
+    HardQuestionsView *HardQuestions = nullptr;
     // The pupil's progress opened by a double click, a window of its own.
     ProgressView *PupilView = nullptr;
 
@@ -82,14 +75,11 @@ protected:
 
 private:
     void buildLayout();
+    void connectParts();
     void showClasses(const QVector<ClassSummary> &classes);
     void showOverview(const QString &className, const ClassPeriod &period, const ClassOverview &overview);
-    void fillOverviewTable();
-    void keepHardQuestions(const QString &className, const ClassPeriod &period, const QVector<HardQuestion> &questions,
+    void showHardQuestions(const QString &className, const ClassPeriod &period, const QVector<HardQuestion> &questions,
                            const QVector<PupilFirstAnswer> &answers);
-    void fillHardWhoCombo();
-    void showHardQuestions();
-    QVector<HardQuestion> selectedQuestions() const;
     // Where a practice game saved in savedIn goes for the pupils to play it.
     QString wherePracticeGameIsPlayed(const QString &savedIn, const PracticeGame &game) const;
     void showFailure(ServerError::Cause cause, const QString &message);
@@ -100,7 +90,6 @@ private:
     // teacher's to change only for Dates.
     void showPeriodInDateBoxes();
     void clearShown();
-    void openPupil(int row);
     void showPupil(const ClassPupil &pupil, const ProgressData &progress);
     void saveExport(const QString &title, const QString &leadingWords, const QString &text);
     // The PDF file the teacher chose, or nothing when they cancelled or
@@ -116,11 +105,5 @@ private:
     QString m_statusDetail;
     QString m_shownClass;
     ClassPeriod m_shownPeriod;
-    ClassOverview m_overview;
-    QVector<HardQuestion> m_classHardQuestions;
-    QVector<PupilFirstAnswer> m_firstAnswers;
-    QVector<HardQuestion> m_hardQuestions; // shown: the class's, or one pupil's
     QString m_everyClassPdf; // where the classes go once read, while they are read
-    int m_sortColumn = 0;
-    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

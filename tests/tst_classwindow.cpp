@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The VEZEZude developers
+#include "ClassOverviewView.h"
 #include "ClassWindow.h"
 #include "ContentChecker.h"
+#include "HardQuestionsView.h"
 #include "ProgressView.h"
 #include "RegistryUnit.h"
 #include "ResultsServer.h"
@@ -191,7 +193,7 @@ void TestClassWindow::overviewShowsEveryPupilAndTheAverage()
     const auto window = openWindow(m_school.connectionAs("teacher"));
     QCOMPARE(window->ShownClass(), "5A");
     QCOMPARE(window->ClassCombo->count(), 2);
-    QTableWidget *table = window->OverviewTable;
+    QTableWidget *table = window->Overview->Table;
     QCOMPARE(table->rowCount(), 5);
     const int oneWord = 1 + int(GameType::OneWord);
     const int pictures = 1 + int(GameType::Pictures);
@@ -218,9 +220,9 @@ void TestClassWindow::periodLeavesOutOlderGames()
 {
     const auto window = openWindow(m_school.connectionAs("teacher"), PeriodChoice::ThisMonth);
     const int pictures = 1 + int(GameType::Pictures);
-    QCOMPARE(window->OverviewTable->item(0, pictures)->text(), "no games");
-    QCOMPARE(window->OverviewTable->item(4, pictures)->text(), "no games");
-    for (const HardQuestion &question : window->ShownHardQuestions())
+    QCOMPARE(window->Overview->Table->item(0, pictures)->text(), "no games");
+    QCOMPARE(window->Overview->Table->item(4, pictures)->text(), "no games");
+    for (const HardQuestion &question : window->HardQuestions->shownQuestions())
         QCOMPARE(question.gameFile, "animals.vesk");
 
     // Dates start as the month shown, to be narrowed or widened.
@@ -236,8 +238,8 @@ void TestClassWindow::sortingKeepsTheAverageLast()
 {
     const auto window = openWindow(m_school.connectionAs("teacher"));
     const int oneWord = 1 + int(GameType::OneWord);
-    window->OverviewTable->horizontalHeader()->setSortIndicator(oneWord, Qt::AscendingOrder);
-    QTableWidget *table = window->OverviewTable;
+    window->Overview->Table->horizontalHeader()->setSortIndicator(oneWord, Qt::AscendingOrder);
+    QTableWidget *table = window->Overview->Table;
     QCOMPARE(table->item(0, 0)->text(), "Cleo (pupils)");
     QCOMPARE(table->item(3, 0)->text(), "Dan (pupils)"); // no rate: last of the pupils
     QCOMPARE(table->item(4, 0)->text(), "Class average");
@@ -250,7 +252,7 @@ void TestClassWindow::hardQuestionsRankAndFlag()
 {
     const auto window = openWindow(m_school.connectionAs("teacher"));
     QVector<HardQuestion> questions;
-    for (const HardQuestion &question : window->ShownHardQuestions()) {
+    for (const HardQuestion &question : window->HardQuestions->shownQuestions()) {
         if (question.gameFile == u"animals.vesk")
             questions.append(question);
     }
@@ -275,7 +277,7 @@ void TestClassWindow::hardQuestionsRankAndFlag()
     QCOMPARE(questions[2].line, 3);
 
     // The tree shows the same, the notes in words.
-    QTreeWidgetItem *file = window->HardTree->topLevelItem(window->HardTree->topLevelItemCount() - 1);
+    QTreeWidgetItem *file = window->HardQuestions->Tree->topLevelItem(window->HardQuestions->Tree->topLevelItemCount() - 1);
     QCOMPARE(file->text(0), "One Word: animals.vesk");
     QCOMPARE(file->child(0)->text(1), "33%");
     QVERIFY(file->child(0)->text(4).contains("check the game file"));
@@ -287,7 +289,7 @@ void TestClassWindow::doubleClickShowsThePupilsProgress()
 {
     const auto window = openWindow(m_school.connectionAs("teacher"));
     QSignalSpy progress(&window->Loader(), &ClassLoader::progressLoaded);
-    Q_EMIT window->OverviewTable->cellDoubleClicked(2, 0);
+    Q_EMIT window->Overview->Table->cellDoubleClicked(2, 0);
     QVERIFY(progress.wait(20000));
     QVERIFY(window->PupilView && window->PupilView->isVisible());
     QCOMPARE(window->PupilView->player(), "Cleo");
@@ -362,11 +364,11 @@ void TestClassWindow::everyClassIsPrintedOnAPageOfItsOwn()
 
 void TestClassWindow::selectLines(TClassForm &window, const QVector<int> &lines)
 {
-    window.HardTree->clearSelection();
-    for (int top = 0; top < window.HardTree->topLevelItemCount(); ++top) {
-        QTreeWidgetItem *file = window.HardTree->topLevelItem(top);
+    window.HardQuestions->Tree->clearSelection();
+    for (int top = 0; top < window.HardQuestions->Tree->topLevelItemCount(); ++top) {
+        QTreeWidgetItem *file = window.HardQuestions->Tree->topLevelItem(top);
         for (int child = 0; child < file->childCount(); ++child) {
-            const HardQuestion &question = window.ShownHardQuestions()[file->child(child)->data(0, Qt::UserRole).toInt()];
+            const HardQuestion &question = window.HardQuestions->shownQuestions()[file->child(child)->data(0, Qt::UserRole).toInt()];
             if (question.gameFile == u"animals.vesk" && lines.contains(question.line))
                 file->child(child)->setSelected(true);
         }
@@ -378,7 +380,7 @@ void TestClassWindow::practiceGameOfTheClassIsCheckedAndPlayed()
     const auto window = openWindow(m_school.connectionAs("teacher"));
     selectLines(*window, {3, 1});
     // A choice row stands for its question, which is taken once.
-    window->HardTree->topLevelItem(window->HardTree->topLevelItemCount() - 1)->child(0)->child(0)->setSelected(true);
+    window->HardQuestions->Tree->topLevelItem(window->HardQuestions->Tree->topLevelItemCount() - 1)->child(0)->child(0)->setSelected(true);
     const QString folder = m_program.path(OneWordFolder);
     m_dialogs.folderAnswers = {folder};
     window->MakePracticeGame();
@@ -405,20 +407,20 @@ void TestClassWindow::practiceGameOfTheClassIsCheckedAndPlayed()
 void TestClassWindow::practiceGameOfOnePupilHasTheirMisses()
 {
     const auto window = openWindow(m_school.connectionAs("teacher"));
-    QCOMPARE(window->HardWhoCombo->itemText(0), "The whole class");
-    window->HardWhoCombo->setCurrentIndex(window->HardWhoCombo->findText("Cleo (pupils)"));
+    QCOMPARE(window->HardQuestions->WhoCombo->itemText(0), "The whole class");
+    window->HardQuestions->WhoCombo->setCurrentIndex(window->HardQuestions->WhoCombo->findText("Cleo (pupils)"));
     // Cleo missed lines 2 and 3 at first; the class's flags do not apply.
     QVector<int> missed;
-    for (const HardQuestion &question : window->ShownHardQuestions()) {
+    for (const HardQuestion &question : window->HardQuestions->shownQuestions()) {
         QCOMPARE(question.gameFile, "animals.vesk");
         QVERIFY(!question.likelyMiskeyed && question.unusedChoices == 0);
         missed << question.line;
     }
     QCOMPARE(missed, (QVector<int>{2, 3}));
-    QCOMPARE(window->HardTree->topLevelItem(0)->child(0)->text(4), QString());
+    QCOMPARE(window->HardQuestions->Tree->topLevelItem(0)->child(0)->text(4), QString());
 
     // A game file row stands for all its questions.
-    window->HardTree->topLevelItem(0)->setSelected(true);
+    window->HardQuestions->Tree->topLevelItem(0)->setSelected(true);
     QTemporaryDir folder;
     m_dialogs.folderAnswers = {folder.path()};
     window->MakePracticeGame();
@@ -495,8 +497,8 @@ void TestClassWindow::cancelledPasswordShowsNothing()
     QVERIFY(failed.wait(20000));
     QCOMPARE(m_dialogs.boxes.size(), 1);
     QVERIFY2(window->StatusLabel->text().contains("no password"), qPrintable(window->StatusLabel->text()));
-    QCOMPARE(window->OverviewTable->rowCount(), 0);
-    QCOMPARE(window->HardTree->topLevelItemCount(), 0);
+    QCOMPARE(window->Overview->Table->rowCount(), 0);
+    QCOMPARE(window->HardQuestions->Tree->topLevelItemCount(), 0);
     QCOMPARE(window->Loader().pending(), 0);
 }
 
@@ -513,7 +515,7 @@ void TestClassWindow::lostServerIsSaidAndRecovered()
     QTest::mouseClick(window->StatusDetailsButton, Qt::LeftButton);
     QCOMPARE(m_dialogs.boxes.size(), 1);
     QCOMPARE(m_dialogs.boxes[0].text, failed.first().at(1).toString());
-    QCOMPARE(window->OverviewTable->rowCount(), 5); // what was read stays
+    QCOMPARE(window->Overview->Table->rowCount(), 5); // what was read stays
 
     QVERIFY2(m_school.server().start(), qPrintable(m_school.server().error()));
     QSignalSpy overview(&window->Loader(), &ClassLoader::overviewLoaded);
@@ -568,7 +570,7 @@ void TestClassWindow::loginWithoutTheTeachersRoleSeesNothing()
     window->show();
     QVERIFY(failed.wait(20000));
     QVERIFY2(window->StatusLabel->text().contains("needs the teachers' role"), qPrintable(window->StatusLabel->text()));
-    QCOMPARE(window->OverviewTable->rowCount(), 0);
+    QCOMPARE(window->Overview->Table->rowCount(), 0);
     QCOMPARE(window->ClassCombo->count(), 0);
     QVERIFY(m_dialogs.boxes.isEmpty());
 }
