@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -134,6 +135,16 @@ void TClassForm::connectParts()
     connect(Overview->EveryClassPdfButton, &QPushButton::clicked, this, &TClassForm::ExportEveryClassPdf);
     connect(HardQuestions->CsvButton, &QPushButton::clicked, this, &TClassForm::ExportHardQuestionsCsv);
     connect(HardQuestions->PracticeButton, &QPushButton::clicked, this, &TClassForm::MakePracticeGame);
+    // The sheets' keys work wherever the focus is in the window: left to the
+    // sheets, they were taken first by the class box and the overview's
+    // table.
+    const std::pair<QKeySequence, int> sheetKeys[] = {{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                                      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1}};
+    for (const auto &[keys, step] : sheetKeys) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this, step = step] {
+            Tabs->setCurrentIndex((Tabs->currentIndex() + step + Tabs->count()) % Tabs->count());
+        });
+    }
 }
 
 ClassPeriod TClassForm::ChosenPeriod() const

@@ -125,6 +125,8 @@ private Q_SLOTS:
     void loginWithoutTheTeachersRoleSeesNothing();
     void statusIsReadOutInAWindow();
     void datesAreShortDatesWithBothEnds();
+    void sheetKeysWorkWhereverTheFocusIs_data();
+    void sheetKeysWorkWhereverTheFocusIs();
 
 private:
     void send(const QString &login, const QString &player, const Attempt &attempt);
@@ -619,6 +621,48 @@ void TestClassWindow::datesAreShortDatesWithBothEnds()
     window->ExportOverviewCsv();
     QCOMPARE(m_dialogs.saveRequests.last().proposedName,
              "VESK Class 5A " + TodayShortDate().replace('/', '-') + ".csv");
+}
+
+void TestClassWindow::sheetKeysWorkWhereverTheFocusIs_data()
+{
+    QTest::addColumn<QString>("focus"); // the widget's accessible name or kind
+    QTest::addColumn<int>("sheet");     // the sheet shown at first
+    QTest::newRow("class box") << "Class" << 0;
+    QTest::newRow("period box") << "Period" << 0;
+    QTest::newRow("Refresh button") << "Refresh" << 0;
+    QTest::newRow("overview table") << "overview" << 0;
+    QTest::newRow("questions-of box") << "Questions of" << 1;
+    QTest::newRow("hard questions tree") << "hard questions" << 1;
+}
+
+// Ctrl+Tab turned the sheets only where no widget took it first: the class
+// box, where a teacher's focus is after choosing a class, took it, and so
+// did the boxes and the tables of the sheets themselves.
+void TestClassWindow::sheetKeysWorkWhereverTheFocusIs()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, sheet);
+    const auto window = openWindow(m_school.connectionAs("teacher"));
+    window->Tabs->setCurrentIndex(sheet);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    const QHash<QString, QWidget *> widgets = {
+        {"Class", window->ClassCombo},
+        {"Period", window->PeriodCombo},
+        {"Refresh", window->RefreshButton},
+        {"overview", window->Overview->Table},
+        {"Questions of", window->HardQuestions->WhoCombo},
+        {"hard questions", window->HardQuestions->Tree},
+    };
+    widgets.value(focus)->setFocus();
+    QCOMPARE(QApplication::focusWidget(), widgets.value(focus));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(window->Tabs->currentIndex(), 1 - sheet);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(window->Tabs->currentIndex(), sheet);
+    // The class box keeps the class: the key was the sheets' alone.
+    QCOMPARE(window->ClassCombo->currentText(), "5A");
 }
 
 VESK_GUI_TEST_MAIN(TestClassWindow)
