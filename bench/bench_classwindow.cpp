@@ -96,7 +96,10 @@ int main(int argc, char *argv[])
     }
 
     ScriptedDialogs dialogs;
-    TClassForm window(school.connectionAs(QStringLiteral("teacher")), QString(), dialogs);
+    // No machine hive: the window reads the server only, no game files.
+    AppServices services;
+    services.dialogs = &dialogs;
+    TClassForm window(school.connectionAs(QStringLiteral("teacher")), services);
     window.show();
     for (const PeriodChoice period : {PeriodChoice::ThisMonth, PeriodChoice::All}) {
         window.PeriodCombo->setCurrentIndex(int(period));

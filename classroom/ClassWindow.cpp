@@ -6,14 +6,17 @@
 #include "ClassPdf.h"
 #include "ClassSheetRows.h"
 #include "Dialogs.h"
+#include "GameEditor.h"
 #include "HardQuestionsView.h"
 #include "PracticeGame.h"
 #include "ProgressView.h"
+#include "QuestionGameFile.h"
 #include "RegistryUnit.h"
 #include "ResultsExport.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QDateEdit>
@@ -41,9 +44,9 @@ QAccessibleInterface *classWindowAccessible(const QString &className, QObject *o
 
 } // namespace
 
-TClassForm::TClassForm(const QString &connectionString, const QString &programFolder, Dialogs &dialogs,
-                       QWidget *parent)
-    : QWidget(parent), m_programFolder(programFolder), m_dialogs(dialogs), m_loader(connectionString)
+TClassForm::TClassForm(const QString &connectionString, const AppServices &services, QWidget *parent)
+    : QWidget(parent), m_services(services), m_programFolder(TRegOptions(services.hives).GetLocation()),
+      m_dialogs(*services.dialogs), m_loader(connectionString)
 {
     QAccessible::installFactory(classWindowAccessible);
     setWindowTitle(QStringLiteral("VESK Voda — Class results"));
@@ -135,6 +138,7 @@ void TClassForm::connectParts()
     connect(Overview->EveryClassPdfButton, &QPushButton::clicked, this, &TClassForm::ExportEveryClassPdf);
     connect(HardQuestions->CsvButton, &QPushButton::clicked, this, &TClassForm::ExportHardQuestionsCsv);
     connect(HardQuestions->PracticeButton, &QPushButton::clicked, this, &TClassForm::MakePracticeGame);
+    connect(HardQuestions->EditAction, &QAction::triggered, this, &TClassForm::EditQuestion);
     // The sheets' keys work wherever the focus is in the window: left to the
     // sheets, they were taken first by the class box and the overview's
     // table.
@@ -261,6 +265,33 @@ QString TClassForm::wherePracticeGameIsPlayed(const QString &savedIn, const Prac
     return (there ? QStringLiteral("\"%1\" is in \"%2\", where the pupils can play it.")
                   : QStringLiteral("Put \"%1\" in \"%2\" for the pupils to play it."))
         .arg(game.fileName, QDir::toNativeSeparators(typeFolder));
+}
+
+void TClassForm::EditQuestion()
+{
+    const std::optional<HardQuestion> question = HardQuestions->currentQuestion();
+    if (!question) {
+        m_dialogs.showMessage(QStringLiteral("Select the question to edit first: click a question, or one of its "
+                                             "choices."));
+        return;
+    }
+    QString path;
+    try {
+        path = QuestionGameFilePath(m_programFolder, *question);
+    } catch (const VeskError &error) {
+        m_dialogs.showMessage(error.message());
+        return;
+    }
+    // One editor at a time: it asks about its unsaved changes before it
+    // opens another game.
+    if (!Editor) {
+        Editor = new GameEditor(m_services, this);
+        Editor->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    Editor->openAt(path, question->line);
+    Editor->show();
+    Editor->raise();
+    Editor->activateWindow();
 }
 
 void TClassForm::showFailure(ServerError::Cause cause, const QString &message)

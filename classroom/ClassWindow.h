@@ -2,13 +2,16 @@
 // Copyright (C) 2026 The VEZEZude developers
 #pragma once
 
+#include "AppServices.h"
 #include "ClassLoader.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 class ClassOverviewView;
 class Dialogs;
+class GameEditor;
 class HardQuestionsView;
 struct PracticeGame;
 class ProgressView;
@@ -21,7 +24,7 @@ class QTabWidget;
 // The teachers' window over the school's server: a class and a period
 // chosen, the overview of its pupils per game type, one pupil's progress on
 // a double click, and the hard questions of the class or of one pupil, of
-// which a practice game can be made.
+// which a practice game can be made and which open in the game editor.
 // Everything is read by a ClassLoader on its own thread; the window only
 // shows what comes back, and a failed read as one line above the sheets.
 class TClassForm : public QWidget
@@ -33,10 +36,9 @@ public:
     // server could not be reached.
     static constexpr int RefreshMs = 60 * 1000;
 
-    // programFolder is the program's installation folder, whose game files
-    // practice games are made from.
-    TClassForm(const QString &connectionString, const QString &programFolder, Dialogs &dialogs,
-               QWidget *parent = nullptr);
+    // The machine hive of services names the program's installation folder,
+    // whose game files practice games are made from and the editor opens.
+    TClassForm(const QString &connectionString, const AppServices &services, QWidget *parent = nullptr);
 
     // Reads the chosen class and period again (the Refresh button).
     void Refresh();
@@ -54,6 +56,9 @@ public:
     // Writes the questions selected in the hard questions sheet as practice
     // games, one per game type, into a folder the teacher chooses.
     void MakePracticeGame();
+    // Opens the game editor on the game file of the hard question of the
+    // current row, at its line.
+    void EditQuestion();
 
     QComboBox *ClassCombo = nullptr;
     QComboBox *PeriodCombo = nullptr; // in PeriodChoice order
@@ -68,6 +73,8 @@ public:
     HardQuestionsView *HardQuestions = nullptr;
     // The pupil's progress opened by a double click, a window of its own.
     ProgressView *PupilView = nullptr;
+    // The game editor of the last "Edit this question", while it is open.
+    QPointer<GameEditor> Editor;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -98,6 +105,7 @@ private:
     void printPdf(const QString &fileName, const QVector<PrintedClass> &classes);
     void printEveryClass(const QVector<PrintedClass> &classes);
 
+    AppServices m_services;
     QString m_programFolder;
     Dialogs &m_dialogs;
     ClassLoader m_loader;

@@ -5,6 +5,7 @@
 #include "ClassSheetRows.h"
 #include "ColumnsSizedWhenFilled.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,16 +26,27 @@ HardQuestionsView::HardQuestionsView(QWidget *parent) : QWidget(parent)
     Tree = new QTreeWidget;
     Tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Tree->setToolTip(QStringLiteral("Select the questions to practise again (Ctrl+click for several, a game file for "
-                                    "all its questions)"));
+                                    "all its questions); right-click a question to edit it"));
     Tree->setColumnCount(5);
     Tree->setHeaderLabels({QStringLiteral("Question / choice"), QStringLiteral("Right first time"),
                            QStringLiteral("Pupils"), QStringLiteral("Guessing line"), QStringLiteral("Notes")});
     Tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
+    EditAction = new QAction(QStringLiteral("&Edit this question…"), this);
+    EditAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    EditAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    EditAction->setToolTip(QStringLiteral("Open the question's game file in the game editor, at its line"));
+    addAction(EditAction);
+    Tree->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Tree->addAction(EditAction);
+
+    EditButton = new QPushButton(QStringLiteral("&Edit this question…"));
+    EditButton->setToolTip(EditAction->toolTip());
     PracticeButton = new QPushButton(QStringLiteral("&Make a practice game…"));
     CsvButton = new QPushButton(QStringLiteral("Export C&SV…"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
+    buttons->addWidget(EditButton);
     buttons->addWidget(PracticeButton);
     buttons->addWidget(CsvButton);
     auto *layout = new QVBoxLayout(this);
@@ -42,6 +54,7 @@ HardQuestionsView::HardQuestionsView(QWidget *parent) : QWidget(parent)
     layout->addWidget(Tree);
     layout->addLayout(buttons);
 
+    connect(EditButton, &QPushButton::clicked, EditAction, &QAction::trigger);
     connect(WhoCombo, &QComboBox::currentIndexChanged, this, &HardQuestionsView::showChosen);
 }
 

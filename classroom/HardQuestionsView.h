@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QComboBox;
 class QPushButton;
 class QTreeWidget;
@@ -14,7 +15,7 @@ class QTreeWidgetItem;
 // The class window's hard questions sheet: the questions of the whole class
 // or of one pupil, under their game files, each with the choices the pupils
 // picked first below it. The teacher selects questions here; what is done
-// with them (a practice game, an export) is the window's.
+// with them (a practice game, an export, the editor) is the window's.
 class HardQuestionsView : public QWidget
 {
     Q_OBJECT
@@ -44,6 +45,10 @@ public:
     QTreeWidget *Tree = nullptr;   // a row per question, its choices below it
     QPushButton *PracticeButton = nullptr;
     QPushButton *CsvButton = nullptr;
+    QPushButton *EditButton = nullptr;
+    // "Edit this question": the button, the tree's context menu and its key
+    // anywhere in the sheet.
+    QAction *EditAction = nullptr;
 
 private:
     void showChosen();

@@ -3,6 +3,7 @@
 #include "PracticeGame.h"
 
 #include "ContentFile.h"
+#include "QuestionGameFile.h"
 #include "ResultSummary.h"
 #include "TextDecoding.h"
 #include "VeskError.h"
@@ -44,10 +45,7 @@ private:
 // answer that was right then is still a word or phrase of the line.
 QString questionLine(GameFiles &files, const HardQuestion &question)
 {
-    // The name comes from a pupil's machine: one with a "/" could point
-    // anywhere.
-    if (question.gameFile.contains(u'/'))
-        throw VeskError(QStringLiteral("\"%1\" is not the name of a game file.").arg(question.gameFile));
+    RequirePlainGameFileName(question.gameFile);
     const QString file = files.path(question.type, question.gameFile);
     const QStringList &lines = files.lines(question.type, question.gameFile);
     if (question.line < 1 || question.line > lines.size())

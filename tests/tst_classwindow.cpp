@@ -3,6 +3,9 @@
 #include "ClassOverviewView.h"
 #include "ClassWindow.h"
 #include "ContentChecker.h"
+#include "GameEditor.h"
+#include "GameFileFormat.h"
+#include "GameTableModel.h"
 #include "HardQuestionsView.h"
 #include "ProgressView.h"
 #include "RegistryUnit.h"
@@ -127,6 +130,11 @@ private Q_SLOTS:
     void datesAreShortDatesWithBothEnds();
     void sheetKeysWorkWhereverTheFocusIs_data();
     void sheetKeysWorkWhereverTheFocusIs();
+    void editThisQuestionOpensTheEditorAtItsLine_data();
+    void editThisQuestionOpensTheEditorAtItsLine();
+    void editThisQuestionSaysWhatStopsIt_data();
+    void editThisQuestionSaysWhatStopsIt();
+    void editorKeepsItsChangesUntilAsked();
 
 private:
     void send(const QString &login, const QString &player, const Attempt &attempt);
@@ -135,15 +143,26 @@ private:
 
     // Selects the questions of animals.vesk on these lines in the tree shown.
     static void selectLines(TClassForm &window, const QVector<int> &lines);
+    // The row of the question of the game file on that line in the tree shown.
+    static QTreeWidgetItem *questionRow(TClassForm &window, int line, const QString &gameFile = "animals.vesk");
+    // The window shown as the active one, its hard questions sheet open.
+    static void activateHardQuestions(TClassForm &window);
+    // The One Word folder of the teacher's own games.
+    static QString teachersOneWordFolder();
 
     SchoolServer m_school;
     ScriptedDialogs m_dialogs;
     ProgramFixture m_program;
+    // The teacher's own games folder is below the home folder: one of this
+    // suite's own, so that suites running beside it keep theirs.
+    QTemporaryDir m_home;
 };
 
 void TestClassWindow::initTestCase()
 {
     QVERIFY2(m_school.start(), qPrintable(m_school.error()));
+    m_program.services.dialogs = &m_dialogs;
+    qputenv("HOME", QFile::encodeName(m_home.path()));
 }
 
 // Class 5A: Anna and Ben answer questions 2 and 3 right and 1 wrong, both
@@ -155,6 +174,7 @@ void TestClassWindow::init()
 {
     m_dialogs = {};
     m_program.writeFile(OneWordFolder + "/animals.vesk", AnimalsGame);
+    QVERIFY(QDir(teachersOneWordFolder()).removeRecursively());
     QVERIFY2(m_school.newDatabase(), qPrintable(m_school.error()));
     const QString error = errorOf([&] {
         ClassServer teacher(m_school.connectionAs("teacher"));
@@ -181,7 +201,7 @@ void TestClassWindow::send(const QString &login, const QString &player, const At
 
 std::unique_ptr<TClassForm> TestClassWindow::openWindow(const QString &connection, PeriodChoice period)
 {
-    auto window = std::make_unique<TClassForm>(connection, m_program.programFolder(), m_dialogs);
+    auto window = std::make_unique<TClassForm>(connection, m_program.services);
     window->PeriodCombo->setCurrentIndex(int(period));
     QSignalSpy questions(&window->Loader(), &ClassLoader::hardQuestionsLoaded);
     window->show();
@@ -493,7 +513,7 @@ void TestClassWindow::cancelledPasswordShowsNothing()
 {
     m_dialogs.passwordAnswers = {std::nullopt};
     const QString withoutPassword = m_school.server().connectionString(m_school.database(), "teacher");
-    auto window = std::make_unique<TClassForm>(withoutPassword, m_program.programFolder(), m_dialogs);
+    auto window = std::make_unique<TClassForm>(withoutPassword, m_program.services);
     QSignalSpy failed(&window->Loader(), &ClassLoader::failed);
     window->show();
     QVERIFY(failed.wait(20000));
@@ -567,7 +587,7 @@ void TestClassWindow::longFailureKeepsTheWindowsWidth()
 
 void TestClassWindow::loginWithoutTheTeachersRoleSeesNothing()
 {
-    auto window = std::make_unique<TClassForm>(m_school.connectionAs("anna"), m_program.programFolder(), m_dialogs);
+    auto window = std::make_unique<TClassForm>(m_school.connectionAs("anna"), m_program.services);
     QSignalSpy failed(&window->Loader(), &ClassLoader::failed);
     window->show();
     QVERIFY(failed.wait(20000));
@@ -580,7 +600,7 @@ void TestClassWindow::loginWithoutTheTeachersRoleSeesNothing()
 // A screen reader hears the status line's message, and finds it in a window.
 void TestClassWindow::statusIsReadOutInAWindow()
 {
-    auto window = std::make_unique<TClassForm>(m_school.connectionAs("anna"), m_program.programFolder(), m_dialogs);
+    auto window = std::make_unique<TClassForm>(m_school.connectionAs("anna"), m_program.services);
     QAccessibleInterface *windowAccessible = QAccessible::queryAccessibleInterface(window.get());
     QCOMPARE(windowAccessible->role(), QAccessible::Window);
     QCOMPARE(windowAccessible->text(QAccessible::Name), window->windowTitle());
@@ -623,6 +643,33 @@ void TestClassWindow::datesAreShortDatesWithBothEnds()
              "VESK Class 5A " + TodayShortDate().replace('/', '-') + ".csv");
 }
 
+void TestClassWindow::activateHardQuestions(TClassForm &window)
+{
+    window.Tabs->setCurrentWidget(window.HardQuestions);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+QTreeWidgetItem *TestClassWindow::questionRow(TClassForm &window, int line, const QString &gameFile)
+{
+    QTreeWidget *tree = window.HardQuestions->Tree;
+    for (int top = 0; top < tree->topLevelItemCount(); ++top) {
+        QTreeWidgetItem *file = tree->topLevelItem(top);
+        for (int child = 0; child < file->childCount(); ++child) {
+            const int index = file->child(child)->data(0, Qt::UserRole).toInt();
+            const HardQuestion &question = window.HardQuestions->shownQuestions()[index];
+            if (question.gameFile == gameFile && question.line == line)
+                return file->child(child);
+        }
+    }
+    return nullptr;
+}
+
+QString TestClassWindow::teachersOneWordFolder()
+{
+    return TeacherGamesFolder(GameType::OneWord);
+}
+
 void TestClassWindow::sheetKeysWorkWhereverTheFocusIs_data()
 {
     QTest::addColumn<QString>("focus"); // the widget's accessible name or kind
@@ -663,6 +710,140 @@ void TestClassWindow::sheetKeysWorkWhereverTheFocusIs()
     QCOMPARE(window->Tabs->currentIndex(), sheet);
     // The class box keeps the class: the key was the sheets' alone.
     QCOMPARE(window->ClassCombo->currentText(), "5A");
+}
+
+void TestClassWindow::editThisQuestionOpensTheEditorAtItsLine_data()
+{
+    QTest::addColumn<bool>("inProgramFolder");
+    QTest::addColumn<bool>("inTeachersFolder");
+    QTest::addColumn<QString>("how"); // button, key or context menu
+    QTest::addColumn<bool>("choiceRow"); // a choice of the question is the current row
+    QTest::newRow("installed game, button") << true << false << "button" << false;
+    QTest::newRow("teacher's own game, key") << false << true << "key" << false;
+    QTest::newRow("both, the installed one wins, context menu") << true << true << "context menu" << false;
+    QTest::newRow("a choice's row stands for its question") << true << false << "key" << true;
+}
+
+void TestClassWindow::editThisQuestionOpensTheEditorAtItsLine()
+{
+    QFETCH(bool, inProgramFolder);
+    QFETCH(bool, inTeachersFolder);
+    QFETCH(QString, how);
+    QFETCH(bool, choiceRow);
+    const QString teachersCopy = teachersOneWordFolder() + "/animals.vesk";
+    if (inTeachersFolder) {
+        QVERIFY(QDir().mkpath(teachersOneWordFolder()));
+        QFile file(teachersCopy);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(AnimalsGame) == AnimalsGame.size());
+    }
+    if (!inProgramFolder)
+        m_program.removeFile(OneWordFolder + "/animals.vesk");
+    const auto window = openWindow(m_school.connectionAs("teacher"));
+    activateHardQuestions(*window);
+    QTreeWidgetItem *question = questionRow(*window, 3);
+    QVERIFY(question);
+    window->HardQuestions->Tree->setCurrentItem(choiceRow ? question->child(0) : question);
+    window->HardQuestions->Tree->setFocus();
+
+    if (how == u"button") {
+        QTest::mouseClick(window->HardQuestions->EditButton, Qt::LeftButton);
+    } else if (how == u"key") {
+        QTest::keyClick(window->HardQuestions->Tree, Qt::Key_E, Qt::ControlModifier);
+    } else {
+        QTreeWidget *tree = window->HardQuestions->Tree;
+        QCOMPARE(tree->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QAction *edit = nullptr;
+        for (QAction *action : tree->actions()) {
+            if (action->text().remove(u'&') == u"Edit this question…")
+                edit = action;
+        }
+        QVERIFY(edit);
+        edit->trigger();
+    }
+
+    QVERIFY2(m_dialogs.boxes.isEmpty(), qPrintable(m_dialogs.boxes.value(0).text));
+    QVERIFY(window->Editor);
+    QVERIFY(window->Editor->isVisible());
+    const QString expected = inProgramFolder ? m_program.path(OneWordFolder + "/animals.vesk") : teachersCopy;
+    QCOMPARE(window->Editor->filePath(), expected);
+    QCOMPARE(window->Editor->gameType(), GameType::OneWord);
+    QCOMPARE(window->Editor->selectedQuestion(), 2);
+    QCOMPARE(window->Editor->model()->lines().at(2), QString::fromUtf8(AnimalsGame.split('\n').value(2)).trimmed());
+}
+
+void TestClassWindow::editThisQuestionSaysWhatStopsIt_data()
+{
+    QTest::addColumn<QByteArray>("game"); // animals.vesk as installed; empty: missing
+    QTest::addColumn<int>("line");        // the question's line; 0: the game file's row
+    QTest::addColumn<QStringList>("message");
+    QTest::addColumn<bool>("editorOpen");
+    QTest::newRow("game file in neither folder")
+        << QByteArray() << 1
+        << QStringList{"The One Word game \"animals.vesk\"", "/program/exams/one\"", "/vezezude/exams/one\""} << false;
+    QTest::newRow("a game file's row") << AnimalsGame << 0 << QStringList{"Select the question to edit first"} << false;
+    QTest::newRow("line gone from the file") << AnimalsGame.left(AnimalsGame.indexOf('\n') + 1) << 3
+                                             << QStringList{"\"animals.vesk\" has no line 3 now (it has 1 lines)"}
+                                             << true;
+}
+
+void TestClassWindow::editThisQuestionSaysWhatStopsIt()
+{
+    QFETCH(QByteArray, game);
+    QFETCH(int, line);
+    QFETCH(QStringList, message);
+    QFETCH(bool, editorOpen);
+    if (game.isEmpty())
+        m_program.removeFile(OneWordFolder + "/animals.vesk");
+    else
+        m_program.writeFile(OneWordFolder + "/animals.vesk", game);
+    const auto window = openWindow(m_school.connectionAs("teacher"));
+    activateHardQuestions(*window);
+    QTreeWidgetItem *row = questionRow(*window, std::max(line, 1));
+    QVERIFY(row);
+    window->HardQuestions->Tree->setCurrentItem(line == 0 ? row->parent() : row);
+    window->EditQuestion();
+
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    for (const QString &words : message)
+        QVERIFY2(m_dialogs.boxes[0].text.contains(words), qPrintable(m_dialogs.boxes[0].text));
+    QCOMPARE(bool(window->Editor), editorOpen);
+}
+
+// The editor stays open beside the window: a second question of its game
+// keeps what the teacher typed, and another game waits for their answer
+// about it.
+void TestClassWindow::editorKeepsItsChangesUntilAsked()
+{
+    const QString picturesGame = "exams/pictures/tests/old.vesk";
+    m_program.writeFile(picturesGame, "tree.jpg|a tree|a bush|a house|a car|a dog|a cat|a bird|a fish\r\n");
+    const auto window = openWindow(m_school.connectionAs("teacher"));
+    activateHardQuestions(*window);
+    window->HardQuestions->Tree->setCurrentItem(questionRow(*window, 1));
+    window->EditQuestion();
+    QVERIFY(window->Editor);
+    GameEditor *editor = window->Editor;
+    const QString changed = "The|black|dog|slept|on|the|garden|wall|all|afternoon.";
+    editor->model()->setLine(0, changed);
+
+    window->HardQuestions->Tree->setCurrentItem(questionRow(*window, 3));
+    window->EditQuestion();
+    QCOMPARE(window->Editor.data(), editor);
+    QCOMPARE(editor->selectedQuestion(), 2);
+    QCOMPARE(editor->model()->lines().at(0), changed);
+    QVERIFY(m_dialogs.boxes.isEmpty());
+
+    // Another game: opened once the teacher has answered, here not to save.
+    m_dialogs.confirmAnswers = {false};
+    window->HardQuestions->Tree->setCurrentItem(questionRow(*window, 1, "old.vesk"));
+    window->EditQuestion();
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].kind, ScriptedDialogs::Kind::Confirm);
+    QCOMPARE(window->Editor.data(), editor);
+    QCOMPARE(editor->filePath(), m_program.path(picturesGame));
+    QCOMPARE(editor->gameType(), GameType::Pictures);
+    QCOMPARE(editor->selectedQuestion(), 0);
+    QCOMPARE(linesOf(m_program.path(OneWordFolder + "/animals.vesk")).value(0),
+             QString::fromUtf8(AnimalsGame.split('\r').value(0)));
 }
 
 VESK_GUI_TEST_MAIN(TestClassWindow)
