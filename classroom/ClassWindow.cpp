@@ -244,7 +244,7 @@ void TClassForm::MakePracticeGame()
                                           .arg(fileName)))
                 continue;
             WriteExportFile(fileName, PracticeGameText(game));
-            placed << wherePracticeGameIsPlayed(*folder, game);
+            placed << WherePracticeGameIsPlayed(m_programFolder, *folder, game);
         }
         if (!placed.isEmpty()) {
             m_dialogs.showInformation((placed.size() == 1 ? QStringLiteral("The practice game has been saved in \"%1\".")
@@ -255,16 +255,6 @@ void TClassForm::MakePracticeGame()
     } catch (const VeskError &error) {
         m_dialogs.showMessage(error.message());
     }
-}
-
-QString TClassForm::wherePracticeGameIsPlayed(const QString &savedIn, const PracticeGame &game) const
-{
-    // The folder the game list reads for the type.
-    const QString typeFolder = QDir::cleanPath(m_programFolder + GameTypeFolder(game.type));
-    const bool there = QFileInfo(savedIn).canonicalFilePath() == QFileInfo(typeFolder).canonicalFilePath();
-    return (there ? QStringLiteral("\"%1\" is in \"%2\", where the pupils can play it.")
-                  : QStringLiteral("Put \"%1\" in \"%2\" for the pupils to play it."))
-        .arg(game.fileName, QDir::toNativeSeparators(typeFolder));
 }
 
 void TClassForm::EditQuestion()

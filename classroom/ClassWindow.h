@@ -13,7 +13,6 @@ class ClassOverviewView;
 class Dialogs;
 class GameEditor;
 class HardQuestionsView;
-struct PracticeGame;
 class ProgressView;
 class QComboBox;
 class QDateEdit;
@@ -87,8 +86,6 @@ private:
     void showOverview(const QString &className, const ClassPeriod &period, const ClassOverview &overview);
     void showHardQuestions(const QString &className, const ClassPeriod &period, const QVector<HardQuestion> &questions,
                            const QVector<PupilFirstAnswer> &answers);
-    // Where a practice game saved in savedIn goes for the pupils to play it.
-    QString wherePracticeGameIsPlayed(const QString &savedIn, const PracticeGame &game) const;
     void showFailure(ServerError::Cause cause, const QString &message);
     // The status line's text, and the detail its Details button shows (none:
     // no button).

@@ -8,6 +8,8 @@
 #include "TextDecoding.h"
 #include "VeskError.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -105,4 +107,13 @@ QString PracticeGameText(const PracticeGame &game)
     for (const QString &line : game.lines)
         text += line + QStringLiteral("\r\n");
     return text;
+}
+
+QString WherePracticeGameIsPlayed(const QString &programFolder, const QString &savedIn, const PracticeGame &game)
+{
+    const QString typeFolder = QDir::cleanPath(programFolder + GameTypeFolder(game.type));
+    const bool there = QFileInfo(savedIn).canonicalFilePath() == QFileInfo(typeFolder).canonicalFilePath();
+    return (there ? QStringLiteral("\"%1\" is in \"%2\", where the pupils can play it.")
+                  : QStringLiteral("Put \"%1\" in \"%2\" for the pupils to play it."))
+        .arg(game.fileName, QDir::toNativeSeparators(typeFolder));
 }
