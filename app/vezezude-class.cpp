@@ -424,8 +424,13 @@ int runWindow(int argc, char *argv[], const QCommandLineParser &parser, const Op
         dialogs.showMessage(error.message());
         return Failure;
     }
-    // Practice games are made of the game files installed on this machine.
-    TClassForm window(server, TRegOptions(hives).GetLocation(), dialogs);
+    // Practice games are made of the game files installed on this machine,
+    // the folder its machine hive names; the game editor opened from the
+    // window reads the same hive.
+    AppServices services;
+    services.hives = hives;
+    services.dialogs = &dialogs;
+    TClassForm window(server, services);
     window.show();
     return QApplication::exec();
 }

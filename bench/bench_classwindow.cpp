@@ -8,6 +8,7 @@
 // overview shown, for this month and for all time, and from the double click
 // to one pupil's progress shown. Filling takes a few minutes and about 3 GB.
 #include "BenchTiming.h"
+#include "ClassOverviewView.h"
 #include "ClassWindow.h"
 #include "ProgressView.h"
 #include "VeskApplication.h"
@@ -95,7 +96,10 @@ int main(int argc, char *argv[])
     }
 
     ScriptedDialogs dialogs;
-    TClassForm window(school.connectionAs(QStringLiteral("teacher")), QString(), dialogs);
+    // No machine hive: the window reads the server only, no game files.
+    AppServices services;
+    services.dialogs = &dialogs;
+    TClassForm window(school.connectionAs(QStringLiteral("teacher")), services);
     window.show();
     for (const PeriodChoice period : {PeriodChoice::ThisMonth, PeriodChoice::All}) {
         window.PeriodCombo->setCurrentIndex(int(period));
@@ -106,13 +110,13 @@ int main(int argc, char *argv[])
             while (window.Loader().pending() > 0)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
-        std::printf("overview of %d pupils (%s) shown in %.1f ms (median of %d)\n", window.OverviewTable->rowCount() - 1,
+        std::printf("overview of %d pupils (%s) shown in %.1f ms (median of %d)\n", window.Overview->Table->rowCount() - 1,
                     period == PeriodChoice::All ? "all time" : "this month", median(times), Runs);
     }
     std::vector<double> progress;
     for (int run = 0; run < Runs; ++run) {
         progress.push_back(timeUntil(window.Loader(), &ClassLoader::progressLoaded,
-                                     [&] { Q_EMIT window.OverviewTable->cellDoubleClicked(0, 0); }));
+                                     [&] { Q_EMIT window.Overview->Table->cellDoubleClicked(0, 0); }));
     }
     std::printf("one pupil's progress (%d games) shown in %.1f ms (median of %d)\n",
                 int(window.PupilView->progress().attempts.size()), median(progress), Runs);

@@ -2,82 +2,36 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "ClassWindow.h"
 
+#include "ClassOverviewView.h"
 #include "ClassPdf.h"
+#include "ClassSheetRows.h"
 #include "Dialogs.h"
+#include "GameEditor.h"
+#include "HardQuestionsView.h"
 #include "PracticeGame.h"
 #include "ProgressView.h"
+#include "QuestionGameFile.h"
 #include "RegistryUnit.h"
 #include "ResultsExport.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
-#include <QTableWidget>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-// Light enough that black text stays readable on each.
-QColor bandColour(RateBand band)
-{
-    switch (band) {
-    case RateBand::Low:
-        return QColor(0xf4, 0xc7, 0xc3);
-    case RateBand::Middle:
-        return QColor(0xfc, 0xe8, 0xb2);
-    case RateBand::High:
-        return QColor(0xb7, 0xe1, 0xcd);
-    case RateBand::None:
-        break;
-    }
-    return {};
-}
-
-QTableWidgetItem *cellItem(const QString &text, RateBand band = RateBand::None)
-{
-    auto *item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    if (band != RateBand::None) {
-        item->setBackground(bandColour(band));
-        item->setForeground(Qt::black);
-    }
-    return item;
-}
-
-// Sizes a view's columns to their contents once, when it has been filled:
-// sized at each new item, the view measures all its items again each time,
-// which for a class's table took a third of a second.
-class ColumnsSizedWhenFilled
-{
-public:
-    explicit ColumnsSizedWhenFilled(QHeaderView *header) : m_header(header)
-    {
-        m_header->setSectionResizeMode(QHeaderView::Fixed);
-    }
-    ~ColumnsSizedWhenFilled() { m_header->setSectionResizeMode(QHeaderView::ResizeToContents); }
-    ColumnsSizedWhenFilled(const ColumnsSizedWhenFilled &) = delete;
-    ColumnsSizedWhenFilled &operator=(const ColumnsSizedWhenFilled &) = delete;
-
-private:
-    QHeaderView *m_header;
-};
-
 // The earliest day a date box offers; showing it means "no start".
 const QDate EarliestDay(2000, 1, 1);
-
-QString percentText(double share)
-{
-    return QString::number(qRound(100 * share)) + u'%';
-}
 
 // The class window is a window of its own, not a part of another one:
 // screen readers are told so by its role.
@@ -90,16 +44,17 @@ QAccessibleInterface *classWindowAccessible(const QString &className, QObject *o
 
 } // namespace
 
-TClassForm::TClassForm(const QString &connectionString, const QString &programFolder, Dialogs &dialogs,
-                       QWidget *parent)
-    : QWidget(parent), m_programFolder(programFolder), m_dialogs(dialogs), m_loader(connectionString)
+TClassForm::TClassForm(const QString &connectionString, const AppServices &services, QWidget *parent)
+    : QWidget(parent), m_services(services), m_programFolder(TRegOptions(services.hives).GetLocation()),
+      m_dialogs(*services.dialogs), m_loader(connectionString)
 {
     QAccessible::installFactory(classWindowAccessible);
     setWindowTitle(QStringLiteral("VESK Voda — Class results"));
     buildLayout();
+    connectParts();
     connect(&m_loader, &ClassLoader::classesLoaded, this, &TClassForm::showClasses);
     connect(&m_loader, &ClassLoader::overviewLoaded, this, &TClassForm::showOverview);
-    connect(&m_loader, &ClassLoader::hardQuestionsLoaded, this, &TClassForm::keepHardQuestions);
+    connect(&m_loader, &ClassLoader::hardQuestionsLoaded, this, &TClassForm::showHardQuestions);
     connect(&m_loader, &ClassLoader::progressLoaded, this, &TClassForm::showPupil);
     connect(&m_loader, &ClassLoader::everyOverviewLoaded, this, &TClassForm::printEveryClass);
     connect(&m_loader, &ClassLoader::failed, this, &TClassForm::showFailure);
@@ -156,89 +111,44 @@ void TClassForm::buildLayout()
     status->addWidget(StatusLabel, 1);
     status->addWidget(StatusDetailsButton);
 
-    OverviewTable = new QTableWidget(0, 1 + GameTypeCount);
-    QStringList headers{QStringLiteral("Pupil")};
-    for (int type = 0; type < GameTypeCount; ++type)
-        headers << GameTypeCaption(GameType(type));
-    OverviewTable->setHorizontalHeaderLabels(headers);
-    OverviewTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    OverviewTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    OverviewTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    OverviewTable->horizontalHeader()->setSectionsClickable(true);
-    OverviewTable->horizontalHeader()->setSortIndicatorShown(true);
-    OverviewTable->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
-    OverviewTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    OverviewTable->setToolTip(QStringLiteral("Success rate and games per game type; double-click a pupil for "
-                                             "their progress"));
-    OverviewCsvButton = new QPushButton(QStringLiteral("Export &CSV…"));
-    OverviewPdfButton = new QPushButton(QStringLiteral("Export &PDF…"));
-    EveryClassPdfButton = new QPushButton(QStringLiteral("PDF of &all classes…"));
-    auto *overviewButtons = new QHBoxLayout;
-    overviewButtons->addStretch();
-    overviewButtons->addWidget(OverviewCsvButton);
-    overviewButtons->addWidget(OverviewPdfButton);
-    overviewButtons->addWidget(EveryClassPdfButton);
-    auto *overviewPage = new QWidget;
-    auto *overviewLayout = new QVBoxLayout(overviewPage);
-    overviewLayout->addWidget(OverviewTable);
-    overviewLayout->addLayout(overviewButtons);
-
-    HardWhoCombo = new QComboBox;
-    HardWhoCombo->setAccessibleName(QStringLiteral("Questions of"));
-    HardWhoCombo->setMinimumContentsLength(16);
-    auto *hardChoice = new QHBoxLayout;
-    hardChoice->addWidget(new QLabel(QStringLiteral("Questions of:")));
-    hardChoice->addWidget(HardWhoCombo);
-    hardChoice->addStretch();
-    HardTree = new QTreeWidget;
-    HardTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    HardTree->setToolTip(QStringLiteral("Select the questions to practise again (Ctrl+click for several, a game "
-                                        "file for all its questions)"));
-    HardTree->setColumnCount(5);
-    HardTree->setHeaderLabels({QStringLiteral("Question / choice"), QStringLiteral("Right first time"),
-                               QStringLiteral("Pupils"), QStringLiteral("Guessing line"), QStringLiteral("Notes")});
-    HardTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    HardCsvButton = new QPushButton(QStringLiteral("Export C&SV…"));
-    PracticeButton = new QPushButton(QStringLiteral("&Make a practice game…"));
-    auto *hardButtons = new QHBoxLayout;
-    hardButtons->addStretch();
-    hardButtons->addWidget(PracticeButton);
-    hardButtons->addWidget(HardCsvButton);
-    auto *hardPage = new QWidget;
-    auto *hardLayout = new QVBoxLayout(hardPage);
-    hardLayout->addLayout(hardChoice);
-    hardLayout->addWidget(HardTree);
-    hardLayout->addLayout(hardButtons);
-
+    Overview = new ClassOverviewView;
+    HardQuestions = new HardQuestionsView;
     Tabs = new QTabWidget;
-    Tabs->addTab(overviewPage, QStringLiteral("Overview"));
-    Tabs->addTab(hardPage, QStringLiteral("Hard questions"));
+    Tabs->addTab(Overview, QStringLiteral("Overview"));
+    Tabs->addTab(HardQuestions, QStringLiteral("Hard questions"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(choices);
     layout->addLayout(status);
     layout->addWidget(Tabs);
     resize(900, 560);
+}
 
+void TClassForm::connectParts()
+{
     connect(RefreshButton, &QPushButton::clicked, this, &TClassForm::Refresh);
     connect(ClassCombo, &QComboBox::activated, this, &TClassForm::Refresh);
     connect(PeriodCombo, &QComboBox::activated, this, &TClassForm::Refresh);
     connect(FromEdit, &QDateEdit::editingFinished, this, &TClassForm::Refresh);
     connect(ToEdit, &QDateEdit::editingFinished, this, &TClassForm::Refresh);
-    connect(OverviewTable->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
-            [this](int column, Qt::SortOrder order) {
-                m_sortColumn = column;
-                m_sortOrder = order;
-                fillOverviewTable();
-            });
-    connect(OverviewTable, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { openPupil(row); });
-    connect(OverviewCsvButton, &QPushButton::clicked, this, &TClassForm::ExportOverviewCsv);
-    connect(OverviewPdfButton, &QPushButton::clicked, this, &TClassForm::ExportOverviewPdf);
-    connect(EveryClassPdfButton, &QPushButton::clicked, this, &TClassForm::ExportEveryClassPdf);
-    connect(HardCsvButton, &QPushButton::clicked, this, &TClassForm::ExportHardQuestionsCsv);
-    connect(PracticeButton, &QPushButton::clicked, this, &TClassForm::MakePracticeGame);
-    connect(HardWhoCombo, &QComboBox::currentIndexChanged, this, &TClassForm::showHardQuestions);
     connect(StatusDetailsButton, &QPushButton::clicked, this, [this] { m_dialogs.showMessage(m_statusDetail); });
+    connect(Overview, &ClassOverviewView::pupilOpened, &m_loader, &ClassLoader::loadProgress);
+    connect(Overview->CsvButton, &QPushButton::clicked, this, &TClassForm::ExportOverviewCsv);
+    connect(Overview->PdfButton, &QPushButton::clicked, this, &TClassForm::ExportOverviewPdf);
+    connect(Overview->EveryClassPdfButton, &QPushButton::clicked, this, &TClassForm::ExportEveryClassPdf);
+    connect(HardQuestions->CsvButton, &QPushButton::clicked, this, &TClassForm::ExportHardQuestionsCsv);
+    connect(HardQuestions->PracticeButton, &QPushButton::clicked, this, &TClassForm::MakePracticeGame);
+    connect(HardQuestions->EditAction, &QAction::triggered, this, &TClassForm::EditQuestion);
+    // The sheets' keys work wherever the focus is in the window: left to the
+    // sheets, they were taken first by the class box and the overview's
+    // table.
+    const std::pair<QKeySequence, int> sheetKeys[] = {{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                                      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1}};
+    for (const auto &[keys, step] : sheetKeys) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this, step = step] {
+            Tabs->setCurrentIndex((Tabs->currentIndex() + step + Tabs->count()) % Tabs->count());
+        });
+    }
 }
 
 ClassPeriod TClassForm::ChosenPeriod() const
@@ -299,124 +209,28 @@ void TClassForm::showOverview(const QString &className, const ClassPeriod &perio
 {
     m_shownClass = className;
     m_shownPeriod = period;
-    m_overview = overview;
-    fillOverviewTable();
-    fillHardWhoCombo();
+    Overview->showOverview(overview);
+    HardQuestions->showPupils(PupilsByName(overview));
     showStatus(QStringLiteral("%1, %2: read at %3")
                    .arg(className, PeriodText(period), QTime::currentTime().toString(QStringLiteral("HH:mm"))));
 }
 
-void TClassForm::fillOverviewTable()
-{
-    SortPupils(m_overview.pupils, m_sortColumn, m_sortOrder);
-    const ColumnsSizedWhenFilled sizing(OverviewTable->horizontalHeader());
-    OverviewTable->setRowCount(int(m_overview.pupils.size()) + 1);
-    const auto fillRow = [this](int row, const QString &name, const OverviewRow &line) {
-        OverviewTable->setItem(row, 0, cellItem(name));
-        for (int type = 0; type < GameTypeCount; ++type) {
-            const OverviewCell &cell = line.cells[size_t(type)];
-            OverviewTable->setItem(row, type + 1, cellItem(CellText(cell), BandOf(cell.rate)));
-        }
-    };
-    for (int row = 0; row < m_overview.pupils.size(); ++row) {
-        const ClassPupil &pupil = m_overview.pupils[row].pupil;
-        fillRow(row, QStringLiteral("%1 (%2)").arg(pupil.player, pupil.account), m_overview.pupils[row]);
-    }
-    const int last = int(m_overview.pupils.size());
-    fillRow(last, QStringLiteral("Class average"), m_overview.average);
-    QFont bold = OverviewTable->font();
-    bold.setBold(true);
-    for (int column = 0; column < OverviewTable->columnCount(); ++column)
-        OverviewTable->item(last, column)->setFont(bold);
-}
-
-void TClassForm::keepHardQuestions(const QString &, const ClassPeriod &, const QVector<HardQuestion> &questions,
+void TClassForm::showHardQuestions(const QString &, const ClassPeriod &, const QVector<HardQuestion> &questions,
                                    const QVector<PupilFirstAnswer> &answers)
 {
-    m_classHardQuestions = questions;
-    m_firstAnswers = answers;
-    showHardQuestions();
-}
-
-void TClassForm::fillHardWhoCombo()
-{
-    // The pupil chosen stays chosen while the class does not change.
-    const QString chosen = HardWhoCombo->currentText();
-    const QSignalBlocker blocker(HardWhoCombo);
-    HardWhoCombo->clear();
-    HardWhoCombo->addItem(QStringLiteral("The whole class"));
-    QVector<ClassPupil> pupils;
-    for (const OverviewRow &row : m_overview.pupils)
-        pupils.append(row.pupil);
-    std::sort(pupils.begin(), pupils.end(), [](const ClassPupil &a, const ClassPupil &b) {
-        return std::tie(a.player, a.account) < std::tie(b.player, b.account);
-    });
-    for (const ClassPupil &pupil : pupils)
-        HardWhoCombo->addItem(QStringLiteral("%1 (%2)").arg(pupil.player, pupil.account), QVariant::fromValue(pupil));
-    HardWhoCombo->setCurrentIndex(std::max(0, HardWhoCombo->findText(chosen)));
-}
-
-void TClassForm::showHardQuestions()
-{
-    const QVariant pupil = HardWhoCombo->currentData();
-    m_hardQuestions = pupil.isValid() ? MissedQuestions(m_firstAnswers, pupil.value<ClassPupil>()) : m_classHardQuestions;
-    const ColumnsSizedWhenFilled sizing(HardTree->header());
-    HardTree->clear();
-    QTreeWidgetItem *file = nullptr;
-    for (int index = 0; index < m_hardQuestions.size(); ++index) {
-        const HardQuestion &question = m_hardQuestions[index];
-        const QString fileText = QStringLiteral("%1: %2").arg(GameTypeCaption(question.type), question.gameFile);
-        if (!file || file->text(0) != fileText) {
-            file = new QTreeWidgetItem(HardTree, {fileText});
-            file->setExpanded(true);
-        }
-        auto *item = new QTreeWidgetItem(
-            file, {QStringLiteral("Line %1, point %2").arg(question.line).arg(question.point),
-                   percentText(question.facility), QString::number(question.pupils),
-                   question.choices > 0 ? QStringLiteral("%1 (1 of %2)").arg(percentText(question.guessing)).arg(question.choices)
-                                        : QString(),
-                   HardQuestionNotes(question, !pupil.isValid()).join(QStringLiteral("; "))});
-        item->setData(0, Qt::UserRole, index);
-        for (const ChoiceShare &choice : question.choiceShares) {
-            new QTreeWidgetItem(item, {(choice.right ? QStringLiteral("✓ ") : QStringLiteral("✗ ")) + choice.caption,
-                                       percentText(choice.share), QString::number(choice.picks), QString(),
-                                       choice.players.join(QStringLiteral(", "))});
-        }
-    }
-}
-
-QVector<HardQuestion> TClassForm::selectedQuestions() const
-{
-    // A selected game file stands for all its questions, a selected choice
-    // for its question; each question once, in the order shown.
-    QSet<int> chosen;
-    for (const QTreeWidgetItem *item : HardTree->selectedItems()) {
-        const QTreeWidgetItem *question = item->parent() && item->parent()->parent() ? item->parent() : item;
-        if (question->parent()) {
-            chosen.insert(question->data(0, Qt::UserRole).toInt());
-            continue;
-        }
-        for (int child = 0; child < question->childCount(); ++child)
-            chosen.insert(question->child(child)->data(0, Qt::UserRole).toInt());
-    }
-    QVector<HardQuestion> questions;
-    for (int index = 0; index < m_hardQuestions.size(); ++index) {
-        if (chosen.contains(index))
-            questions.append(m_hardQuestions[index]);
-    }
-    return questions;
+    HardQuestions->showQuestions(questions, answers);
 }
 
 void TClassForm::MakePracticeGame()
 {
-    const QVector<HardQuestion> chosen = selectedQuestions();
+    const QVector<HardQuestion> chosen = HardQuestions->selectedQuestions();
     if (chosen.isEmpty()) {
         m_dialogs.showMessage(QStringLiteral("Select the questions to practise first: click a question, Ctrl+click "
                                              "for more, or a game file for all its questions."));
         return;
     }
-    const QVariant pupil = HardWhoCombo->currentData();
-    const QString forWhom = pupil.isValid() ? pupil.value<ClassPupil>().player : m_shownClass;
+    const std::optional<ClassPupil> pupil = HardQuestions->chosenPupil();
+    const QString forWhom = pupil ? pupil->player : m_shownClass;
     try {
         const QVector<PracticeGame> games = MakePracticeGames(m_programFolder, chosen, forWhom, QDate::currentDate());
         const std::optional<QString> folder = m_dialogs.askFolder(QStringLiteral("Save the practice game in"));
@@ -430,7 +244,7 @@ void TClassForm::MakePracticeGame()
                                           .arg(fileName)))
                 continue;
             WriteExportFile(fileName, PracticeGameText(game));
-            placed << wherePracticeGameIsPlayed(*folder, game);
+            placed << WherePracticeGameIsPlayed(m_programFolder, *folder, game);
         }
         if (!placed.isEmpty()) {
             m_dialogs.showInformation((placed.size() == 1 ? QStringLiteral("The practice game has been saved in \"%1\".")
@@ -443,14 +257,31 @@ void TClassForm::MakePracticeGame()
     }
 }
 
-QString TClassForm::wherePracticeGameIsPlayed(const QString &savedIn, const PracticeGame &game) const
+void TClassForm::EditQuestion()
 {
-    // The folder the game list reads for the type.
-    const QString typeFolder = QDir::cleanPath(m_programFolder + GameTypeFolder(game.type));
-    const bool there = QFileInfo(savedIn).canonicalFilePath() == QFileInfo(typeFolder).canonicalFilePath();
-    return (there ? QStringLiteral("\"%1\" is in \"%2\", where the pupils can play it.")
-                  : QStringLiteral("Put \"%1\" in \"%2\" for the pupils to play it."))
-        .arg(game.fileName, QDir::toNativeSeparators(typeFolder));
+    const std::optional<HardQuestion> question = HardQuestions->currentQuestion();
+    if (!question) {
+        m_dialogs.showMessage(QStringLiteral("Select the question to edit first: click a question, or one of its "
+                                             "choices."));
+        return;
+    }
+    QString path;
+    try {
+        path = QuestionGameFilePath(m_programFolder, *question);
+    } catch (const VeskError &error) {
+        m_dialogs.showMessage(error.message());
+        return;
+    }
+    // One editor at a time: it asks about its unsaved changes before it
+    // opens another game.
+    if (!Editor) {
+        Editor = new GameEditor(m_services, this);
+        Editor->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    Editor->openAt(path, question->line);
+    Editor->show();
+    Editor->raise();
+    Editor->activateWindow();
 }
 
 void TClassForm::showFailure(ServerError::Cause cause, const QString &message)
@@ -494,19 +325,8 @@ void TClassForm::showStatus(const QString &text, const QString &detail)
 void TClassForm::clearShown()
 {
     m_shownClass.clear();
-    m_overview = {};
-    m_classHardQuestions.clear();
-    m_firstAnswers.clear();
-    m_hardQuestions.clear();
-    OverviewTable->setRowCount(0);
-    HardTree->clear();
-}
-
-void TClassForm::openPupil(int row)
-{
-    if (row < 0 || row >= m_overview.pupils.size())
-        return;
-    m_loader.loadProgress(m_overview.pupils[row].pupil);
+    Overview->clear();
+    HardQuestions->clear();
 }
 
 void TClassForm::showPupil(const ClassPupil &pupil, const ProgressData &progress)
@@ -535,7 +355,7 @@ void TClassForm::ExportOverviewCsv()
 {
     if (m_shownClass.isEmpty())
         return;
-    saveExport(QStringLiteral("Export Class Overview"), QStringLiteral("VESK Class "), OverviewCsv(m_overview));
+    saveExport(QStringLiteral("Export Class Overview"), QStringLiteral("VESK Class "), OverviewCsv(Overview->overview()));
 }
 
 void TClassForm::ExportHardQuestionsCsv()
@@ -543,7 +363,7 @@ void TClassForm::ExportHardQuestionsCsv()
     if (m_shownClass.isEmpty())
         return;
     saveExport(QStringLiteral("Export Hard Questions"), QStringLiteral("VESK Hard Questions "),
-               HardQuestionsCsv(m_hardQuestions));
+               HardQuestionsCsv(HardQuestions->shownQuestions()));
 }
 
 std::optional<QString> TClassForm::askPdfFileName(const QString &title, const QString &proposedStem)
@@ -575,7 +395,7 @@ void TClassForm::ExportOverviewPdf()
     QString stem = ExportFileName(QStringLiteral("VESK Class "), m_shownClass, TodayShortDate());
     stem.chop(4);
     if (const std::optional<QString> fileName = askPdfFileName(QStringLiteral("Print Class Overview"), stem))
-        printPdf(*fileName, {{m_shownClass, m_shownPeriod, m_overview}});
+        printPdf(*fileName, {{m_shownClass, m_shownPeriod, Overview->overview()}});
 }
 
 void TClassForm::ExportEveryClassPdf()

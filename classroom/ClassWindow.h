@@ -2,28 +2,30 @@
 // Copyright (C) 2026 The VEZEZude developers
 #pragma once
 
+#include "AppServices.h"
 #include "ClassLoader.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+class ClassOverviewView;
 class Dialogs;
-struct PracticeGame;
+class GameEditor;
+class HardQuestionsView;
 class ProgressView;
 class QComboBox;
 class QDateEdit;
 class QLabel;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
-class QTreeWidget;
 
 // The teachers' window over the school's server: a class and a period
 // chosen, the overview of its pupils per game type, one pupil's progress on
 // a double click, and the hard questions of the class or of one pupil, of
-// which a practice game can be made. Everything is read by a
-// ClassLoader on its own thread; the window only shows what comes back, and
-// a failed read as one line above the tables.
+// which a practice game can be made and which open in the game editor.
+// Everything is read by a ClassLoader on its own thread; the window only
+// shows what comes back, and a failed read as one line above the sheets.
 class TClassForm : public QWidget
 {
     Q_OBJECT
@@ -33,17 +35,15 @@ public:
     // server could not be reached.
     static constexpr int RefreshMs = 60 * 1000;
 
-    // programFolder is the program's installation folder, whose game files
-    // practice games are made from.
-    TClassForm(const QString &connectionString, const QString &programFolder, Dialogs &dialogs,
-               QWidget *parent = nullptr);
+    // The machine hive of services names the program's installation folder,
+    // whose game files practice games are made from and the editor opens.
+    TClassForm(const QString &connectionString, const AppServices &services, QWidget *parent = nullptr);
 
     // Reads the chosen class and period again (the Refresh button).
     void Refresh();
     ClassPeriod ChosenPeriod() const;
     // What the window shows now.
     const QString &ShownClass() const { return m_shownClass; }
-    const QVector<HardQuestion> &ShownHardQuestions() const { return m_hardQuestions; }
     ClassLoader &Loader() { return m_loader; }
 
     void ExportOverviewCsv();
@@ -52,9 +52,12 @@ public:
     // period and prints them, a page each, once they have come.
     void ExportEveryClassPdf();
     void ExportHardQuestionsCsv();
-    // Writes the questions selected in HardTree as practice games, one per
-    // game type, into a folder the teacher chooses.
+    // Writes the questions selected in the hard questions sheet as practice
+    // games, one per game type, into a folder the teacher chooses.
     void MakePracticeGame();
+    // Opens the game editor on the game file of the hard question of the
+    // current row, at its line.
+    void EditQuestion();
 
     QComboBox *ClassCombo = nullptr;
     QComboBox *PeriodCombo = nullptr; // in PeriodChoice order
@@ -64,17 +67,13 @@ public:
     QLabel *StatusLabel = nullptr; // a failed read, or when the data was read
     // Beside the status when there is more to it: what the server said.
     QPushButton *StatusDetailsButton = nullptr;
-    QTabWidget *Tabs = nullptr;
-    QTableWidget *OverviewTable = nullptr; // a row per pupil, the average last
-    QComboBox *HardWhoCombo = nullptr;     // the class first, then each pupil of the overview
-    QTreeWidget *HardTree = nullptr;       // a row per question, its choices below it
-    QPushButton *OverviewCsvButton = nullptr;
-    QPushButton *OverviewPdfButton = nullptr;
-    QPushButton *EveryClassPdfButton = nullptr;
-    QPushButton *HardCsvButton = nullptr;
-    QPushButton *PracticeButton = nullptr;
+    QTabWidget *Tabs = nullptr; // the two sheets
+    ClassOverviewView *Overview = nullptr;
+    HardQuestionsView *HardQuestions = nullptr;
     // The pupil's progress opened by a double click, a window of its own.
     ProgressView *PupilView = nullptr;
+    // The game editor of the last "Edit this question", while it is open.
+    QPointer<GameEditor> Editor;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -82,16 +81,11 @@ protected:
 
 private:
     void buildLayout();
+    void connectParts();
     void showClasses(const QVector<ClassSummary> &classes);
     void showOverview(const QString &className, const ClassPeriod &period, const ClassOverview &overview);
-    void fillOverviewTable();
-    void keepHardQuestions(const QString &className, const ClassPeriod &period, const QVector<HardQuestion> &questions,
+    void showHardQuestions(const QString &className, const ClassPeriod &period, const QVector<HardQuestion> &questions,
                            const QVector<PupilFirstAnswer> &answers);
-    void fillHardWhoCombo();
-    void showHardQuestions();
-    QVector<HardQuestion> selectedQuestions() const;
-    // Where a practice game saved in savedIn goes for the pupils to play it.
-    QString wherePracticeGameIsPlayed(const QString &savedIn, const PracticeGame &game) const;
     void showFailure(ServerError::Cause cause, const QString &message);
     // The status line's text, and the detail its Details button shows (none:
     // no button).
@@ -100,7 +94,6 @@ private:
     // teacher's to change only for Dates.
     void showPeriodInDateBoxes();
     void clearShown();
-    void openPupil(int row);
     void showPupil(const ClassPupil &pupil, const ProgressData &progress);
     void saveExport(const QString &title, const QString &leadingWords, const QString &text);
     // The PDF file the teacher chose, or nothing when they cancelled or
@@ -109,6 +102,7 @@ private:
     void printPdf(const QString &fileName, const QVector<PrintedClass> &classes);
     void printEveryClass(const QVector<PrintedClass> &classes);
 
+    AppServices m_services;
     QString m_programFolder;
     Dialogs &m_dialogs;
     ClassLoader m_loader;
@@ -116,11 +110,5 @@ private:
     QString m_statusDetail;
     QString m_shownClass;
     ClassPeriod m_shownPeriod;
-    ClassOverview m_overview;
-    QVector<HardQuestion> m_classHardQuestions;
-    QVector<PupilFirstAnswer> m_firstAnswers;
-    QVector<HardQuestion> m_hardQuestions; // shown: the class's, or one pupil's
     QString m_everyClassPdf; // where the classes go once read, while they are read
-    int m_sortColumn = 0;
-    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

@@ -3,10 +3,13 @@
 #include "PracticeGame.h"
 
 #include "ContentFile.h"
+#include "QuestionGameFile.h"
 #include "ResultSummary.h"
 #include "TextDecoding.h"
 #include "VeskError.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -44,10 +47,7 @@ private:
 // answer that was right then is still a word or phrase of the line.
 QString questionLine(GameFiles &files, const HardQuestion &question)
 {
-    // The name comes from a pupil's machine: one with a "/" could point
-    // anywhere.
-    if (question.gameFile.contains(u'/'))
-        throw VeskError(QStringLiteral("\"%1\" is not the name of a game file.").arg(question.gameFile));
+    RequirePlainGameFileName(question.gameFile);
     const QString file = files.path(question.type, question.gameFile);
     const QStringList &lines = files.lines(question.type, question.gameFile);
     if (question.line < 1 || question.line > lines.size())
@@ -107,4 +107,13 @@ QString PracticeGameText(const PracticeGame &game)
     for (const QString &line : game.lines)
         text += line + QStringLiteral("\r\n");
     return text;
+}
+
+QString WherePracticeGameIsPlayed(const QString &programFolder, const QString &savedIn, const PracticeGame &game)
+{
+    const QString typeFolder = QDir::cleanPath(programFolder + GameTypeFolder(game.type));
+    const bool there = QFileInfo(savedIn).canonicalFilePath() == QFileInfo(typeFolder).canonicalFilePath();
+    return (there ? QStringLiteral("\"%1\" is in \"%2\", where the pupils can play it.")
+                  : QStringLiteral("Put \"%1\" in \"%2\" for the pupils to play it."))
+        .arg(game.fileName, QDir::toNativeSeparators(typeFolder));
 }

@@ -27,3 +27,8 @@ QVector<PracticeGame> MakePracticeGames(const QString &programFolder, const QVec
 
 // The game file's text: the lines, each ended by CR LF as in the shipped games.
 QString PracticeGameText(const PracticeGame &game);
+
+// Where a practice game saved in savedIn goes for the pupils to play it, in
+// the teacher's words: the type's folder below programFolder, which the
+// game list reads, and whether the game is there already.
+QString WherePracticeGameIsPlayed(const QString &programFolder, const QString &savedIn, const PracticeGame &game);

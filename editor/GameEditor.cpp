@@ -279,8 +279,11 @@ void GameEditor::startGame(GameType type, const QStringList &lines, const GameFi
     connect(m_model, &QAbstractItemModel::dataChanged, this, &GameEditor::showSelectedQuestion);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &GameEditor::showSelectedQuestion);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &GameEditor::showSelectedQuestion);
-    m_model->resetLines(lines);
+    // The table shows the new model before it is filled: filling checks the
+    // lines and shows the selected one, which must be a row of this game,
+    // not the row selected in the last one.
     Table->setModel(m_model);
+    m_model->resetLines(lines);
     delete old;
     connect(Table->selectionModel(), &QItemSelectionModel::currentChanged, this, &GameEditor::showSelectedQuestion);
     if (!lines.isEmpty())
@@ -442,6 +445,25 @@ bool GameEditor::openFile(const QString &path)
         m_services.dialogs->showInformation(
             QStringLiteral("This game was saved as rich text (RTF). Its questions are shown as the game reads them; "
                            "saving writes them as plain text (UTF-8), which the game reads the same way."));
+    return true;
+}
+
+bool GameEditor::openAt(const QString &path, int line)
+{
+    const bool open = !m_path.isEmpty() && QFileInfo(path) == QFileInfo(m_path);
+    if (!open && (!mayDropChanges() || !openFile(path)))
+        return false;
+    if (line < 1 || line > m_model->rowCount()) {
+        m_services.dialogs->showInformation(
+            QStringLiteral("\"%1\" has no line %2 now (it has %3 lines): the game has been changed since it was played.")
+                .arg(QFileInfo(path).fileName())
+                .arg(line)
+                .arg(m_model->rowCount()));
+        return true;
+    }
+    selectQuestion(line - 1);
+    Table->scrollTo(Table->currentIndex());
+    Table->setFocus();
     return true;
 }
 

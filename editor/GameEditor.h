@@ -41,6 +41,11 @@ public:
     // the first letters of its name, else it is shown as Pictures and the
     // teacher is told to choose its type.
     bool openFile(const QString &path);
+    // Opens a game file at a question, line counting from 1 as the game and
+    // its checker count. A game open already stays as it is, changes and
+    // all; another is opened only after asking about unsaved changes. A line
+    // the file no longer has is said, and the file stays open.
+    bool openAt(const QString &path, int line);
     // Reads the same questions as another game type's.
     void setGameType(GameType type);
 

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The VEZEZude developers
+#include "ClassOverviewView.h"
 #include "ClassWindow.h"
 #include "ContentChecker.h"
+#include "GameEditor.h"
+#include "GameFileFormat.h"
+#include "GameTableModel.h"
+#include "HardQuestionsView.h"
 #include "ProgressView.h"
 #include "RegistryUnit.h"
 #include "ResultsServer.h"
@@ -123,6 +128,13 @@ private Q_SLOTS:
     void loginWithoutTheTeachersRoleSeesNothing();
     void statusIsReadOutInAWindow();
     void datesAreShortDatesWithBothEnds();
+    void sheetKeysWorkWhereverTheFocusIs_data();
+    void sheetKeysWorkWhereverTheFocusIs();
+    void editThisQuestionOpensTheEditorAtItsLine_data();
+    void editThisQuestionOpensTheEditorAtItsLine();
+    void editThisQuestionSaysWhatStopsIt_data();
+    void editThisQuestionSaysWhatStopsIt();
+    void editorKeepsItsChangesUntilAsked();
 
 private:
     void send(const QString &login, const QString &player, const Attempt &attempt);
@@ -131,15 +143,26 @@ private:
 
     // Selects the questions of animals.vesk on these lines in the tree shown.
     static void selectLines(TClassForm &window, const QVector<int> &lines);
+    // The row of the question of the game file on that line in the tree shown.
+    static QTreeWidgetItem *questionRow(TClassForm &window, int line, const QString &gameFile = "animals.vesk");
+    // The window shown as the active one, its hard questions sheet open.
+    static void activateHardQuestions(TClassForm &window);
+    // The One Word folder of the teacher's own games.
+    static QString teachersOneWordFolder();
 
     SchoolServer m_school;
     ScriptedDialogs m_dialogs;
     ProgramFixture m_program;
+    // The teacher's own games folder is below the home folder: one of this
+    // suite's own, so that suites running beside it keep theirs.
+    QTemporaryDir m_home;
 };
 
 void TestClassWindow::initTestCase()
 {
     QVERIFY2(m_school.start(), qPrintable(m_school.error()));
+    m_program.services.dialogs = &m_dialogs;
+    qputenv("HOME", QFile::encodeName(m_home.path()));
 }
 
 // Class 5A: Anna and Ben answer questions 2 and 3 right and 1 wrong, both
@@ -151,6 +174,7 @@ void TestClassWindow::init()
 {
     m_dialogs = {};
     m_program.writeFile(OneWordFolder + "/animals.vesk", AnimalsGame);
+    QVERIFY(QDir(teachersOneWordFolder()).removeRecursively());
     QVERIFY2(m_school.newDatabase(), qPrintable(m_school.error()));
     const QString error = errorOf([&] {
         ClassServer teacher(m_school.connectionAs("teacher"));
@@ -177,7 +201,7 @@ void TestClassWindow::send(const QString &login, const QString &player, const At
 
 std::unique_ptr<TClassForm> TestClassWindow::openWindow(const QString &connection, PeriodChoice period)
 {
-    auto window = std::make_unique<TClassForm>(connection, m_program.programFolder(), m_dialogs);
+    auto window = std::make_unique<TClassForm>(connection, m_program.services);
     window->PeriodCombo->setCurrentIndex(int(period));
     QSignalSpy questions(&window->Loader(), &ClassLoader::hardQuestionsLoaded);
     window->show();
@@ -191,7 +215,7 @@ void TestClassWindow::overviewShowsEveryPupilAndTheAverage()
     const auto window = openWindow(m_school.connectionAs("teacher"));
     QCOMPARE(window->ShownClass(), "5A");
     QCOMPARE(window->ClassCombo->count(), 2);
-    QTableWidget *table = window->OverviewTable;
+    QTableWidget *table = window->Overview->Table;
     QCOMPARE(table->rowCount(), 5);
     const int oneWord = 1 + int(GameType::OneWord);
     const int pictures = 1 + int(GameType::Pictures);
@@ -218,9 +242,9 @@ void TestClassWindow::periodLeavesOutOlderGames()
 {
     const auto window = openWindow(m_school.connectionAs("teacher"), PeriodChoice::ThisMonth);
     const int pictures = 1 + int(GameType::Pictures);
-    QCOMPARE(window->OverviewTable->item(0, pictures)->text(), "no games");
-    QCOMPARE(window->OverviewTable->item(4, pictures)->text(), "no games");
-    for (const HardQuestion &question : window->ShownHardQuestions())
+    QCOMPARE(window->Overview->Table->item(0, pictures)->text(), "no games");
+    QCOMPARE(window->Overview->Table->item(4, pictures)->text(), "no games");
+    for (const HardQuestion &question : window->HardQuestions->shownQuestions())
         QCOMPARE(question.gameFile, "animals.vesk");
 
     // Dates start as the month shown, to be narrowed or widened.
@@ -236,8 +260,8 @@ void TestClassWindow::sortingKeepsTheAverageLast()
 {
     const auto window = openWindow(m_school.connectionAs("teacher"));
     const int oneWord = 1 + int(GameType::OneWord);
-    window->OverviewTable->horizontalHeader()->setSortIndicator(oneWord, Qt::AscendingOrder);
-    QTableWidget *table = window->OverviewTable;
+    window->Overview->Table->horizontalHeader()->setSortIndicator(oneWord, Qt::AscendingOrder);
+    QTableWidget *table = window->Overview->Table;
     QCOMPARE(table->item(0, 0)->text(), "Cleo (pupils)");
     QCOMPARE(table->item(3, 0)->text(), "Dan (pupils)"); // no rate: last of the pupils
     QCOMPARE(table->item(4, 0)->text(), "Class average");
@@ -250,7 +274,7 @@ void TestClassWindow::hardQuestionsRankAndFlag()
 {
     const auto window = openWindow(m_school.connectionAs("teacher"));
     QVector<HardQuestion> questions;
-    for (const HardQuestion &question : window->ShownHardQuestions()) {
+    for (const HardQuestion &question : window->HardQuestions->shownQuestions()) {
         if (question.gameFile == u"animals.vesk")
             questions.append(question);
     }
@@ -275,7 +299,7 @@ void TestClassWindow::hardQuestionsRankAndFlag()
     QCOMPARE(questions[2].line, 3);
 
     // The tree shows the same, the notes in words.
-    QTreeWidgetItem *file = window->HardTree->topLevelItem(window->HardTree->topLevelItemCount() - 1);
+    QTreeWidgetItem *file = window->HardQuestions->Tree->topLevelItem(window->HardQuestions->Tree->topLevelItemCount() - 1);
     QCOMPARE(file->text(0), "One Word: animals.vesk");
     QCOMPARE(file->child(0)->text(1), "33%");
     QVERIFY(file->child(0)->text(4).contains("check the game file"));
@@ -287,7 +311,7 @@ void TestClassWindow::doubleClickShowsThePupilsProgress()
 {
     const auto window = openWindow(m_school.connectionAs("teacher"));
     QSignalSpy progress(&window->Loader(), &ClassLoader::progressLoaded);
-    Q_EMIT window->OverviewTable->cellDoubleClicked(2, 0);
+    Q_EMIT window->Overview->Table->cellDoubleClicked(2, 0);
     QVERIFY(progress.wait(20000));
     QVERIFY(window->PupilView && window->PupilView->isVisible());
     QCOMPARE(window->PupilView->player(), "Cleo");
@@ -362,11 +386,11 @@ void TestClassWindow::everyClassIsPrintedOnAPageOfItsOwn()
 
 void TestClassWindow::selectLines(TClassForm &window, const QVector<int> &lines)
 {
-    window.HardTree->clearSelection();
-    for (int top = 0; top < window.HardTree->topLevelItemCount(); ++top) {
-        QTreeWidgetItem *file = window.HardTree->topLevelItem(top);
+    window.HardQuestions->Tree->clearSelection();
+    for (int top = 0; top < window.HardQuestions->Tree->topLevelItemCount(); ++top) {
+        QTreeWidgetItem *file = window.HardQuestions->Tree->topLevelItem(top);
         for (int child = 0; child < file->childCount(); ++child) {
-            const HardQuestion &question = window.ShownHardQuestions()[file->child(child)->data(0, Qt::UserRole).toInt()];
+            const HardQuestion &question = window.HardQuestions->shownQuestions()[file->child(child)->data(0, Qt::UserRole).toInt()];
             if (question.gameFile == u"animals.vesk" && lines.contains(question.line))
                 file->child(child)->setSelected(true);
         }
@@ -378,7 +402,7 @@ void TestClassWindow::practiceGameOfTheClassIsCheckedAndPlayed()
     const auto window = openWindow(m_school.connectionAs("teacher"));
     selectLines(*window, {3, 1});
     // A choice row stands for its question, which is taken once.
-    window->HardTree->topLevelItem(window->HardTree->topLevelItemCount() - 1)->child(0)->child(0)->setSelected(true);
+    window->HardQuestions->Tree->topLevelItem(window->HardQuestions->Tree->topLevelItemCount() - 1)->child(0)->child(0)->setSelected(true);
     const QString folder = m_program.path(OneWordFolder);
     m_dialogs.folderAnswers = {folder};
     window->MakePracticeGame();
@@ -405,20 +429,20 @@ void TestClassWindow::practiceGameOfTheClassIsCheckedAndPlayed()
 void TestClassWindow::practiceGameOfOnePupilHasTheirMisses()
 {
     const auto window = openWindow(m_school.connectionAs("teacher"));
-    QCOMPARE(window->HardWhoCombo->itemText(0), "The whole class");
-    window->HardWhoCombo->setCurrentIndex(window->HardWhoCombo->findText("Cleo (pupils)"));
+    QCOMPARE(window->HardQuestions->WhoCombo->itemText(0), "The whole class");
+    window->HardQuestions->WhoCombo->setCurrentIndex(window->HardQuestions->WhoCombo->findText("Cleo (pupils)"));
     // Cleo missed lines 2 and 3 at first; the class's flags do not apply.
     QVector<int> missed;
-    for (const HardQuestion &question : window->ShownHardQuestions()) {
+    for (const HardQuestion &question : window->HardQuestions->shownQuestions()) {
         QCOMPARE(question.gameFile, "animals.vesk");
         QVERIFY(!question.likelyMiskeyed && question.unusedChoices == 0);
         missed << question.line;
     }
     QCOMPARE(missed, (QVector<int>{2, 3}));
-    QCOMPARE(window->HardTree->topLevelItem(0)->child(0)->text(4), QString());
+    QCOMPARE(window->HardQuestions->Tree->topLevelItem(0)->child(0)->text(4), QString());
 
     // A game file row stands for all its questions.
-    window->HardTree->topLevelItem(0)->setSelected(true);
+    window->HardQuestions->Tree->topLevelItem(0)->setSelected(true);
     QTemporaryDir folder;
     m_dialogs.folderAnswers = {folder.path()};
     window->MakePracticeGame();
@@ -489,14 +513,14 @@ void TestClassWindow::cancelledPasswordShowsNothing()
 {
     m_dialogs.passwordAnswers = {std::nullopt};
     const QString withoutPassword = m_school.server().connectionString(m_school.database(), "teacher");
-    auto window = std::make_unique<TClassForm>(withoutPassword, m_program.programFolder(), m_dialogs);
+    auto window = std::make_unique<TClassForm>(withoutPassword, m_program.services);
     QSignalSpy failed(&window->Loader(), &ClassLoader::failed);
     window->show();
     QVERIFY(failed.wait(20000));
     QCOMPARE(m_dialogs.boxes.size(), 1);
     QVERIFY2(window->StatusLabel->text().contains("no password"), qPrintable(window->StatusLabel->text()));
-    QCOMPARE(window->OverviewTable->rowCount(), 0);
-    QCOMPARE(window->HardTree->topLevelItemCount(), 0);
+    QCOMPARE(window->Overview->Table->rowCount(), 0);
+    QCOMPARE(window->HardQuestions->Tree->topLevelItemCount(), 0);
     QCOMPARE(window->Loader().pending(), 0);
 }
 
@@ -513,7 +537,7 @@ void TestClassWindow::lostServerIsSaidAndRecovered()
     QTest::mouseClick(window->StatusDetailsButton, Qt::LeftButton);
     QCOMPARE(m_dialogs.boxes.size(), 1);
     QCOMPARE(m_dialogs.boxes[0].text, failed.first().at(1).toString());
-    QCOMPARE(window->OverviewTable->rowCount(), 5); // what was read stays
+    QCOMPARE(window->Overview->Table->rowCount(), 5); // what was read stays
 
     QVERIFY2(m_school.server().start(), qPrintable(m_school.server().error()));
     QSignalSpy overview(&window->Loader(), &ClassLoader::overviewLoaded);
@@ -563,12 +587,12 @@ void TestClassWindow::longFailureKeepsTheWindowsWidth()
 
 void TestClassWindow::loginWithoutTheTeachersRoleSeesNothing()
 {
-    auto window = std::make_unique<TClassForm>(m_school.connectionAs("anna"), m_program.programFolder(), m_dialogs);
+    auto window = std::make_unique<TClassForm>(m_school.connectionAs("anna"), m_program.services);
     QSignalSpy failed(&window->Loader(), &ClassLoader::failed);
     window->show();
     QVERIFY(failed.wait(20000));
     QVERIFY2(window->StatusLabel->text().contains("needs the teachers' role"), qPrintable(window->StatusLabel->text()));
-    QCOMPARE(window->OverviewTable->rowCount(), 0);
+    QCOMPARE(window->Overview->Table->rowCount(), 0);
     QCOMPARE(window->ClassCombo->count(), 0);
     QVERIFY(m_dialogs.boxes.isEmpty());
 }
@@ -576,7 +600,7 @@ void TestClassWindow::loginWithoutTheTeachersRoleSeesNothing()
 // A screen reader hears the status line's message, and finds it in a window.
 void TestClassWindow::statusIsReadOutInAWindow()
 {
-    auto window = std::make_unique<TClassForm>(m_school.connectionAs("anna"), m_program.programFolder(), m_dialogs);
+    auto window = std::make_unique<TClassForm>(m_school.connectionAs("anna"), m_program.services);
     QAccessibleInterface *windowAccessible = QAccessible::queryAccessibleInterface(window.get());
     QCOMPARE(windowAccessible->role(), QAccessible::Window);
     QCOMPARE(windowAccessible->text(QAccessible::Name), window->windowTitle());
@@ -617,6 +641,209 @@ void TestClassWindow::datesAreShortDatesWithBothEnds()
     window->ExportOverviewCsv();
     QCOMPARE(m_dialogs.saveRequests.last().proposedName,
              "VESK Class 5A " + TodayShortDate().replace('/', '-') + ".csv");
+}
+
+void TestClassWindow::activateHardQuestions(TClassForm &window)
+{
+    window.Tabs->setCurrentWidget(window.HardQuestions);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+QTreeWidgetItem *TestClassWindow::questionRow(TClassForm &window, int line, const QString &gameFile)
+{
+    QTreeWidget *tree = window.HardQuestions->Tree;
+    for (int top = 0; top < tree->topLevelItemCount(); ++top) {
+        QTreeWidgetItem *file = tree->topLevelItem(top);
+        for (int child = 0; child < file->childCount(); ++child) {
+            const int index = file->child(child)->data(0, Qt::UserRole).toInt();
+            const HardQuestion &question = window.HardQuestions->shownQuestions()[index];
+            if (question.gameFile == gameFile && question.line == line)
+                return file->child(child);
+        }
+    }
+    return nullptr;
+}
+
+QString TestClassWindow::teachersOneWordFolder()
+{
+    return TeacherGamesFolder(GameType::OneWord);
+}
+
+void TestClassWindow::sheetKeysWorkWhereverTheFocusIs_data()
+{
+    QTest::addColumn<QString>("focus"); // the widget's accessible name or kind
+    QTest::addColumn<int>("sheet");     // the sheet shown at first
+    QTest::newRow("class box") << "Class" << 0;
+    QTest::newRow("period box") << "Period" << 0;
+    QTest::newRow("Refresh button") << "Refresh" << 0;
+    QTest::newRow("overview table") << "overview" << 0;
+    QTest::newRow("questions-of box") << "Questions of" << 1;
+    QTest::newRow("hard questions tree") << "hard questions" << 1;
+}
+
+// Ctrl+Tab turned the sheets only where no widget took it first: the class
+// box, where a teacher's focus is after choosing a class, took it, and so
+// did the boxes and the tables of the sheets themselves.
+void TestClassWindow::sheetKeysWorkWhereverTheFocusIs()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, sheet);
+    const auto window = openWindow(m_school.connectionAs("teacher"));
+    window->Tabs->setCurrentIndex(sheet);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    const QHash<QString, QWidget *> widgets = {
+        {"Class", window->ClassCombo},
+        {"Period", window->PeriodCombo},
+        {"Refresh", window->RefreshButton},
+        {"overview", window->Overview->Table},
+        {"Questions of", window->HardQuestions->WhoCombo},
+        {"hard questions", window->HardQuestions->Tree},
+    };
+    widgets.value(focus)->setFocus();
+    QCOMPARE(QApplication::focusWidget(), widgets.value(focus));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(window->Tabs->currentIndex(), 1 - sheet);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(window->Tabs->currentIndex(), sheet);
+    // The class box keeps the class: the key was the sheets' alone.
+    QCOMPARE(window->ClassCombo->currentText(), "5A");
+}
+
+void TestClassWindow::editThisQuestionOpensTheEditorAtItsLine_data()
+{
+    QTest::addColumn<bool>("inProgramFolder");
+    QTest::addColumn<bool>("inTeachersFolder");
+    QTest::addColumn<QString>("how"); // button, key or context menu
+    QTest::addColumn<bool>("choiceRow"); // a choice of the question is the current row
+    QTest::newRow("installed game, button") << true << false << "button" << false;
+    QTest::newRow("teacher's own game, key") << false << true << "key" << false;
+    QTest::newRow("both, the installed one wins, context menu") << true << true << "context menu" << false;
+    QTest::newRow("a choice's row stands for its question") << true << false << "key" << true;
+}
+
+void TestClassWindow::editThisQuestionOpensTheEditorAtItsLine()
+{
+    QFETCH(bool, inProgramFolder);
+    QFETCH(bool, inTeachersFolder);
+    QFETCH(QString, how);
+    QFETCH(bool, choiceRow);
+    const QString teachersCopy = teachersOneWordFolder() + "/animals.vesk";
+    if (inTeachersFolder) {
+        QVERIFY(QDir().mkpath(teachersOneWordFolder()));
+        QFile file(teachersCopy);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(AnimalsGame) == AnimalsGame.size());
+    }
+    if (!inProgramFolder)
+        m_program.removeFile(OneWordFolder + "/animals.vesk");
+    const auto window = openWindow(m_school.connectionAs("teacher"));
+    activateHardQuestions(*window);
+    QTreeWidgetItem *question = questionRow(*window, 3);
+    QVERIFY(question);
+    window->HardQuestions->Tree->setCurrentItem(choiceRow ? question->child(0) : question);
+    window->HardQuestions->Tree->setFocus();
+
+    if (how == u"button") {
+        QTest::mouseClick(window->HardQuestions->EditButton, Qt::LeftButton);
+    } else if (how == u"key") {
+        QTest::keyClick(window->HardQuestions->Tree, Qt::Key_E, Qt::ControlModifier);
+    } else {
+        QTreeWidget *tree = window->HardQuestions->Tree;
+        QCOMPARE(tree->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QAction *edit = nullptr;
+        for (QAction *action : tree->actions()) {
+            if (action->text().remove(u'&') == u"Edit this question…")
+                edit = action;
+        }
+        QVERIFY(edit);
+        edit->trigger();
+    }
+
+    QVERIFY2(m_dialogs.boxes.isEmpty(), qPrintable(m_dialogs.boxes.value(0).text));
+    QVERIFY(window->Editor);
+    QVERIFY(window->Editor->isVisible());
+    const QString expected = inProgramFolder ? m_program.path(OneWordFolder + "/animals.vesk") : teachersCopy;
+    QCOMPARE(window->Editor->filePath(), expected);
+    QCOMPARE(window->Editor->gameType(), GameType::OneWord);
+    QCOMPARE(window->Editor->selectedQuestion(), 2);
+    QCOMPARE(window->Editor->model()->lines().at(2), QString::fromUtf8(AnimalsGame.split('\n').value(2)).trimmed());
+}
+
+void TestClassWindow::editThisQuestionSaysWhatStopsIt_data()
+{
+    QTest::addColumn<QByteArray>("game"); // animals.vesk as installed; empty: missing
+    QTest::addColumn<int>("line");        // the question's line; 0: the game file's row
+    QTest::addColumn<QStringList>("message");
+    QTest::addColumn<bool>("editorOpen");
+    QTest::newRow("game file in neither folder")
+        << QByteArray() << 1
+        << QStringList{"The One Word game \"animals.vesk\"", "/program/exams/one\"", "/vezezude/exams/one\""} << false;
+    QTest::newRow("a game file's row") << AnimalsGame << 0 << QStringList{"Select the question to edit first"} << false;
+    QTest::newRow("line gone from the file") << AnimalsGame.left(AnimalsGame.indexOf('\n') + 1) << 3
+                                             << QStringList{"\"animals.vesk\" has no line 3 now (it has 1 lines)"}
+                                             << true;
+}
+
+void TestClassWindow::editThisQuestionSaysWhatStopsIt()
+{
+    QFETCH(QByteArray, game);
+    QFETCH(int, line);
+    QFETCH(QStringList, message);
+    QFETCH(bool, editorOpen);
+    if (game.isEmpty())
+        m_program.removeFile(OneWordFolder + "/animals.vesk");
+    else
+        m_program.writeFile(OneWordFolder + "/animals.vesk", game);
+    const auto window = openWindow(m_school.connectionAs("teacher"));
+    activateHardQuestions(*window);
+    QTreeWidgetItem *row = questionRow(*window, std::max(line, 1));
+    QVERIFY(row);
+    window->HardQuestions->Tree->setCurrentItem(line == 0 ? row->parent() : row);
+    window->EditQuestion();
+
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    for (const QString &words : message)
+        QVERIFY2(m_dialogs.boxes[0].text.contains(words), qPrintable(m_dialogs.boxes[0].text));
+    QCOMPARE(bool(window->Editor), editorOpen);
+}
+
+// The editor stays open beside the window: a second question of its game
+// keeps what the teacher typed, and another game waits for their answer
+// about it.
+void TestClassWindow::editorKeepsItsChangesUntilAsked()
+{
+    const QString picturesGame = "exams/pictures/tests/old.vesk";
+    m_program.writeFile(picturesGame, "tree.jpg|a tree|a bush|a house|a car|a dog|a cat|a bird|a fish\r\n");
+    const auto window = openWindow(m_school.connectionAs("teacher"));
+    activateHardQuestions(*window);
+    window->HardQuestions->Tree->setCurrentItem(questionRow(*window, 1));
+    window->EditQuestion();
+    QVERIFY(window->Editor);
+    GameEditor *editor = window->Editor;
+    const QString changed = "The|black|dog|slept|on|the|garden|wall|all|afternoon.";
+    editor->model()->setLine(0, changed);
+
+    window->HardQuestions->Tree->setCurrentItem(questionRow(*window, 3));
+    window->EditQuestion();
+    QCOMPARE(window->Editor.data(), editor);
+    QCOMPARE(editor->selectedQuestion(), 2);
+    QCOMPARE(editor->model()->lines().at(0), changed);
+    QVERIFY(m_dialogs.boxes.isEmpty());
+
+    // Another game: opened once the teacher has answered, here not to save.
+    m_dialogs.confirmAnswers = {false};
+    window->HardQuestions->Tree->setCurrentItem(questionRow(*window, 1, "old.vesk"));
+    window->EditQuestion();
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].kind, ScriptedDialogs::Kind::Confirm);
+    QCOMPARE(window->Editor.data(), editor);
+    QCOMPARE(editor->filePath(), m_program.path(picturesGame));
+    QCOMPARE(editor->gameType(), GameType::Pictures);
+    QCOMPARE(editor->selectedQuestion(), 0);
+    QCOMPARE(linesOf(m_program.path(OneWordFolder + "/animals.vesk")).value(0),
+             QString::fromUtf8(AnimalsGame.split('\r').value(0)));
 }
 
 VESK_GUI_TEST_MAIN(TestClassWindow)

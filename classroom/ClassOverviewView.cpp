@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#include "ClassOverviewView.h"
+
+#include "ClassSheetRows.h"
+#include "ColumnsSizedWhenFilled.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Light enough that black text stays readable on each.
+QColor bandColour(RateBand band)
+{
+    switch (band) {
+    case RateBand::Low:
+        return QColor(0xf4, 0xc7, 0xc3);
+    case RateBand::Middle:
+        return QColor(0xfc, 0xe8, 0xb2);
+    case RateBand::High:
+        return QColor(0xb7, 0xe1, 0xcd);
+    case RateBand::None:
+        break;
+    }
+    return {};
+}
+
+QTableWidgetItem *cellItem(const QString &text, RateBand band = RateBand::None)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    if (band != RateBand::None) {
+        item->setBackground(bandColour(band));
+        item->setForeground(Qt::black);
+    }
+    return item;
+}
+
+} // namespace
+
+ClassOverviewView::ClassOverviewView(QWidget *parent) : QWidget(parent)
+{
+    Table = new QTableWidget(0, 1 + GameTypeCount);
+    QStringList headers{QStringLiteral("Pupil")};
+    for (int type = 0; type < GameTypeCount; ++type)
+        headers << GameTypeCaption(GameType(type));
+    Table->setHorizontalHeaderLabels(headers);
+    Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Table->setSelectionMode(QAbstractItemView::SingleSelection);
+    Table->horizontalHeader()->setSectionsClickable(true);
+    Table->horizontalHeader()->setSortIndicatorShown(true);
+    Table->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Table->setToolTip(QStringLiteral("Success rate and games per game type; double-click a pupil for their progress"));
+    CsvButton = new QPushButton(QStringLiteral("Export &CSV…"));
+    PdfButton = new QPushButton(QStringLiteral("Export &PDF…"));
+    EveryClassPdfButton = new QPushButton(QStringLiteral("PDF of &all classes…"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(CsvButton);
+    buttons->addWidget(PdfButton);
+    buttons->addWidget(EveryClassPdfButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Table);
+    layout->addLayout(buttons);
+
+    connect(Table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [this](int column, Qt::SortOrder order) {
+                m_sortColumn = column;
+                m_sortOrder = order;
+                fillTable();
+            });
+    connect(Table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        if (row >= 0 && row < m_overview.pupils.size())
+            Q_EMIT pupilOpened(m_overview.pupils[row].pupil);
+    });
+}
+
+void ClassOverviewView::showOverview(const ClassOverview &overview)
+{
+    m_overview = overview;
+    fillTable();
+}
+
+void ClassOverviewView::clear()
+{
+    m_overview = {};
+    Table->setRowCount(0);
+}
+
+void ClassOverviewView::fillTable()
+{
+    SortPupils(m_overview.pupils, m_sortColumn, m_sortOrder);
+    const ColumnsSizedWhenFilled sizing(Table->horizontalHeader());
+    Table->setRowCount(int(m_overview.pupils.size()) + 1);
+    const auto fillRow = [this](int row, const QString &name, const OverviewRow &line) {
+        Table->setItem(row, 0, cellItem(name));
+        for (int type = 0; type < GameTypeCount; ++type) {
+            const OverviewCell &cell = line.cells[size_t(type)];
+            Table->setItem(row, type + 1, cellItem(CellText(cell), BandOf(cell.rate)));
+        }
+    };
+    for (int row = 0; row < m_overview.pupils.size(); ++row)
+        fillRow(row, PupilCaption(m_overview.pupils[row].pupil), m_overview.pupils[row]);
+    const int last = int(m_overview.pupils.size());
+    fillRow(last, QStringLiteral("Class average"), m_overview.average);
+    QFont bold = Table->font();
+    bold.setBold(true);
+    for (int column = 0; column < Table->columnCount(); ++column)
+        Table->item(last, column)->setFont(bold);
+}
