@@ -7,6 +7,7 @@
 #include "ClassSheetRows.h"
 #include "Dialogs.h"
 #include "GameEditor.h"
+#include "GameFolders.h"
 #include "HardQuestionsView.h"
 #include "PracticeGame.h"
 #include "ProgressView.h"
@@ -46,7 +47,7 @@ QAccessibleInterface *classWindowAccessible(const QString &className, QObject *o
 
 TClassForm::TClassForm(const QString &connectionString, const AppServices &services, QWidget *parent)
     : QWidget(parent), m_services(services), m_programFolder(TRegOptions(services.hives).GetLocation()),
-      m_dialogs(*services.dialogs), m_loader(connectionString)
+      m_gameRoots(GameRoots(m_programFolder, TRegOptions(services.hives).GetGamesFolder())), m_dialogs(*services.dialogs), m_loader(connectionString)
 {
     QAccessible::installFactory(classWindowAccessible);
     setWindowTitle(QStringLiteral("VESK Voda — Class results"));
@@ -232,7 +233,7 @@ void TClassForm::MakePracticeGame()
     const std::optional<ClassPupil> pupil = HardQuestions->chosenPupil();
     const QString forWhom = pupil ? pupil->player : m_shownClass;
     try {
-        const QVector<PracticeGame> games = MakePracticeGames(m_programFolder, chosen, forWhom, QDate::currentDate());
+        const QVector<PracticeGame> games = MakePracticeGames(m_gameRoots, chosen, forWhom, QDate::currentDate());
         const std::optional<QString> folder = m_dialogs.askFolder(QStringLiteral("Save the practice game in"));
         if (!folder)
             return;
@@ -267,7 +268,7 @@ void TClassForm::EditQuestion()
     }
     QString path;
     try {
-        path = QuestionGameFilePath(m_programFolder, *question);
+        path = QuestionGameFilePath(m_gameRoots, *question);
     } catch (const VeskError &error) {
         m_dialogs.showMessage(error.message());
         return;

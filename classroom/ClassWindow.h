@@ -104,6 +104,8 @@ private:
 
     AppServices m_services;
     QString m_programFolder;
+    // Where the games the questions come from are found (GameRoots).
+    QStringList m_gameRoots;
     Dialogs &m_dialogs;
     ClassLoader m_loader;
     QTimer m_refreshTimer;

@@ -3,6 +3,7 @@
 #include "PracticeGame.h"
 
 #include "ContentFile.h"
+#include "GameFolders.h"
 #include "QuestionGameFile.h"
 #include "ResultSummary.h"
 #include "TextDecoding.h"
@@ -22,11 +23,15 @@ namespace {
 class GameFiles
 {
 public:
-    explicit GameFiles(QString programFolder) : m_programFolder(std::move(programFolder)) {}
+    explicit GameFiles(QStringList roots) : m_roots(std::move(roots)) {}
 
+    // The file the game list shows; where none does, the program folder's,
+    // which cannot be read then and is named by the error.
     QString path(GameType type, const QString &gameFile) const
     {
-        return m_programFolder + GameTypeFolder(type) + u'/' + gameFile;
+        if (const std::optional<ListedGame> game = FindListedGame(m_roots, type, gameFile))
+            return game->path(type);
+        return m_roots.value(0) + GameTypeFolder(type) + u'/' + gameFile;
     }
 
     const QStringList &lines(GameType type, const QString &gameFile)
@@ -39,7 +44,7 @@ public:
     }
 
 private:
-    QString m_programFolder;
+    QStringList m_roots;
     QHash<QString, QStringList> m_lines;
 };
 
@@ -80,10 +85,10 @@ QString practiceFileName(const QString &forWhom, GameType type, const QDate &day
 
 } // namespace
 
-QVector<PracticeGame> MakePracticeGames(const QString &programFolder, const QVector<HardQuestion> &chosen,
+QVector<PracticeGame> MakePracticeGames(const QStringList &roots, const QVector<HardQuestion> &chosen,
                                         const QString &forWhom, const QDate &day)
 {
-    GameFiles files(programFolder);
+    GameFiles files(roots);
     QVector<PracticeGame> games;
     // Five Words asks several blanks of one line: the line is taken once.
     QSet<QString> taken;

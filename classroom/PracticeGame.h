@@ -18,11 +18,12 @@ struct PracticeGame
 
 // The practice games of the chosen questions, one per game type among them:
 // the line of each chosen question once, in the order chosen, read from its
-// game file in the type's folder below programFolder. forWhom (a class or a
+// game file as the game list of its type shows it from roots (GameRoots).
+// forWhom (a class or a
 // player) and day name the file. Raises VeskError naming the game file, and
 // the line where it is one line, when a file cannot be read or a line no
 // longer holds the question the class answered (the file was changed since).
-QVector<PracticeGame> MakePracticeGames(const QString &programFolder, const QVector<HardQuestion> &chosen,
+QVector<PracticeGame> MakePracticeGames(const QStringList &roots, const QVector<HardQuestion> &chosen,
                                         const QString &forWhom, const QDate &day);
 
 // The game file's text: the lines, each ended by CR LF as in the shipped games.

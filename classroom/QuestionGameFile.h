@@ -9,9 +9,9 @@
 // anywhere).
 void RequirePlainGameFileName(const QString &gameFile);
 
-// The game file a question was asked from, for the teacher to edit: the
-// game type's folder below programFolder (the installed games) when it is
-// there, else the same folder below the teacher's own games folder. Raises
-// VeskError naming the game and every folder looked in when neither holds
-// it.
-QString QuestionGameFilePath(const QString &programFolder, const HardQuestion &question);
+// The game file a question was asked from, for the teacher to edit: the one
+// the game list of its type shows under its name, from the first of roots
+// (GameRoots: the program folder, the school's, the teacher's own) that
+// holds it. Raises VeskError naming the game and every folder looked in when
+// none holds it.
+QString QuestionGameFilePath(const QStringList &roots, const HardQuestion &question);

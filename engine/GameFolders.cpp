@@ -73,3 +73,12 @@ GameListing ListGames(const QStringList &roots, GameType type)
     });
     return listing;
 }
+
+std::optional<ListedGame> FindListedGame(const QStringList &roots, GameType type, const QString &name)
+{
+    for (const ListedGame &game : ListGames(roots, type).shown) {
+        if (game.name.compare(name, Qt::CaseInsensitive) == 0)
+            return game;
+    }
+    return std::nullopt;
+}

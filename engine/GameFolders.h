@@ -61,6 +61,10 @@ struct GameListing
     QVector<HiddenGame> hidden;
 };
 
+// The game a list of type shows under name (matched without regard to
+// case), or nothing when no root holds one.
+std::optional<ListedGame> FindListedGame(const QStringList &roots, GameType type, const QString &name);
+
 // The game files of a type across roots. Names match without regard to
 // case, as the stored results do; of two files of one name the one in the
 // earlier root is shown. A missing folder lists nothing.

@@ -114,7 +114,7 @@ void TestClassResults::practiceGameNameKeepsTheType()
     question.line = 1;
     question.rightCaptions = {QStringLiteral("cat")};
 
-    const QVector<PracticeGame> games = MakePracticeGames(program.path(), {question}, forWhom, QDate(2026, 12, 13));
+    const QVector<PracticeGame> games = MakePracticeGames({program.path()}, {question}, forWhom, QDate(2026, 12, 13));
     QCOMPARE(games.size(), 1);
     QCOMPARE(games[0].fileName, fileName);
     QCOMPARE(ResultGameType(games[0].fileName), std::optional<GameType>(GameType(type)));

@@ -7,6 +7,7 @@
 // the editor.
 #include "ClassSheetRows.h"
 #include "GameFileFormat.h"
+#include "GameFolders.h"
 #include "QuestionGameFile.h"
 #include "VeskError.h"
 
@@ -135,12 +136,14 @@ void TestClassSheets::gameFileOfAQuestion_data()
     QTest::newRow("teacher's own") << name << false << true << true << "teacher's" << QStringList();
     QTest::newRow("both: the installed one") << name << true << true << true << "program" << QStringList();
     QTest::newRow("neither") << name << false << false << true << QString()
-                             << QStringList{"The One Word game \"one sun.vesk\"", "/program/exams/one\"",
-                                            "/data/vezezude/exams/one\""};
+                             << QStringList{"The One Word game \"one sun.vesk\" is in none of the games folders: \"",
+                                            "/program/exams/one\", \"", "/data/vezezude/exams/one\"."};
+    QTest::newRow("another case") << QStringLiteral("ONE Sun.vesk") << true << false << true << "program"
+                                  << QStringList();
     QTest::newRow("no program folder: the teacher's") << name << true << true << false << "teacher's" << QStringList();
     QTest::newRow("no program folder, not the teacher's")
         << name << true << false << false << QString()
-        << QStringList{"is not in your own games folder", "no program folder is recorded"};
+        << QStringList{"is in none of the games folders: \"", "/data/vezezude/exams/one\"."};
     // The name comes from a pupil's machine.
     QTest::newRow("a path") << "../../one/" + name << true << true << true << QString()
                             << QStringList{"is not the name of a game file"};
@@ -167,14 +170,14 @@ void TestClassSheets::gameFileOfAQuestion()
     if (inTeachersFolder)
         writeFile(own);
     const HardQuestion asked = question(GameType::OneWord, gameFile);
-    const QString known = programFolderKnown ? programFolder : QString();
+    const QStringList roots = GameRoots(programFolderKnown ? programFolder : QString(), QString());
 
     if (!found.isEmpty()) {
-        QCOMPARE(QuestionGameFilePath(known, asked), QDir::cleanPath(found == u"program" ? installed : own));
+        QCOMPARE(QuestionGameFilePath(roots, asked), QDir::cleanPath(found == u"program" ? installed : own));
         return;
     }
     try {
-        QuestionGameFilePath(known, asked);
+        QuestionGameFilePath(roots, asked);
         QFAIL("no error");
     } catch (const VeskError &raised) {
         for (const QString &words : error)
