@@ -9,7 +9,7 @@
 #include "HistoryStore.h"
 #include "PlayerUnit.h"
 #include "RegistryUnit.h"
-#include "ResultRules.h"
+#include "ResultRecord.h"
 #include "SheetTabBar.h"
 #include "VeskError.h"
 #include "WordList.h"
@@ -719,36 +719,16 @@ void TVESKForm::GameOver(const Attempt &attempt)
 
 bool TVESKForm::recordResult(const Attempt &attempt)
 {
-    TRegOptions store(m_services.hives);
     const TGameData &game = m_engine.data();
-    auto write = [&] {
-        store.WriteResult(PlayerName, m_engine.GameFileName, TCL->text(), m_engine.AnswerCount, game.RightCount,
-                          game.WrongCount, attempt, m_sending);
-        return true;
-    };
-    QString storedTime, storedDate;
-    int storedLines = 0, storedRight = 0, storedWrong = 0;
-    if (!store.ReadResult(PlayerName, m_engine.GameFileName, storedTime, storedDate, storedLines, storedRight,
-                          storedWrong)) {
-        write();
+    const FinishedGame finished{PlayerName,           m_engine.GameFileName, TCL->text(),    game.Seconds,
+                                m_engine.AnswerCount, game.RightCount,       game.WrongCount};
+    auto askPupil = [this](const QString &question) { return m_services.dialogs->confirm(question); };
+    const ResultRecorded recorded = RecordResult(m_services.hives, finished, attempt, m_sending, askPupil);
+    // Only a game's first result brings the start hint back; after any
+    // other the labels keep the last question.
+    if (recorded == ResultRecorded::First)
         ShowStartHint();
-        return true;
-    }
-    switch (DecideResult(game.RightCount, game.Seconds, storedRight, storedTime)) {
-    case ResultAction::Write:
-        return write();
-    case ResultAction::AskToReplace:
-        return m_services.dialogs->confirm(
-                   QStringLiteral("You have played this game before\nand this result is worse than the previous one\n"
-                                  "Currently you have: %1 right answers\nPreviously you had: %2 right answers\n"
-                                  "Do you want to replace the old result with the new one?")
-                       .arg(game.RightCount)
-                       .arg(storedRight))
-            && write();
-    case ResultAction::Keep:
-        break;
-    }
-    return false;
+    return recorded != ResultRecorded::Kept;
 }
 
 void TVESKForm::keepLeftAttempt(const Attempt &attempt)
