@@ -20,6 +20,7 @@
 #include "PlayerUnit.h"
 #include "Hive.h"
 #include "MovieFrames.h"
+#include "MovieTable.h"
 #include "RegistryUnit.h"
 #include "VeskApplication.h"
 #include "VeskProgram.h"

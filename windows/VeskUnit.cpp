@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "FormStyle.h"
 #include "HistoryStore.h"
+#include "MovieTable.h"
 #include "PlayerUnit.h"
 #include "RegistryUnit.h"
 #include "ResultRecord.h"
@@ -74,29 +75,6 @@ constexpr CommandButton CommandButtons[] = {
     {"HelpClickFlash", "Show Help", 215},
     {"AboutClickFlash", "About", 320},
     {"ExitClickFlash", "Exit Program", 728},
-};
-
-// The movie of every movie button that LoadMovies gives: window, button,
-// file below the program folder. The player window loads its own intro movie.
-struct MovieRow
-{
-    const char *window;
-    const char *button;
-    const char *file;
-};
-constexpr MovieRow MovieTable[] = {
-    {"VESKForm", "NewClickFlash", "/flash/startgame.swf"},
-    {"VESKForm", "ScoresClickFlash", "/flash/scores.swf"},
-    {"VESKForm", "HelpClickFlash", "/flash/help.swf"},
-    {"VESKForm", "AboutClickFlash", "/flash/about.swf"},
-    {"VESKForm", "ExitClickFlash", "/flash/exit.swf"},
-    {"AboutForm", "WebsiteClickFlash", "/flash/visit.swf"},
-    {"AboutForm", "CloseClickFlash", "/flash/close.swf"},
-    {"AboutForm", "LogoClickFlash", "/flash/logo_vesk.swf"},
-    {"ResultsForm", "ResultsClickFlash", "/flash/exportscores.swf"},
-    {"ResultsForm", "TotalsClickFlash", "/flash/totals.swf"},
-    {"ResultsForm", "CloseClickFlash", "/flash/close.swf"},
-    {"ResultsForm", "ProgressClickFlash", "/flash/progress.swf"},
 };
 
 // Where each tab sheet puts its instruction label.
@@ -490,23 +468,10 @@ void TVESKForm::TakeChosenPlayer()
 
 void TVESKForm::LoadMovies(QWidget *window)
 {
-    for (const MovieRow &row : MovieTable) {
-        if (window->objectName() != QLatin1String(row.window))
-            continue;
-        if (auto *button = window->findChild<TClickFlash *>(QLatin1String(row.button)))
-            button->setMovie(ProgramFolder() + QLatin1String(row.file), m_services.movies);
+    for (const ButtonMovie &movie : MoviesOfWindow(window->objectName())) {
+        if (auto *button = window->findChild<TClickFlash *>(movie.button))
+            button->setMovie(ProgramFolder() + movie.file, m_services.movies);
     }
-}
-
-QStringList StartUpMovies(const QString &programFolder)
-{
-    QStringList files;
-    for (const MovieRow &row : MovieTable) {
-        if (QLatin1String(row.window) == QLatin1String("VESKForm"))
-            files.append(programFolder + QLatin1String(row.file));
-    }
-    files.append(programFolder + QLatin1String(IntroMovie));
-    return files;
 }
 
 void TVESKForm::CloseForInstallProblem()

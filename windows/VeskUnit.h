@@ -177,7 +177,3 @@ private:
     bool m_tryingOut = false;
     TPlayerForm *PlayerForm = nullptr;
 };
-
-// The movie files start-up shows, below the program folder: the main
-// window's buttons and the player window's intro.
-QStringList StartUpMovies(const QString &programFolder);
