@@ -151,18 +151,22 @@ private:
     // Whether games also go to the school's server.
     HistoryStore::Sending m_sending = HistoryStore::Sending::LocalOnly;
     void FormCreate();
+    void CloseForInstallProblem();
+    void TakeChosenPlayer();
+    void pointGameList(const QString &folder);
+    void selectTabQuietly(int index);
+    QTextEdit *richTextBox(GameType type) const;
+
+    // The layout (VeskLayout.cpp).
     void buildLayout();
     void buildButtonPanel();
     void buildPages();
     void buildAnswersPanel();
     void buildStatusBar();
-    void CloseForInstallProblem();
-    void TakeChosenPlayer();
-    void pointGameList(const QString &folder);
-    void selectTabQuietly(int index);
+    // The panel of games still to be sent, right of the status bar's last.
+    void buildOutboxPanel();
     void showSheet(int index);
     void buildTextBox(GameType type);
-    QTextEdit *richTextBox(GameType type) const;
 
     void NewClickFlashMouseDown();
     void ScoresClickFlashMouseDown();
