@@ -4,11 +4,11 @@
 #include "ClassServer.h"
 #include "ResultsServer.h"
 #include "ServerSql.h"
+#include "support/Attempts.h"
 #include "support/SchoolServer.h"
 
 #include <QElapsedTimer>
 #include <QTest>
-#include <QUuid>
 
 #include <thread>
 
@@ -23,21 +23,13 @@ const QDateTime Now = QDateTime::currentDateTimeUtc();
 Attempt game(GameType type, const QDateTime &ended, const QVector<bool> &rights,
              const QString &gameFile = QStringLiteral("game.vesk"))
 {
-    Attempt attempt;
-    attempt.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    attempt.type = type;
-    attempt.gameFile = gameFile;
-    attempt.lines = 10;
+    AttemptBuilder attempt;
+    attempt.type(type).gameFile(gameFile).lines(10).played(ended.addSecs(-60), ended);
     for (int i = 0; i < rights.size(); ++i) {
         const QString right = QStringLiteral("right %1").arg(i + 1);
-        attempt.answers.append({i + 1, 1, rights[i] ? right : QStringLiteral("wrong"), right, 4, rights[i],
-                                qint64(1000 * (i + 1))});
-        (rights[i] ? attempt.right : attempt.wrong) += 1;
+        attempt.answer({i + 1, 1, rights[i] ? right : QStringLiteral("wrong"), right, 4, rights[i],
+                        qint64(1000 * (i + 1))});
     }
-    attempt.steps = int(rights.size());
-    attempt.startedAt = ended.addSecs(-60);
-    attempt.endedAt = ended;
-    attempt.finished = true;
     return attempt;
 }
 
@@ -392,7 +384,6 @@ void TestClassServer::teachersReadsRefuseANewerSchema()
              "The results server's schema is version 3, newer than this program can use (it knows version 2); "
              "update the program.");
 }
-
 
 namespace {
 

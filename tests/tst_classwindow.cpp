@@ -7,6 +7,7 @@
 #include "ResultsServer.h"
 #include "VodaEngine.h"
 #include "WordList.h"
+#include "support/Attempts.h"
 #include "support/FakeGameView.h"
 #include "support/GuiTestMain.h"
 #include "support/ProgramFixture.h"
@@ -24,7 +25,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
-#include <QUuid>
 
 namespace {
 
@@ -41,20 +41,12 @@ struct Given
 Attempt game(const QVector<Given> &answers, const QDateTime &ended = Now,
              const QString &gameFile = QStringLiteral("animals.vesk"), GameType type = GameType::OneWord)
 {
-    Attempt attempt;
-    attempt.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    attempt.type = type;
-    attempt.gameFile = gameFile;
-    attempt.lines = 10;
+    AttemptBuilder attempt;
+    attempt.type(type).gameFile(gameFile).lines(10).played(ended.addSecs(-60), ended);
     for (const Given &given : answers) {
         const bool right = given.caption == given.rightCaption;
-        attempt.answers.append({given.line, 1, given.caption, given.rightCaption, 4, right, 1000});
-        (right ? attempt.right : attempt.wrong) += 1;
+        attempt.answer({given.line, 1, given.caption, given.rightCaption, 4, right, 1000});
     }
-    attempt.steps = int(answers.size());
-    attempt.startedAt = ended.addSecs(-60);
-    attempt.endedAt = ended;
-    attempt.finished = true;
     return attempt;
 }
 

@@ -3,6 +3,7 @@
 #include "ClassServer.h"
 #include "ResultsServer.h"
 #include "ServerSql.h"
+#include "support/Attempts.h"
 #include "support/PgBouncer.h"
 #include "support/SchoolServer.h"
 
@@ -29,21 +30,15 @@ AttemptAnswer answer(int line, const QString &caption, const QString &rightCapti
 
 Attempt attempt(const QString &gameFile = QStringLiteral("one animals.vesk"))
 {
-    Attempt game;
-    game.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    game.type = GameType::OneWord;
-    game.gameFile = gameFile;
-    game.lines = 12;
-    game.answers = {answer(1, QStringLiteral("cat"), QStringLiteral("cat"), 1800),
-                    answer(2, QStringLiteral("dog"), QStringLiteral("fox"), 2500),
-                    answer(3, QStringLiteral("owl"), QStringLiteral("owl"), 1200)};
-    game.right = 2;
-    game.wrong = 1;
-    game.steps = 3;
-    game.startedAt = QDateTime(QDate(2026, 3, 2), QTime(9, 15, 0, 250), Qt::UTC);
-    game.endedAt = QDateTime(QDate(2026, 3, 2), QTime(9, 21, 40, 125), Qt::UTC);
-    game.finished = true;
-    return game;
+    return AttemptBuilder()
+        .type(GameType::OneWord)
+        .gameFile(gameFile)
+        .lines(12)
+        .answers({answer(1, QStringLiteral("cat"), QStringLiteral("cat"), 1800),
+                  answer(2, QStringLiteral("dog"), QStringLiteral("fox"), 2500),
+                  answer(3, QStringLiteral("owl"), QStringLiteral("owl"), 1200)})
+        .played(QDateTime(QDate(2026, 3, 2), QTime(9, 15, 0, 250), Qt::UTC),
+                QDateTime(QDate(2026, 3, 2), QTime(9, 21, 40, 125), Qt::UTC));
 }
 
 // The error a send raised, or nothing when it worked.

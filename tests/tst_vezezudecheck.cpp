@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The VEZEZude developers
 #include "Hive.h"
+#include "support/TempHives.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -51,7 +51,7 @@ private Q_SLOTS:
     void help();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempHives> m_temp;
     QString m_machine;
 };
 
@@ -62,9 +62,8 @@ void TestVezezudeCheck::initTestCase()
 
 void TestVezezudeCheck::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_machine = m_dir->filePath(QStringLiteral("machine.sqlite"));
+    m_temp = std::make_unique<TempHives>();
+    m_machine = m_temp->hives.machine;
 }
 
 void TestVezezudeCheck::shippedContentIsClean()
