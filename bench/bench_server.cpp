@@ -102,7 +102,7 @@ Attempt attemptOf(int number)
 
 void exec(PgServer &server, const QString &database, const char *sql, const QVector<PgValue> &params = {})
 {
-    if (!server.exec(database, sql, params))
+    if (!server.runAsSuperuser(database, sql, params))
         fail(server.error());
 }
 

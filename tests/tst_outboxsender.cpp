@@ -279,7 +279,7 @@ void TestOutboxSender::refusedGamesGoAgainOnceRetried()
     QCOMPARE(HistoryStore(m_hive).refused().size(), 1);
 
     // The server is mended, and the admin puts the game back.
-    QVERIFY2(m_school.server().exec(m_school.database(), R"(
+    QVERIFY2(m_school.runAsSuperuser(R"(
         ALTER TABLE vezezude.attempts DROP CONSTRAINT attempts_game_type_check;
         DO $$ BEGIN
             EXECUTE replace(pg_get_functiondef('vezezude.check_game'::regproc), 'NOT BETWEEN 0 AND 5', 'NOT BETWEEN 0 AND 9');

@@ -128,7 +128,7 @@ void TestResultsServer::attemptArrivesOnceWithItsAnswers()
     QCOMPARE(attemptsWithId(game.id), 1);
     QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.answers"), game.answers.size());
     QCOMPARE(m_school.count("SELECT games FROM vezezude.totals"), 1);
-    const auto stored = m_school.server().query(m_school.database(), R"(
+    const auto stored = m_school.runAsSuperuser(R"(
         SELECT player, account, game_type, game_file, lines, right_count, wrong_count, steps, finished,
                (extract(epoch FROM started_at) * 1000)::bigint, (extract(epoch FROM ended_at) * 1000)::bigint,
                received_at > ended_at
@@ -147,7 +147,7 @@ void TestResultsServer::attemptArrivesOnceWithItsAnswers()
     QCOMPARE(stored->utcFromMillis(0, 10), game.endedAt);
     QVERIFY(stored->boolean(0, 11)); // the server's own time of receipt, later than the game
 
-    const auto answers = m_school.server().query(m_school.database(), R"(
+    const auto answers = m_school.runAsSuperuser(R"(
         SELECT line, point, caption, right_caption, choices, is_right, millis FROM vezezude.answer_list ORDER BY seq)");
     QVERIFY2(answers, qPrintable(m_school.error()));
     QVector<AttemptAnswer> read;
@@ -323,7 +323,7 @@ void TestResultsServer::refusalsNameTheirCause()
     QFETCH(ServerError::Cause, cause);
     QFETCH(QString, message);
     if (!change.isEmpty())
-        QVERIFY2(m_school.server().exec(m_school.database(), change.constData()), qPrintable(m_school.error()));
+        QVERIFY2(m_school.runAsSuperuser(change.constData()), qPrintable(m_school.error()));
     if (database.isEmpty())
         database = m_school.database();
 
@@ -425,7 +425,7 @@ void TestResultsServer::forgetLeavesNothingAndResendsAreDropped()
 
     // No table of the schema holds a row that names her or her attempts
     // (Ben's pupil of her name keeps its key, "anna nováková", on "ben").
-    const auto tables = m_school.server().query(m_school.database(), R"(
+    const auto tables = m_school.runAsSuperuser(R"(
         SELECT format('SELECT count(*) FROM %I.%I AS t WHERE strpos(t::text, $1) > 0 AND strpos(t::text, ''ben'') = 0',
                       schemaname, tablename)
         FROM pg_tables WHERE schemaname = 'vezezude')");

@@ -347,7 +347,7 @@ void TestVezezudeClass::errorsAreOneLineNamingTheCause()
     QFETCH(QByteArray, change);
     QFETCH(QString, error);
     if (!change.isEmpty())
-        QVERIFY2(m_school.server().exec(m_school.database(), change.constData()), qPrintable(m_school.error()));
+        QVERIFY2(m_school.runAsSuperuser(change.constData()), qPrintable(m_school.error()));
     const QString folder = m_school.server().folder();
     server.replace("%1", folder).replace("%2", m_school.database());
     const Outcome report = run({"--server", server, "report"});
