@@ -124,8 +124,9 @@ private:
     // Selects the questions of animals.vesk on these lines in the tree shown.
     static void selectLines(TClassForm &window, const QVector<int> &lines);
 
+    ScriptedDialogs &dialogs() { return m_program.dialogs; }
+
     SchoolServer m_school;
-    ScriptedDialogs m_dialogs;
     ProgramFixture m_program;
 };
 
@@ -141,7 +142,7 @@ void TestClassWindow::initTestCase()
 // game 40 days ago.
 void TestClassWindow::init()
 {
-    m_dialogs = {};
+    dialogs() = {};
     m_program.writeFile(OneWordFolder + "/animals.vesk", AnimalsGame);
     QVERIFY2(m_school.newDatabase(), qPrintable(m_school.error()));
     const QString error = errorOf([&] {
@@ -169,7 +170,7 @@ void TestClassWindow::send(const QString &login, const QString &player, const At
 
 std::unique_ptr<TClassForm> TestClassWindow::openWindow(const QString &connection, PeriodChoice period)
 {
-    auto window = std::make_unique<TClassForm>(connection, m_program.programFolder(), m_dialogs);
+    auto window = std::make_unique<TClassForm>(connection, m_program.programFolder(), dialogs());
     window->PeriodCombo->setCurrentIndex(int(period));
     QSignalSpy questions(&window->Loader(), &ClassLoader::hardQuestionsLoaded);
     window->show();
@@ -294,11 +295,11 @@ void TestClassWindow::exportsOverviewAndHardQuestions()
     const QString csv = folder.filePath("overview.csv");
     const QString hard = folder.filePath("hard.csv");
     const QString pdf = folder.filePath("overview.pdf");
-    m_dialogs.saveAnswers = {csv, hard, pdf};
+    dialogs().saveAnswers = {csv, hard, pdf};
     window->ExportOverviewCsv();
     window->ExportHardQuestionsCsv();
     window->ExportOverviewPdf();
-    QCOMPARE(m_dialogs.saveRequests[0].proposedName.left(12), "VESK Class 5");
+    QCOMPARE(dialogs().saveRequests[0].proposedName.left(12), "VESK Class 5");
 
     QFile overview(csv);
     QVERIFY(overview.open(QIODevice::ReadOnly));
@@ -332,7 +333,7 @@ void TestClassWindow::everyClassIsPrintedOnAPageOfItsOwn()
 {
     const auto window = openWindow(m_school.connectionAs("teacher"));
     QTemporaryDir folder;
-    m_dialogs.saveAnswers = {folder.filePath("classes.pdf")};
+    dialogs().saveAnswers = {folder.filePath("classes.pdf")};
     QSignalSpy read(&window->Loader(), &ClassLoader::everyOverviewLoaded);
     window->ExportEveryClassPdf();
     QVERIFY(read.wait(20000));
@@ -340,7 +341,7 @@ void TestClassWindow::everyClassIsPrintedOnAPageOfItsOwn()
     QCOMPARE(classes.size(), 2);
     QCOMPARE(classes[1].name, "5B");
     QCOMPARE(classes[1].overview.pupils.size(), 1);
-    QCOMPARE(m_dialogs.boxes.last().kind, ScriptedDialogs::Kind::Information);
+    QCOMPARE(dialogs().boxes.last().kind, ScriptedDialogs::Kind::Information);
 
     QFile printed(folder.filePath("classes.pdf"));
     QVERIFY(printed.open(QIODevice::ReadOnly));
@@ -372,15 +373,15 @@ void TestClassWindow::practiceGameOfTheClassIsCheckedAndPlayed()
     // A choice row stands for its question, which is taken once.
     window->HardTree->topLevelItem(window->HardTree->topLevelItemCount() - 1)->child(0)->child(0)->setSelected(true);
     const QString folder = m_program.path(OneWordFolder);
-    m_dialogs.folderAnswers = {folder};
+    dialogs().folderAnswers = {folder};
     window->MakePracticeGame();
 
     const QString name = "one practice 5A " + QDate::currentDate().toString(Qt::ISODate) + ".vesk";
-    QCOMPARE(m_dialogs.boxes.last().kind, ScriptedDialogs::Kind::Information);
+    QCOMPARE(dialogs().boxes.last().kind, ScriptedDialogs::Kind::Information);
     // Saved in the type's folder already: the teacher is told it is playable.
-    QVERIFY2(m_dialogs.boxes.last().text.contains(QStringLiteral("\"%1\" is in \"%2\", where the pupils can play it.")
+    QVERIFY2(dialogs().boxes.last().text.contains(QStringLiteral("\"%1\" is in \"%2\", where the pupils can play it.")
                                                       .arg(name, folder)),
-             qPrintable(m_dialogs.boxes.last().text));
+             qPrintable(dialogs().boxes.last().text));
     // The hardest first, as shown: line 1 (a third right), then line 3.
     const QStringList lines = linesOf(folder + u'/' + name);
     QCOMPARE(lines, (QStringList{QString::fromUtf8(AnimalsGame.split('\r').value(0)),
@@ -412,18 +413,18 @@ void TestClassWindow::practiceGameOfOnePupilHasTheirMisses()
     // A game file row stands for all its questions.
     window->HardTree->topLevelItem(0)->setSelected(true);
     QTemporaryDir folder;
-    m_dialogs.folderAnswers = {folder.path()};
+    dialogs().folderAnswers = {folder.path()};
     window->MakePracticeGame();
     const QString name = "one practice Cleo " + QDate::currentDate().toString(Qt::ISODate) + ".vesk";
     QCOMPARE(linesOf(folder.filePath(name)).size(), 2);
     // Saved elsewhere: the message names the folder the game list reads.
-    QVERIFY2(m_dialogs.boxes.last().text.endsWith(QStringLiteral("Put \"%1\" in \"%2\" for the pupils to play it.")
+    QVERIFY2(dialogs().boxes.last().text.endsWith(QStringLiteral("Put \"%1\" in \"%2\" for the pupils to play it.")
                                                       .arg(name, m_program.path(OneWordFolder))),
-             qPrintable(m_dialogs.boxes.last().text));
+             qPrintable(dialogs().boxes.last().text));
 
     // Made again: the existing file is replaced only when the teacher agrees.
-    m_dialogs.folderAnswers = {folder.path()};
-    m_dialogs.confirmAnswers = {false};
+    dialogs().folderAnswers = {folder.path()};
+    dialogs().confirmAnswers = {false};
     QFile::resize(folder.filePath(name), 0);
     window->MakePracticeGame();
     QCOMPARE(QFileInfo(folder.filePath(name)).size(), 0);
@@ -455,37 +456,37 @@ void TestClassWindow::practiceGameRefusesWhatItCannotMake()
     selectLines(*window, lines);
     window->MakePracticeGame();
     // One message, and no folder asked: nothing is written.
-    QCOMPARE(m_dialogs.boxes.size(), 1);
-    QCOMPARE(m_dialogs.boxes[0].kind, ScriptedDialogs::Kind::Message);
-    QVERIFY2(m_dialogs.boxes[0].text.contains(message), qPrintable(m_dialogs.boxes[0].text));
+    QCOMPARE(dialogs().boxes.size(), 1);
+    QCOMPARE(dialogs().boxes[0].kind, ScriptedDialogs::Kind::Message);
+    QVERIFY2(dialogs().boxes[0].text.contains(message), qPrintable(dialogs().boxes[0].text));
 }
 
 void TestClassWindow::askedPasswordIsUsed()
 {
-    m_dialogs.passwordAnswers = {SchoolServer::passwordOf("teacher")};
+    dialogs().passwordAnswers = {SchoolServer::passwordOf("teacher")};
     const QString withoutPassword = m_school.server().connectionString(m_school.database(), "teacher");
     const auto window = openWindow(withoutPassword);
     QCOMPARE(window->ShownClass(), "5A");
-    QCOMPARE(m_dialogs.boxes.size(), 1);
-    QVERIFY(m_dialogs.boxes[0].text.contains("no password"));
+    QCOMPARE(dialogs().boxes.size(), 1);
+    QVERIFY(dialogs().boxes[0].text.contains("no password"));
     // The window, open and showing its class, holds no server connection
     // between its reads; the typed password serves the next read too.
     QTRY_COMPARE(m_school.count("SELECT count(*) FROM pg_stat_activity WHERE usename = 'teacher'"), 0);
     QSignalSpy loaded(&window->Loader(), &ClassLoader::overviewLoaded);
     window->Refresh();
     QVERIFY(loaded.wait(20000));
-    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs().boxes.size(), 1);
 }
 
 void TestClassWindow::cancelledPasswordShowsNothing()
 {
-    m_dialogs.passwordAnswers = {std::nullopt};
+    dialogs().passwordAnswers = {std::nullopt};
     const QString withoutPassword = m_school.server().connectionString(m_school.database(), "teacher");
-    auto window = std::make_unique<TClassForm>(withoutPassword, m_program.programFolder(), m_dialogs);
+    auto window = std::make_unique<TClassForm>(withoutPassword, m_program.programFolder(), dialogs());
     QSignalSpy failed(&window->Loader(), &ClassLoader::failed);
     window->show();
     QVERIFY(failed.wait(20000));
-    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs().boxes.size(), 1);
     QVERIFY2(window->StatusLabel->text().contains("no password"), qPrintable(window->StatusLabel->text()));
     QCOMPARE(window->OverviewTable->rowCount(), 0);
     QCOMPARE(window->HardTree->topLevelItemCount(), 0);
@@ -503,8 +504,8 @@ void TestClassWindow::lostServerIsSaidAndRecovered()
     // What the server library said is one click away.
     QVERIFY(!window->StatusDetailsButton->isHidden());
     QTest::mouseClick(window->StatusDetailsButton, Qt::LeftButton);
-    QCOMPARE(m_dialogs.boxes.size(), 1);
-    QCOMPARE(m_dialogs.boxes[0].text, failed.first().at(1).toString());
+    QCOMPARE(dialogs().boxes.size(), 1);
+    QCOMPARE(dialogs().boxes[0].text, failed.first().at(1).toString());
     QCOMPARE(window->OverviewTable->rowCount(), 5); // what was read stays
 
     QVERIFY2(m_school.server().start(), qPrintable(m_school.server().error()));
@@ -549,26 +550,26 @@ void TestClassWindow::longFailureKeepsTheWindowsWidth()
     QCOMPARE(!window->StatusDetailsButton->isHidden(), details);
     if (details) {
         QTest::mouseClick(window->StatusDetailsButton, Qt::LeftButton);
-        QCOMPARE(m_dialogs.boxes.last().text, message);
+        QCOMPARE(dialogs().boxes.last().text, message);
     }
 }
 
 void TestClassWindow::loginWithoutTheTeachersRoleSeesNothing()
 {
-    auto window = std::make_unique<TClassForm>(m_school.connectionAs("anna"), m_program.programFolder(), m_dialogs);
+    auto window = std::make_unique<TClassForm>(m_school.connectionAs("anna"), m_program.programFolder(), dialogs());
     QSignalSpy failed(&window->Loader(), &ClassLoader::failed);
     window->show();
     QVERIFY(failed.wait(20000));
     QVERIFY2(window->StatusLabel->text().contains("needs the teachers' role"), qPrintable(window->StatusLabel->text()));
     QCOMPARE(window->OverviewTable->rowCount(), 0);
     QCOMPARE(window->ClassCombo->count(), 0);
-    QVERIFY(m_dialogs.boxes.isEmpty());
+    QVERIFY(dialogs().boxes.isEmpty());
 }
 
 // A screen reader hears the status line's message, and finds it in a window.
 void TestClassWindow::statusIsReadOutInAWindow()
 {
-    auto window = std::make_unique<TClassForm>(m_school.connectionAs("anna"), m_program.programFolder(), m_dialogs);
+    auto window = std::make_unique<TClassForm>(m_school.connectionAs("anna"), m_program.programFolder(), dialogs());
     QAccessibleInterface *windowAccessible = QAccessible::queryAccessibleInterface(window.get());
     QCOMPARE(windowAccessible->role(), QAccessible::Window);
     QCOMPARE(windowAccessible->text(QAccessible::Name), window->windowTitle());
@@ -605,9 +606,9 @@ void TestClassWindow::datesAreShortDatesWithBothEnds()
     Q_EMIT window->PeriodCombo->activated(int(PeriodChoice::Dates));
     QVERIFY(!window->ChosenPeriod().from.isValid());
 
-    m_dialogs.saveAnswers = {std::nullopt};
+    dialogs().saveAnswers = {std::nullopt};
     window->ExportOverviewCsv();
-    QCOMPARE(m_dialogs.saveRequests.last().proposedName,
+    QCOMPARE(dialogs().saveRequests.last().proposedName,
              "VESK Class 5A " + TodayShortDate().replace('/', '-') + ".csv");
 }
 
