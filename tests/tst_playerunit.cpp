@@ -402,7 +402,6 @@ void TestPlayerUnit::declinedDeletionKeepsTheItem()
 void TestPlayerUnit::storeErrorLeavesShowModal()
 {
     QFile hive(m_fixture->services.hives.user);
-    QVERIFY(QDir().mkpath(QFileInfo(hive).path()));
     QVERIFY(hive.open(QIODevice::WriteOnly));
     hive.write(QByteArray(4096, 'x'));
     hive.close();

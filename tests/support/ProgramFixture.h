@@ -22,6 +22,9 @@ public:
     {
         copyFolder(QStringLiteral(VESK_CONTENT_DIR), programFolder());
         services.hives = m_temp.hives;
+        // The user hive's folder is there, as on an account that has used
+        // the program, so that a test may write a damaged hive into it.
+        QDir().mkpath(QFileInfo(services.hives.user).path());
         services.dialogs = &dialogs;
         services.seedSource = [] { return 20261212u; };
         setLocation(programFolder());
