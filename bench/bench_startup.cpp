@@ -27,12 +27,12 @@
 #include "VeskUnit.h"
 #include "WordList.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TempHives.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
-#include <QTemporaryDir>
 #include <QWindow>
 #include <cstdio>
 
@@ -96,8 +96,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString programFolder = QString::fromLocal8Bit(argv[1]);
-    QTemporaryDir dir;
-    const HivePaths hives{dir.filePath(QStringLiteral("user.sqlite")), dir.filePath(QStringLiteral("machine.sqlite"))};
+    TempHives dir;
+    const HivePaths hives = dir.hives;
     Hive(hives.machine).setValues(SplitKeyPath(QStringLiteral("Software\\vezezude")),
                                   {{QStringLiteral("location"), programFolder}});
     // A pupil who has played before: the player list exists.
