@@ -6,8 +6,7 @@
 #include "Attempt.h"
 #include "HistoryStore.h"
 #include "Hive.h"
-
-#include <QUuid>
+#include "support/Attempts.h"
 
 namespace bench {
 
@@ -18,21 +17,18 @@ constexpr int AnswersPerGame = 100;
 inline Attempt gameNumber(int i)
 {
     static const QDateTime first(QDate(2024, 1, 8), QTime(8, 0), Qt::UTC);
-    Attempt attempt;
-    attempt.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    attempt.type = GameType(i % GameTypeCount);
-    attempt.gameFile = QStringLiteral("game %1.vesk").arg(i % 120);
-    attempt.lines = AnswersPerGame / 5;
-    attempt.startedAt = first.addSecs(qint64(i) * 9000);
-    attempt.endedAt = attempt.startedAt.addSecs(300 + i % 400);
-    attempt.finished = i % 9 != 0;
+    const QDateTime started = first.addSecs(qint64(i) * 9000);
+    AttemptBuilder attempt;
+    attempt.type(GameType(i % GameTypeCount))
+        .gameFile(QStringLiteral("game %1.vesk").arg(i % 120))
+        .lines(AnswersPerGame / 5)
+        .played(started, started.addSecs(300 + i % 400))
+        .finished(i % 9 != 0);
     for (int a = 0; a < AnswersPerGame; ++a) {
         const bool right = (a * 7 + i) % 10 < 7;
-        attempt.answers.append({1 + a / 5, 1 + a % 5, right ? QStringLiteral("word") : QStringLiteral("other"),
-                                QStringLiteral("word"), 8, right, 800 + (a * 131 + i) % 6000});
-        ++(right ? attempt.right : attempt.wrong);
+        attempt.answer({1 + a / 5, 1 + a % 5, right ? QStringLiteral("word") : QStringLiteral("other"),
+                        QStringLiteral("word"), 8, right, 800 + (a * 131 + i) % 6000});
     }
-    attempt.steps = AnswersPerGame;
     return attempt;
 }
 

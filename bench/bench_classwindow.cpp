@@ -72,7 +72,7 @@ int main(int argc, char *argv[])
     QElapsedTimer fill;
     fill.start();
     for (const char *statement : Fill) {
-        if (!school.server().exec(school.database(), statement)) {
+        if (!school.runAsSuperuser(statement)) {
             std::printf("fill failed: %s\n", qPrintable(school.error()));
             return 1;
         }

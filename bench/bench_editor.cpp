@@ -13,6 +13,7 @@
 #include "Hive.h"
 #include "VeskApplication.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TempHives.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -43,12 +44,12 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     VeskApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("program"));
+    TempHives dir;
+    const QString folder = dir.path(QStringLiteral("program"));
     writeProgramFolder(folder);
     ScriptedDialogs dialogs;
     AppServices services;
-    services.hives = {dir.filePath(QStringLiteral("user.sqlite")), dir.filePath(QStringLiteral("machine.sqlite"))};
+    services.hives = dir.hives;
     services.dialogs = &dialogs;
     Hive(services.hives.machine)
         .setValues(SplitKeyPath(QStringLiteral("Software\\vezezude")), {{QStringLiteral("location"), folder}});

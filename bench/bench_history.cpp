@@ -15,10 +15,10 @@
 #include "ResultsExport.h"
 #include "VeskApplication.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TempHives.h"
 
 #include <QStandardPaths>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -54,10 +54,10 @@ int main(int argc, char *argv[])
     VeskApplication app(argc, argv);
     ScriptedDialogs dialogs;
     app.setDialogs(&dialogs);
-    QTemporaryDir dir;
+    TempHives dir;
     AppServices services;
     services.dialogs = &dialogs;
-    services.hives = {dir.filePath(QStringLiteral("registry.sqlite")), dir.filePath(QStringLiteral("machine.sqlite"))};
+    services.hives = dir.hives;
     const QString &hive = services.hives.user;
 
     const std::vector<double> gameEnds = timeGameEnds(hive);
@@ -86,7 +86,7 @@ int main(int argc, char *argv[])
     });
     std::printf("opening the progress window from the hive: median %.1f ms (target < 300 ms)\n", median(opening));
 
-    const QString csv = dir.filePath(QStringLiteral("history.csv"));
+    const QString csv = dir.path(QStringLiteral("history.csv"));
     const std::vector<double> exporting = timeRuns(Runs, [&] {
         WriteExportFile(csv, HistoryCsv(HistoryStore(hive).progress(QStringLiteral("Anna")).attempts));
     });

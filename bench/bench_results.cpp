@@ -10,11 +10,11 @@
 #include "ResultsUnit.h"
 #include "VeskApplication.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TempHives.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -82,13 +82,11 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     VeskApplication app(argc, argv);
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        qFatal("cannot make a temporary folder");
+    TempHives dir;
     ScriptedDialogs dialogs;
     app.setDialogs(&dialogs);
     AppServices services;
-    services.hives = {dir.filePath("user.sqlite"), dir.filePath("machine.sqlite")};
+    services.hives = dir.hives;
     services.dialogs = &dialogs;
     storeResults(services);
 
@@ -97,7 +95,7 @@ int main(int argc, char *argv[])
     std::printf("showing the window with %d results: median %.1f ms, first %.1f ms (%d runs; target < 200 ms)\n",
                 GameCount, median(shows), shows.front(), Runs);
 
-    const QString target = dir.filePath("scores.csv");
+    const QString target = dir.path("scores.csv");
     const std::vector<double> exports = timeExport(form, dialogs, target);
     std::printf("exporting %d rows (%lld bytes): median %.1f ms (%d runs; target < 50 ms)\n", GameCount,
                 QFileInfo(target).size(), median(exports), Runs);

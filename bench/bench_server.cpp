@@ -19,6 +19,7 @@
 #include "ClassReport.h"
 #include "ResultsServer.h"
 #include "ServerSql.h"
+#include "support/Attempts.h"
 #include "support/PgBouncer.h"
 #include "support/SchoolServer.h"
 
@@ -26,7 +27,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStorageInfo>
-#include <QUuid>
 
 #include <sys/resource.h>
 
@@ -85,28 +85,24 @@ QString gigabytes(qint64 bytes)
 
 Attempt attemptOf(int number)
 {
-    Attempt attempt;
-    attempt.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    attempt.type = GameType(number % GameTypeCount);
-    attempt.gameFile = QStringLiteral("game %1.vesk").arg(number % 50);
-    attempt.lines = AnswersPerAttempt;
+    const QDateTime ended = QDateTime::currentDateTimeUtc();
+    AttemptBuilder attempt;
+    attempt.type(GameType(number % GameTypeCount))
+        .gameFile(QStringLiteral("game %1.vesk").arg(number % 50))
+        .lines(AnswersPerAttempt)
+        .played(ended.addSecs(-300), ended);
     for (int line = 1; line <= AnswersPerAttempt; ++line) {
         const bool right = (number + line) % 4 != 0;
         const QString word = QStringLiteral("word %1").arg(line);
-        attempt.answers.append({line, 1, right ? word : QStringLiteral("another word"), word, 4, right,
-                                qint64(800 + (number * line) % 3000)});
-        (right ? attempt.right : attempt.wrong) += 1;
+        attempt.answer({line, 1, right ? word : QStringLiteral("another word"), word, 4, right,
+                        qint64(800 + (number * line) % 3000)});
     }
-    attempt.steps = AnswersPerAttempt;
-    attempt.endedAt = QDateTime::currentDateTimeUtc();
-    attempt.startedAt = attempt.endedAt.addSecs(-300);
-    attempt.finished = true;
     return attempt;
 }
 
 void exec(PgServer &server, const QString &database, const char *sql, const QVector<PgValue> &params = {})
 {
-    if (!server.exec(database, sql, params))
+    if (!server.runAsSuperuser(database, sql, params))
         fail(server.error());
 }
 

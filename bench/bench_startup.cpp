@@ -20,18 +20,19 @@
 #include "PlayerUnit.h"
 #include "Hive.h"
 #include "MovieFrames.h"
+#include "MovieTable.h"
 #include "RegistryUnit.h"
 #include "VeskApplication.h"
 #include "VeskProgram.h"
 #include "VeskUnit.h"
 #include "WordList.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TempHives.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
-#include <QTemporaryDir>
 #include <QWindow>
 #include <cstdio>
 
@@ -95,8 +96,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString programFolder = QString::fromLocal8Bit(argv[1]);
-    QTemporaryDir dir;
-    const HivePaths hives{dir.filePath(QStringLiteral("user.sqlite")), dir.filePath(QStringLiteral("machine.sqlite"))};
+    TempHives dir;
+    const HivePaths hives = dir.hives;
     Hive(hives.machine).setValues(SplitKeyPath(QStringLiteral("Software\\vezezude")),
                                   {{QStringLiteral("location"), programFolder}});
     // A pupil who has played before: the player list exists.

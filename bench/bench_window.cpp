@@ -11,6 +11,7 @@
 #include "VeskApplication.h"
 #include "VeskUnit.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TempHives.h"
 
 #include <QElapsedTimer>
 #include <QListWidget>
@@ -47,8 +48,8 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     VeskApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("program"));
+    TempHives dir;
+    const QString folder = dir.path(QStringLiteral("program"));
     bench::writePicture(folder);
     bench::writeGameFile(folder + GameTypeFolder(GameType::Pictures), QStringLiteral("pic animals 1.vesk"),
                          GameType::Pictures, 1);
@@ -65,7 +66,7 @@ int main(int argc, char *argv[])
 
     ScriptedDialogs dialogs;
     app.setDialogs(&dialogs);
-    const HivePaths hives{dir.filePath(QStringLiteral("user.sqlite")), dir.filePath(QStringLiteral("machine.sqlite"))};
+    const HivePaths hives = dir.hives;
     Hive(hives.machine).setValues(SplitKeyPath(QStringLiteral("Software\\vezezude")), {{QStringLiteral("location"), folder}});
     TVESKForm form(AppServices{hives, &dialogs, {}});
     form.PlayerName = QStringLiteral("Bench");

@@ -4,11 +4,11 @@
 #include "ClassServer.h"
 #include "ResultsServer.h"
 #include "ServerSql.h"
+#include "support/Attempts.h"
 #include "support/SchoolServer.h"
 
 #include <QElapsedTimer>
 #include <QTest>
-#include <QUuid>
 
 #include <thread>
 
@@ -23,21 +23,13 @@ const QDateTime Now = QDateTime::currentDateTimeUtc();
 Attempt game(GameType type, const QDateTime &ended, const QVector<bool> &rights,
              const QString &gameFile = QStringLiteral("game.vesk"))
 {
-    Attempt attempt;
-    attempt.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    attempt.type = type;
-    attempt.gameFile = gameFile;
-    attempt.lines = 10;
+    AttemptBuilder attempt;
+    attempt.type(type).gameFile(gameFile).lines(10).played(ended.addSecs(-60), ended);
     for (int i = 0; i < rights.size(); ++i) {
         const QString right = QStringLiteral("right %1").arg(i + 1);
-        attempt.answers.append({i + 1, 1, rights[i] ? right : QStringLiteral("wrong"), right, 4, rights[i],
-                                qint64(1000 * (i + 1))});
-        (rights[i] ? attempt.right : attempt.wrong) += 1;
+        attempt.answer({i + 1, 1, rights[i] ? right : QStringLiteral("wrong"), right, 4, rights[i],
+                        qint64(1000 * (i + 1))});
     }
-    attempt.steps = int(rights.size());
-    attempt.startedAt = ended.addSecs(-60);
-    attempt.endedAt = ended;
-    attempt.finished = true;
     return attempt;
 }
 
@@ -175,7 +167,7 @@ void TestClassServer::initRefusesWhatItCannotOwn()
     QFETCH(QString, message);
     if (!change.isEmpty()) {
         for (const QByteArray &statement : change.split(';'))
-            QVERIFY2(m_school.server().exec(m_school.database(), statement.constData()), qPrintable(m_school.error()));
+            QVERIFY2(m_school.runAsSuperuser(statement.constData()), qPrintable(m_school.error()));
     }
     const qint64 before = m_school.count("SELECT count(*) FROM pg_namespace WHERE nspname = 'vezezude'");
     QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs(login)).init(); }),
@@ -371,7 +363,7 @@ void TestClassServer::statusAsEachLoginSeesIt()
     send("anna", "Anna", game(GameType::Pictures, Now, {true}));
     send("ben", "Ben", game(GameType::Pictures, Now, {true}));
     if (!change.isEmpty())
-        QVERIFY2(m_school.server().exec(m_school.database(), change.constData()), qPrintable(m_school.error()));
+        QVERIFY2(m_school.runAsSuperuser(change.constData()), qPrintable(m_school.error()));
 
     ServerStatus status;
     QCOMPARE(errorOf([&] { status = ClassServer(m_school.connectionAs(login)).status(); }), QString());
@@ -386,13 +378,11 @@ void TestClassServer::statusAsEachLoginSeesIt()
 
 void TestClassServer::teachersReadsRefuseANewerSchema()
 {
-    QVERIFY(m_school.server().exec(m_school.database(),
-                                   "UPDATE vezezude.schema_version SET version = 3, oldest_client = 3"));
+    QVERIFY(m_school.runAsSuperuser("UPDATE vezezude.schema_version SET version = 3, oldest_client = 3"));
     QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("teacher")).overview({}); }),
              "The results server's schema is version 3, newer than this program can use (it knows version 2); "
              "update the program.");
 }
-
 
 namespace {
 
@@ -417,7 +407,7 @@ void TestClassServer::plantedFunctionsNeverRun()
     send("anna", "Anna", game(GameType::OneWord, Now, {true, false}));
     QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("teacher")).addToClass("4B", {"Anna", "anna"}); }),
              QString());
-    QVERIFY2(m_school.server().exec(m_school.database(), "GRANT CREATE ON SCHEMA public TO PUBLIC"),
+    QVERIFY2(m_school.runAsSuperuser("GRANT CREATE ON SCHEMA public TO PUBLIC"),
              qPrintable(m_school.error()));
     QCOMPARE(errorOf([&] {
                  PgConnection pupil(m_school.connectionAs("anna"), ServerTimeouts{});
@@ -449,7 +439,7 @@ void TestClassServer::plantedFunctionsNeverRun()
                             "pupil could plant functions that teachers then run; run \"REVOKE CREATE ON SCHEMA public "
                             "FROM PUBLIC;\" there as the database's owner, then init again.")
                  .arg(m_school.database()));
-    QVERIFY(m_school.server().exec(m_school.database(), "REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
+    QVERIFY(m_school.runAsSuperuser("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
     QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("school_admin")).init(); }), QString());
 }
 
@@ -545,7 +535,7 @@ void TestClassServer::reportsSurviveImpossibleStoredRows()
     send("ben", "Ben", game(GameType::OneWord, Now, {true, true}));
     QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("teacher")).addToClass("4B", {"Anna", "anna"}); }),
              QString());
-    QVERIFY(m_school.server().exec(m_school.database(), R"(
+    QVERIFY(m_school.runAsSuperuser(R"(
         UPDATE vezezude.attempts SET started_at = '-infinity', ended_at = 'infinity'
         WHERE pupil_no = (SELECT pupil_no FROM vezezude.pupils WHERE player = 'Anna');
         UPDATE vezezude.totals SET last_played = 'infinity'

@@ -12,6 +12,7 @@
 #include "ResultsServer.h"
 #include "VodaEngine.h"
 #include "WordList.h"
+#include "support/Attempts.h"
 #include "support/FakeGameView.h"
 #include "support/GuiTestMain.h"
 #include "support/ProgramFixture.h"
@@ -29,7 +30,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
-#include <QUuid>
 
 namespace {
 
@@ -46,20 +46,12 @@ struct Given
 Attempt game(const QVector<Given> &answers, const QDateTime &ended = Now,
              const QString &gameFile = QStringLiteral("animals.vesk"), GameType type = GameType::OneWord)
 {
-    Attempt attempt;
-    attempt.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    attempt.type = type;
-    attempt.gameFile = gameFile;
-    attempt.lines = 10;
+    AttemptBuilder attempt;
+    attempt.type(type).gameFile(gameFile).lines(10).played(ended.addSecs(-60), ended);
     for (const Given &given : answers) {
         const bool right = given.caption == given.rightCaption;
-        attempt.answers.append({given.line, 1, given.caption, given.rightCaption, 4, right, 1000});
-        (right ? attempt.right : attempt.wrong) += 1;
+        attempt.answer({given.line, 1, given.caption, given.rightCaption, 4, right, 1000});
     }
-    attempt.steps = int(answers.size());
-    attempt.startedAt = ended.addSecs(-60);
-    attempt.endedAt = ended;
-    attempt.finished = true;
     return attempt;
 }
 
@@ -150,19 +142,15 @@ private:
     // The One Word folder of the teacher's own games.
     static QString teachersOneWordFolder();
 
+    ScriptedDialogs &dialogs() { return m_program.dialogs; }
+
     SchoolServer m_school;
-    ScriptedDialogs m_dialogs;
     ProgramFixture m_program;
-    // The teacher's own games folder is below the home folder: one of this
-    // suite's own, so that suites running beside it keep theirs.
-    QTemporaryDir m_home;
 };
 
 void TestClassWindow::initTestCase()
 {
     QVERIFY2(m_school.start(), qPrintable(m_school.error()));
-    m_program.services.dialogs = &m_dialogs;
-    qputenv("HOME", QFile::encodeName(m_home.path()));
 }
 
 // Class 5A: Anna and Ben answer questions 2 and 3 right and 1 wrong, both
@@ -172,7 +160,7 @@ void TestClassWindow::initTestCase()
 // game 40 days ago.
 void TestClassWindow::init()
 {
-    m_dialogs = {};
+    dialogs() = {};
     m_program.writeFile(OneWordFolder + "/animals.vesk", AnimalsGame);
     QVERIFY(QDir(teachersOneWordFolder()).removeRecursively());
     QVERIFY2(m_school.newDatabase(), qPrintable(m_school.error()));
@@ -326,11 +314,11 @@ void TestClassWindow::exportsOverviewAndHardQuestions()
     const QString csv = folder.filePath("overview.csv");
     const QString hard = folder.filePath("hard.csv");
     const QString pdf = folder.filePath("overview.pdf");
-    m_dialogs.saveAnswers = {csv, hard, pdf};
+    dialogs().saveAnswers = {csv, hard, pdf};
     window->ExportOverviewCsv();
     window->ExportHardQuestionsCsv();
     window->ExportOverviewPdf();
-    QCOMPARE(m_dialogs.saveRequests[0].proposedName.left(12), "VESK Class 5");
+    QCOMPARE(dialogs().saveRequests[0].proposedName.left(12), "VESK Class 5");
 
     QFile overview(csv);
     QVERIFY(overview.open(QIODevice::ReadOnly));
@@ -364,7 +352,7 @@ void TestClassWindow::everyClassIsPrintedOnAPageOfItsOwn()
 {
     const auto window = openWindow(m_school.connectionAs("teacher"));
     QTemporaryDir folder;
-    m_dialogs.saveAnswers = {folder.filePath("classes.pdf")};
+    dialogs().saveAnswers = {folder.filePath("classes.pdf")};
     QSignalSpy read(&window->Loader(), &ClassLoader::everyOverviewLoaded);
     window->ExportEveryClassPdf();
     QVERIFY(read.wait(20000));
@@ -372,7 +360,7 @@ void TestClassWindow::everyClassIsPrintedOnAPageOfItsOwn()
     QCOMPARE(classes.size(), 2);
     QCOMPARE(classes[1].name, "5B");
     QCOMPARE(classes[1].overview.pupils.size(), 1);
-    QCOMPARE(m_dialogs.boxes.last().kind, ScriptedDialogs::Kind::Information);
+    QCOMPARE(dialogs().boxes.last().kind, ScriptedDialogs::Kind::Information);
 
     QFile printed(folder.filePath("classes.pdf"));
     QVERIFY(printed.open(QIODevice::ReadOnly));
@@ -404,15 +392,15 @@ void TestClassWindow::practiceGameOfTheClassIsCheckedAndPlayed()
     // A choice row stands for its question, which is taken once.
     window->HardQuestions->Tree->topLevelItem(window->HardQuestions->Tree->topLevelItemCount() - 1)->child(0)->child(0)->setSelected(true);
     const QString folder = m_program.path(OneWordFolder);
-    m_dialogs.folderAnswers = {folder};
+    dialogs().folderAnswers = {folder};
     window->MakePracticeGame();
 
     const QString name = "one practice 5A " + QDate::currentDate().toString(Qt::ISODate) + ".vesk";
-    QCOMPARE(m_dialogs.boxes.last().kind, ScriptedDialogs::Kind::Information);
+    QCOMPARE(dialogs().boxes.last().kind, ScriptedDialogs::Kind::Information);
     // Saved in the type's folder already: the teacher is told it is playable.
-    QVERIFY2(m_dialogs.boxes.last().text.contains(QStringLiteral("\"%1\" is in \"%2\", where the pupils can play it.")
+    QVERIFY2(dialogs().boxes.last().text.contains(QStringLiteral("\"%1\" is in \"%2\", where the pupils can play it.")
                                                       .arg(name, folder)),
-             qPrintable(m_dialogs.boxes.last().text));
+             qPrintable(dialogs().boxes.last().text));
     // The hardest first, as shown: line 1 (a third right), then line 3.
     const QStringList lines = linesOf(folder + u'/' + name);
     QCOMPARE(lines, (QStringList{QString::fromUtf8(AnimalsGame.split('\r').value(0)),
@@ -444,18 +432,18 @@ void TestClassWindow::practiceGameOfOnePupilHasTheirMisses()
     // A game file row stands for all its questions.
     window->HardQuestions->Tree->topLevelItem(0)->setSelected(true);
     QTemporaryDir folder;
-    m_dialogs.folderAnswers = {folder.path()};
+    dialogs().folderAnswers = {folder.path()};
     window->MakePracticeGame();
     const QString name = "one practice Cleo " + QDate::currentDate().toString(Qt::ISODate) + ".vesk";
     QCOMPARE(linesOf(folder.filePath(name)).size(), 2);
     // Saved elsewhere: the message names the folder the game list reads.
-    QVERIFY2(m_dialogs.boxes.last().text.endsWith(QStringLiteral("Put \"%1\" in \"%2\" for the pupils to play it.")
+    QVERIFY2(dialogs().boxes.last().text.endsWith(QStringLiteral("Put \"%1\" in \"%2\" for the pupils to play it.")
                                                       .arg(name, m_program.path(OneWordFolder))),
-             qPrintable(m_dialogs.boxes.last().text));
+             qPrintable(dialogs().boxes.last().text));
 
     // Made again: the existing file is replaced only when the teacher agrees.
-    m_dialogs.folderAnswers = {folder.path()};
-    m_dialogs.confirmAnswers = {false};
+    dialogs().folderAnswers = {folder.path()};
+    dialogs().confirmAnswers = {false};
     QFile::resize(folder.filePath(name), 0);
     window->MakePracticeGame();
     QCOMPARE(QFileInfo(folder.filePath(name)).size(), 0);
@@ -487,37 +475,37 @@ void TestClassWindow::practiceGameRefusesWhatItCannotMake()
     selectLines(*window, lines);
     window->MakePracticeGame();
     // One message, and no folder asked: nothing is written.
-    QCOMPARE(m_dialogs.boxes.size(), 1);
-    QCOMPARE(m_dialogs.boxes[0].kind, ScriptedDialogs::Kind::Message);
-    QVERIFY2(m_dialogs.boxes[0].text.contains(message), qPrintable(m_dialogs.boxes[0].text));
+    QCOMPARE(dialogs().boxes.size(), 1);
+    QCOMPARE(dialogs().boxes[0].kind, ScriptedDialogs::Kind::Message);
+    QVERIFY2(dialogs().boxes[0].text.contains(message), qPrintable(dialogs().boxes[0].text));
 }
 
 void TestClassWindow::askedPasswordIsUsed()
 {
-    m_dialogs.passwordAnswers = {SchoolServer::passwordOf("teacher")};
+    dialogs().passwordAnswers = {SchoolServer::passwordOf("teacher")};
     const QString withoutPassword = m_school.server().connectionString(m_school.database(), "teacher");
     const auto window = openWindow(withoutPassword);
     QCOMPARE(window->ShownClass(), "5A");
-    QCOMPARE(m_dialogs.boxes.size(), 1);
-    QVERIFY(m_dialogs.boxes[0].text.contains("no password"));
+    QCOMPARE(dialogs().boxes.size(), 1);
+    QVERIFY(dialogs().boxes[0].text.contains("no password"));
     // The window, open and showing its class, holds no server connection
     // between its reads; the typed password serves the next read too.
     QTRY_COMPARE(m_school.count("SELECT count(*) FROM pg_stat_activity WHERE usename = 'teacher'"), 0);
     QSignalSpy loaded(&window->Loader(), &ClassLoader::overviewLoaded);
     window->Refresh();
     QVERIFY(loaded.wait(20000));
-    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs().boxes.size(), 1);
 }
 
 void TestClassWindow::cancelledPasswordShowsNothing()
 {
-    m_dialogs.passwordAnswers = {std::nullopt};
+    dialogs().passwordAnswers = {std::nullopt};
     const QString withoutPassword = m_school.server().connectionString(m_school.database(), "teacher");
     auto window = std::make_unique<TClassForm>(withoutPassword, m_program.services);
     QSignalSpy failed(&window->Loader(), &ClassLoader::failed);
     window->show();
     QVERIFY(failed.wait(20000));
-    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs().boxes.size(), 1);
     QVERIFY2(window->StatusLabel->text().contains("no password"), qPrintable(window->StatusLabel->text()));
     QCOMPARE(window->Overview->Table->rowCount(), 0);
     QCOMPARE(window->HardQuestions->Tree->topLevelItemCount(), 0);
@@ -535,8 +523,8 @@ void TestClassWindow::lostServerIsSaidAndRecovered()
     // What the server library said is one click away.
     QVERIFY(!window->StatusDetailsButton->isHidden());
     QTest::mouseClick(window->StatusDetailsButton, Qt::LeftButton);
-    QCOMPARE(m_dialogs.boxes.size(), 1);
-    QCOMPARE(m_dialogs.boxes[0].text, failed.first().at(1).toString());
+    QCOMPARE(dialogs().boxes.size(), 1);
+    QCOMPARE(dialogs().boxes[0].text, failed.first().at(1).toString());
     QCOMPARE(window->Overview->Table->rowCount(), 5); // what was read stays
 
     QVERIFY2(m_school.server().start(), qPrintable(m_school.server().error()));
@@ -581,7 +569,7 @@ void TestClassWindow::longFailureKeepsTheWindowsWidth()
     QCOMPARE(!window->StatusDetailsButton->isHidden(), details);
     if (details) {
         QTest::mouseClick(window->StatusDetailsButton, Qt::LeftButton);
-        QCOMPARE(m_dialogs.boxes.last().text, message);
+        QCOMPARE(dialogs().boxes.last().text, message);
     }
 }
 
@@ -594,7 +582,7 @@ void TestClassWindow::loginWithoutTheTeachersRoleSeesNothing()
     QVERIFY2(window->StatusLabel->text().contains("needs the teachers' role"), qPrintable(window->StatusLabel->text()));
     QCOMPARE(window->Overview->Table->rowCount(), 0);
     QCOMPARE(window->ClassCombo->count(), 0);
-    QVERIFY(m_dialogs.boxes.isEmpty());
+    QVERIFY(dialogs().boxes.isEmpty());
 }
 
 // A screen reader hears the status line's message, and finds it in a window.
@@ -637,9 +625,9 @@ void TestClassWindow::datesAreShortDatesWithBothEnds()
     Q_EMIT window->PeriodCombo->activated(int(PeriodChoice::Dates));
     QVERIFY(!window->ChosenPeriod().from.isValid());
 
-    m_dialogs.saveAnswers = {std::nullopt};
+    dialogs().saveAnswers = {std::nullopt};
     window->ExportOverviewCsv();
-    QCOMPARE(m_dialogs.saveRequests.last().proposedName,
+    QCOMPARE(dialogs().saveRequests.last().proposedName,
              "VESK Class 5A " + TodayShortDate().replace('/', '-') + ".csv");
 }
 
@@ -761,7 +749,7 @@ void TestClassWindow::editThisQuestionOpensTheEditorAtItsLine()
         edit->trigger();
     }
 
-    QVERIFY2(m_dialogs.boxes.isEmpty(), qPrintable(m_dialogs.boxes.value(0).text));
+    QVERIFY2(dialogs().boxes.isEmpty(), qPrintable(dialogs().boxes.value(0).text));
     QVERIFY(window->Editor);
     QVERIFY(window->Editor->isVisible());
     const QString expected = inProgramFolder ? m_program.path(OneWordFolder + "/animals.vesk") : teachersCopy;
@@ -803,9 +791,9 @@ void TestClassWindow::editThisQuestionSaysWhatStopsIt()
     window->HardQuestions->Tree->setCurrentItem(line == 0 ? row->parent() : row);
     window->EditQuestion();
 
-    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs().boxes.size(), 1);
     for (const QString &words : message)
-        QVERIFY2(m_dialogs.boxes[0].text.contains(words), qPrintable(m_dialogs.boxes[0].text));
+        QVERIFY2(dialogs().boxes[0].text.contains(words), qPrintable(dialogs().boxes[0].text));
     QCOMPARE(bool(window->Editor), editorOpen);
 }
 
@@ -830,14 +818,14 @@ void TestClassWindow::editorKeepsItsChangesUntilAsked()
     QCOMPARE(window->Editor.data(), editor);
     QCOMPARE(editor->selectedQuestion(), 2);
     QCOMPARE(editor->model()->lines().at(0), changed);
-    QVERIFY(m_dialogs.boxes.isEmpty());
+    QVERIFY(dialogs().boxes.isEmpty());
 
     // Another game: opened once the teacher has answered, here not to save.
-    m_dialogs.confirmAnswers = {false};
+    dialogs().confirmAnswers = {false};
     window->HardQuestions->Tree->setCurrentItem(questionRow(*window, 1, "old.vesk"));
     window->EditQuestion();
-    QCOMPARE(m_dialogs.boxes.size(), 1);
-    QCOMPARE(m_dialogs.boxes[0].kind, ScriptedDialogs::Kind::Confirm);
+    QCOMPARE(dialogs().boxes.size(), 1);
+    QCOMPARE(dialogs().boxes[0].kind, ScriptedDialogs::Kind::Confirm);
     QCOMPARE(window->Editor.data(), editor);
     QCOMPARE(editor->filePath(), m_program.path(picturesGame));
     QCOMPARE(editor->gameType(), GameType::Pictures);

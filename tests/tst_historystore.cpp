@@ -3,15 +3,15 @@
 #include "HistoryStore.h"
 #include "Hive.h"
 #include "RegistryUnit.h"
+#include "support/Attempts.h"
 #include "support/ResultWriter.h"
+#include "support/TempHives.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 #include <sqlite3.h>
 
@@ -26,21 +26,15 @@ AttemptAnswer answer(int line, int point, const QString &caption, const QString 
 }
 
 // A One Word game of "weather.vesk" ended `minutes` after Morning.
-Attempt game(int minutes, QVector<AttemptAnswer> answers, bool finished = true)
+Attempt game(int minutes, const QVector<AttemptAnswer> &answers, bool finished = true)
 {
-    Attempt attempt;
-    attempt.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    attempt.type = GameType::OneWord;
-    attempt.gameFile = QStringLiteral("one weather.vesk");
-    attempt.lines = 3;
-    for (const AttemptAnswer &given : answers)
-        ++(given.right ? attempt.right : attempt.wrong);
-    attempt.steps = int(answers.size());
-    attempt.startedAt = Morning.addSecs(60 * minutes - 30);
-    attempt.endedAt = Morning.addSecs(60 * minutes);
-    attempt.finished = finished;
-    attempt.answers = std::move(answers);
-    return attempt;
+    return AttemptBuilder()
+        .type(GameType::OneWord)
+        .gameFile(QStringLiteral("one weather.vesk"))
+        .lines(3)
+        .answers(answers)
+        .played(Morning.addSecs(60 * minutes - 30), Morning.addSecs(60 * minutes))
+        .finished(finished);
 }
 
 QByteArray fileHash(const QString &fileName)
@@ -101,7 +95,7 @@ private:
     TRegOptions store() { return TRegOptions(m_hives); }
     HistoryStore history() const { return HistoryStore(m_hives.user); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempHives> m_temp;
     HivePaths m_hives;
 };
 
@@ -112,9 +106,8 @@ void TestHistoryStore::initTestCase()
 
 void TestHistoryStore::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_hives = {m_dir->filePath("user/registry.sqlite"), m_dir->filePath("machine.sqlite")};
+    m_temp = std::make_unique<TempHives>();
+    m_hives = m_temp->hives;
 }
 
 void TestHistoryStore::keptAttemptsMakeTheProgress()

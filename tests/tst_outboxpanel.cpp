@@ -5,12 +5,12 @@
 // whoever sits at the machine.
 #include "HistoryStore.h"
 #include "Hive.h"
+#include "support/Attempts.h"
 #include "support/GuiTestMain.h"
 #include "support/ProgramWindows.h"
 #include "support/SchoolServer.h"
 
 #include <QLabel>
-#include <QUuid>
 
 namespace {
 
@@ -19,15 +19,12 @@ constexpr int PatienceMs = 30000;
 
 Attempt gameOf(GameType type)
 {
-    Attempt attempt;
-    attempt.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    attempt.type = type;
-    attempt.gameFile = QStringLiteral("one weather.vesk");
-    attempt.lines = 1;
-    attempt.startedAt = QDateTime(QDate(2026, 12, 14), QTime(9, 0), Qt::UTC);
-    attempt.endedAt = attempt.startedAt.addSecs(40);
-    attempt.finished = true;
-    return attempt;
+    const QDateTime started(QDate(2026, 12, 14), QTime(9, 0), Qt::UTC);
+    return AttemptBuilder()
+        .type(type)
+        .gameFile(QStringLiteral("one weather.vesk"))
+        .lines(1)
+        .played(started, started.addSecs(40));
 }
 
 } // namespace

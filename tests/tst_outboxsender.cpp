@@ -4,13 +4,14 @@
 #include "HistoryStore.h"
 #include "OutboxSender.h"
 #include "ResultsServer.h"
+#include "support/Attempts.h"
 #include "support/SchoolServer.h"
+#include "support/TempHives.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -23,17 +24,13 @@ constexpr int PatienceMs = 60000;
 
 Attempt gameEndedAt(int minute)
 {
-    Attempt attempt;
-    attempt.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    attempt.type = GameType::Synonyms;
-    attempt.gameFile = QStringLiteral("syn sea.vesk");
-    attempt.lines = 1;
-    attempt.startedAt = QDateTime(QDate(2026, 12, 14), QTime(9, minute), Qt::UTC);
-    attempt.endedAt = attempt.startedAt.addSecs(40);
-    attempt.finished = true;
-    attempt.answers.append({1, 1, QStringLiteral("vast"), QStringLiteral("vast"), 4, true, 2100});
-    attempt.right = attempt.steps = 1;
-    return attempt;
+    const QDateTime started(QDate(2026, 12, 14), QTime(9, minute), Qt::UTC);
+    return AttemptBuilder()
+        .type(GameType::Synonyms)
+        .gameFile(QStringLiteral("syn sea.vesk"))
+        .lines(1)
+        .played(started, started.addSecs(40))
+        .answer({1, 1, QStringLiteral("vast"), QStringLiteral("vast"), 4, true, 2100});
 }
 
 } // namespace
@@ -72,7 +69,7 @@ private:
     SchoolServer m_school{{QStringLiteral("fsync = off"), QStringLiteral("log_connections = on"),
                            QStringLiteral("log_statement = 'all'")}};
     qint64 m_logRead = 0;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempHives> m_temp;
     QString m_hive;
 };
 
@@ -85,8 +82,8 @@ void TestOutboxSender::initTestCase()
 void TestOutboxSender::init()
 {
     QVERIFY2(m_school.newDatabase(), qPrintable(m_school.error()));
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_hive = m_dir->filePath(QStringLiteral("registry.sqlite"));
+    m_temp = std::make_unique<TempHives>();
+    m_hive = m_temp->hives.user;
 }
 
 void TestOutboxSender::cleanup()
@@ -188,10 +185,10 @@ void TestOutboxSender::fiveMachinesOneOfThemOfflineEveryGameOnce()
     // Five machines of a school whose pupils share one login; each machine
     // has its own user hive. The fifth cannot reach the server at first.
     const QString shared = m_school.connectionAs(QStringLiteral("pupils"));
-    const QString unreachable = QStringLiteral("host=%1/nowhere dbname=school connect_timeout=2").arg(m_dir->path());
+    const QString unreachable = QStringLiteral("host=%1/nowhere dbname=school connect_timeout=2").arg(m_temp->folder());
     std::vector<std::unique_ptr<OutboxSender>> machines;
     for (int machine = 0; machine < 5; ++machine) {
-        const QString hive = m_dir->filePath(QStringLiteral("machine%1.sqlite").arg(machine));
+        const QString hive = m_temp->path(QStringLiteral("machine%1.sqlite").arg(machine));
         for (int game = 0; game <= machine; ++game) {
             HistoryStore(hive).keep(QStringLiteral("Pupil %1").arg(machine), gameEndedAt(game),
                                     HistoryStore::Sending::ToServer);
@@ -206,7 +203,7 @@ void TestOutboxSender::fiveMachinesOneOfThemOfflineEveryGameOnce()
     // The fifth machine comes back: a sender that reaches the server sends
     // its queue; the others send theirs again, which changes nothing.
     machines[4].reset();
-    OutboxSender back(m_dir->filePath(QStringLiteral("machine4.sqlite")), shared);
+    OutboxSender back(m_temp->path(QStringLiteral("machine4.sqlite")), shared);
     sendAndWait(back);
     QCOMPARE(back.waiting(), 0);
 
@@ -282,7 +279,7 @@ void TestOutboxSender::refusedGamesGoAgainOnceRetried()
     QCOMPARE(HistoryStore(m_hive).refused().size(), 1);
 
     // The server is mended, and the admin puts the game back.
-    QVERIFY2(m_school.server().exec(m_school.database(), R"(
+    QVERIFY2(m_school.runAsSuperuser(R"(
         ALTER TABLE vezezude.attempts DROP CONSTRAINT attempts_game_type_check;
         DO $$ BEGIN
             EXECUTE replace(pg_get_functiondef('vezezude.check_game'::regproc), 'NOT BETWEEN 0 AND 5', 'NOT BETWEEN 0 AND 9');

@@ -4,6 +4,7 @@
 #include "RegistryUnit.h"
 #include "support/ResultWriter.h"
 #include "support/SmallDisk.h"
+#include "support/TempHives.h"
 #include "support/Unprivileged.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,6 @@
 #include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <array>
 #include <cerrno>
@@ -103,7 +103,7 @@ private:
     TRegOptions store() { return TRegOptions(m_hives); }
     std::optional<Result> readResult(const QString &player, const QString &game);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempHives> m_temp;
     HivePaths m_hives;
 };
 
@@ -114,12 +114,11 @@ void TestRegistryUnit::initTestCase()
 
 void TestRegistryUnit::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    m_temp = std::make_unique<TempHives>();
     // Reachable by the unprivileged copy of a test run as root.
-    QFile::setPermissions(m_dir->path(), QFile::permissions(m_dir->path()) | QFile::ExeOther | QFile::ReadOther
-                                             | QFile::WriteOther);
-    m_hives = {m_dir->filePath("user/registry.sqlite"), m_dir->filePath("etc/vezezude/machine.sqlite")};
+    const QString folder = m_temp->folder();
+    QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ExeOther | QFile::ReadOther | QFile::WriteOther);
+    m_hives = m_temp->hives;
 }
 
 std::optional<Result> TestRegistryUnit::readResult(const QString &player, const QString &game)
@@ -167,7 +166,7 @@ void TestRegistryUnit::getPlayersOnFreshHiveCreatesTheKey()
 void TestRegistryUnit::getPlayersWithoutWritableHiveLeavesTheList()
 {
     // A file stands where the hive's folder would have to be.
-    QFile blocker(m_dir->filePath("user"));
+    QFile blocker(m_temp->path("user"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     QStringList list{"left over"};
     QCOMPARE(store().GetPlayers(list), 0);
@@ -393,7 +392,7 @@ void TestRegistryUnit::writeToReadOnlyHiveFailsWholly()
 
 void TestRegistryUnit::writeWhereNoHiveCanBeMadeFails()
 {
-    QFile blocker(m_dir->filePath("user"));
+    QFile blocker(m_temp->path("user"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     try {
         store().WriteResult("Anna", "pic.vesk", "00:30", 9, 9, 0);
@@ -580,7 +579,7 @@ void TestRegistryUnit::writersCreatingTheHiveAtOnce()
     constexpr int Rounds = 15;
     constexpr int Writers = 3;
     for (int round = 0; round < Rounds; ++round) {
-        const QString hive = m_dir->filePath(QStringLiteral("round%1/registry.sqlite").arg(round));
+        const QString hive = m_temp->path(QStringLiteral("round%1/registry.sqlite").arg(round));
         std::array<QProcess, Writers> writers;
         for (int i = 0; i < Writers; ++i)
             StartResultWriter(writers[size_t(i)], hive, "Anna", 2, QStringLiteral("w%1 ").arg(i));

@@ -3,6 +3,7 @@
 #include "ClassServer.h"
 #include "ResultsServer.h"
 #include "ServerSql.h"
+#include "support/Attempts.h"
 #include "support/PgBouncer.h"
 #include "support/SchoolServer.h"
 
@@ -29,21 +30,15 @@ AttemptAnswer answer(int line, const QString &caption, const QString &rightCapti
 
 Attempt attempt(const QString &gameFile = QStringLiteral("one animals.vesk"))
 {
-    Attempt game;
-    game.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    game.type = GameType::OneWord;
-    game.gameFile = gameFile;
-    game.lines = 12;
-    game.answers = {answer(1, QStringLiteral("cat"), QStringLiteral("cat"), 1800),
-                    answer(2, QStringLiteral("dog"), QStringLiteral("fox"), 2500),
-                    answer(3, QStringLiteral("owl"), QStringLiteral("owl"), 1200)};
-    game.right = 2;
-    game.wrong = 1;
-    game.steps = 3;
-    game.startedAt = QDateTime(QDate(2026, 3, 2), QTime(9, 15, 0, 250), Qt::UTC);
-    game.endedAt = QDateTime(QDate(2026, 3, 2), QTime(9, 21, 40, 125), Qt::UTC);
-    game.finished = true;
-    return game;
+    return AttemptBuilder()
+        .type(GameType::OneWord)
+        .gameFile(gameFile)
+        .lines(12)
+        .answers({answer(1, QStringLiteral("cat"), QStringLiteral("cat"), 1800),
+                  answer(2, QStringLiteral("dog"), QStringLiteral("fox"), 2500),
+                  answer(3, QStringLiteral("owl"), QStringLiteral("owl"), 1200)})
+        .played(QDateTime(QDate(2026, 3, 2), QTime(9, 15, 0, 250), Qt::UTC),
+                QDateTime(QDate(2026, 3, 2), QTime(9, 21, 40, 125), Qt::UTC));
 }
 
 // The error a send raised, or nothing when it worked.
@@ -133,7 +128,7 @@ void TestResultsServer::attemptArrivesOnceWithItsAnswers()
     QCOMPARE(attemptsWithId(game.id), 1);
     QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.answers"), game.answers.size());
     QCOMPARE(m_school.count("SELECT games FROM vezezude.totals"), 1);
-    const auto stored = m_school.server().query(m_school.database(), R"(
+    const auto stored = m_school.runAsSuperuser(R"(
         SELECT player, account, game_type, game_file, lines, right_count, wrong_count, steps, finished,
                (extract(epoch FROM started_at) * 1000)::bigint, (extract(epoch FROM ended_at) * 1000)::bigint,
                received_at > ended_at
@@ -152,7 +147,7 @@ void TestResultsServer::attemptArrivesOnceWithItsAnswers()
     QCOMPARE(stored->utcFromMillis(0, 10), game.endedAt);
     QVERIFY(stored->boolean(0, 11)); // the server's own time of receipt, later than the game
 
-    const auto answers = m_school.server().query(m_school.database(), R"(
+    const auto answers = m_school.runAsSuperuser(R"(
         SELECT line, point, caption, right_caption, choices, is_right, millis FROM vezezude.answer_list ORDER BY seq)");
     QVERIFY2(answers, qPrintable(m_school.error()));
     QVector<AttemptAnswer> read;
@@ -328,7 +323,7 @@ void TestResultsServer::refusalsNameTheirCause()
     QFETCH(ServerError::Cause, cause);
     QFETCH(QString, message);
     if (!change.isEmpty())
-        QVERIFY2(m_school.server().exec(m_school.database(), change.constData()), qPrintable(m_school.error()));
+        QVERIFY2(m_school.runAsSuperuser(change.constData()), qPrintable(m_school.error()));
     if (database.isEmpty())
         database = m_school.database();
 
@@ -430,7 +425,7 @@ void TestResultsServer::forgetLeavesNothingAndResendsAreDropped()
 
     // No table of the schema holds a row that names her or her attempts
     // (Ben's pupil of her name keeps its key, "anna nováková", on "ben").
-    const auto tables = m_school.server().query(m_school.database(), R"(
+    const auto tables = m_school.runAsSuperuser(R"(
         SELECT format('SELECT count(*) FROM %I.%I AS t WHERE strpos(t::text, $1) > 0 AND strpos(t::text, ''ben'') = 0',
                       schemaname, tablename)
         FROM pg_tables WHERE schemaname = 'vezezude')");

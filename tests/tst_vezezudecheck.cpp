@@ -2,12 +2,12 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "GameType.h"
 #include "Hive.h"
+#include "support/TempHives.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -73,7 +73,7 @@ private:
     Outcome run(const QStringList &arguments) const { return ::run(arguments, m_dataHome); }
     QString userRoot() const { return m_dataHome + QStringLiteral("/vezezude"); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempHives> m_temp;
     QString m_machine;
     QString m_dataHome;
 };
@@ -85,10 +85,9 @@ void TestVezezudeCheck::initTestCase()
 
 void TestVezezudeCheck::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_machine = m_dir->filePath(QStringLiteral("machine.sqlite"));
-    m_dataHome = m_dir->filePath(QStringLiteral("data"));
+    m_temp = std::make_unique<TempHives>();
+    m_machine = m_temp->hives.machine;
+    m_dataHome = m_temp->path(QStringLiteral("data"));
 }
 
 void TestVezezudeCheck::shippedContentIsClean()
@@ -184,7 +183,7 @@ void TestVezezudeCheck::help()
 // of its game; a name met again in a later folder, in any case, is hidden.
 void TestVezezudeCheck::gamesFoldersAreCheckedAndClashesReported()
 {
-    const QString school = m_dir->filePath(QStringLiteral("school"));
+    const QString school = m_temp->path(QStringLiteral("school"));
     Hive(m_machine).setValues({"Software", "vezezude"}, {{"GamesFolder", school}});
     QFile shipped(QStringLiteral(VESK_CONTENT_DIR "/exams/one/one animals 1.vesk"));
     QVERIFY(shipped.open(QIODevice::ReadOnly));
@@ -214,7 +213,7 @@ void TestVezezudeCheck::gamesFoldersAreCheckedAndClashesReported()
     QCOMPARE(outcome.exitCode, 1);
 
     // --games-folder names the school's folder in place of the hive.
-    const QString other = m_dir->filePath(QStringLiteral("other"));
+    const QString other = m_temp->path(QStringLiteral("other"));
     writeGame(other, GameType::Synonyms, "syn other.vesk", "");
     const Outcome given = run({"--machine-hive", m_machine, "--games-folder", other, QStringLiteral(VESK_CONTENT_DIR)});
     QVERIFY(given.out.contains(other + "/exams/synonym/syn other.vesk: the file has no question lines"));
@@ -223,7 +222,7 @@ void TestVezezudeCheck::gamesFoldersAreCheckedAndClashesReported()
 
 void TestVezezudeCheck::aMissingSchoolFolderIsReported()
 {
-    const QString school = m_dir->filePath(QStringLiteral("share-not-mounted"));
+    const QString school = m_temp->path(QStringLiteral("share-not-mounted"));
     const Outcome outcome = run({"--games-folder", school, QStringLiteral(VESK_CONTENT_DIR)});
     QCOMPARE(outcome.out.value(0), school + ": the school's games folder is missing or not a folder");
     QCOMPARE(outcome.exitCode, 1);

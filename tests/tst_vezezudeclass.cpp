@@ -3,13 +3,13 @@
 #include "HistoryStore.h"
 #include "Hive.h"
 #include "ResultsServer.h"
+#include "support/Attempts.h"
 #include "support/SchoolServer.h"
+#include "support/TempHives.h"
 
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 namespace {
 
@@ -24,19 +24,10 @@ const QDateTime Played = QDateTime(QDate(2026, 3, 2), QTime(10, 15), Qt::UTC);
 
 Attempt game(GameType type, int right, int wrong, const QDateTime &ended = Played)
 {
-    Attempt attempt;
-    attempt.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    attempt.type = type;
-    attempt.gameFile = QStringLiteral("game.vesk");
-    attempt.lines = right + wrong;
+    AttemptBuilder attempt;
+    attempt.type(type).gameFile(QStringLiteral("game.vesk")).lines(right + wrong).played(ended.addSecs(-120), ended);
     for (int i = 0; i < right + wrong; ++i)
-        attempt.answers.append({i + 1, 1, QStringLiteral("a"), QStringLiteral("a"), 4, i < right, 900});
-    attempt.right = right;
-    attempt.wrong = wrong;
-    attempt.steps = right + wrong;
-    attempt.startedAt = ended.addSecs(-120);
-    attempt.endedAt = ended;
-    attempt.finished = true;
+        attempt.answer({i + 1, 1, QStringLiteral("a"), QStringLiteral("a"), 4, i < right, 900});
     return attempt;
 }
 
@@ -74,7 +65,7 @@ private:
     void send(const QString &login, const QString &player, const Attempt &attempt);
 
     SchoolServer m_school;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempHives> m_temp;
 };
 
 void TestVezezudeClass::initTestCase()
@@ -86,8 +77,7 @@ void TestVezezudeClass::initTestCase()
 void TestVezezudeClass::init()
 {
     QVERIFY2(m_school.newDatabase(), qPrintable(m_school.error()));
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    m_temp = std::make_unique<TempHives>();
 }
 
 Outcome TestVezezudeClass::run(const QStringList &arguments)
@@ -96,8 +86,7 @@ Outcome TestVezezudeClass::run(const QStringList &arguments)
     // The hives of the test, not the machine's: a missing --server must not
     // find a real school's server.
     process.start(QStringLiteral(VESK_CLASS_COMMAND),
-                  QStringList{"--machine-hive", m_dir->filePath("machine.sqlite"), "--user-hive",
-                              m_dir->filePath("user.sqlite")}
+                  QStringList{"--machine-hive", m_temp->hives.machine, "--user-hive", m_temp->hives.user}
                       + arguments);
     if (!process.waitForFinished(60000))
         return {};
@@ -157,7 +146,7 @@ void TestVezezudeClass::statusAsEachLoginSeesIt()
     QFETCH(int, waiting);
     QFETCH(QString, lines);
     for (int i = 0; i < waiting; ++i)
-        HistoryStore(m_dir->filePath("user.sqlite"))
+        HistoryStore(m_temp->hives.user)
             .keep("Anna", game(GameType::Synonyms, 1, 0), HistoryStore::Sending::ToServer);
     if (bare) {
         QVERIFY2(m_school.newBareDatabase(), qPrintable(m_school.error()));
@@ -286,7 +275,7 @@ void TestVezezudeClass::reportToCsv()
     send("anna", "Anna, \"the\" first", game(GameType::EmotiveWord, 4, 0));
     QCOMPARE(runAs("teacher", {"class", "add", "4B", "--player", "Anna, \"the\" first", "--account", "anna"}).exitCode,
              0);
-    const QString file = m_dir->filePath("4B.csv");
+    const QString file = m_temp->path("4B.csv");
     const Outcome report = runAs("teacher", {"report", "--csv", file});
     QCOMPARE(report.err, QString());
     QCOMPARE(report.out, QString());
@@ -358,7 +347,7 @@ void TestVezezudeClass::errorsAreOneLineNamingTheCause()
     QFETCH(QByteArray, change);
     QFETCH(QString, error);
     if (!change.isEmpty())
-        QVERIFY2(m_school.server().exec(m_school.database(), change.constData()), qPrintable(m_school.error()));
+        QVERIFY2(m_school.runAsSuperuser(change.constData()), qPrintable(m_school.error()));
     const QString folder = m_school.server().folder();
     server.replace("%1", folder).replace("%2", m_school.database());
     const Outcome report = run({"--server", server, "report"});
@@ -370,7 +359,7 @@ void TestVezezudeClass::errorsAreOneLineNamingTheCause()
 void TestVezezudeClass::serverFromTheMachineHive()
 {
     const QStringList key = {"Software", "vezezude"};
-    Hive machine(m_dir->filePath("machine.sqlite"));
+    Hive machine(m_temp->hives.machine);
     machine.setValues(key, {{"location", "/usr/share/vezezude"}, {"ResultsServer", ""}});
     const Outcome unset = run({"status"});
     QCOMPARE(unset.err, "vezezude-class: no results server: give --server, or set ResultsServer in the machine hive's "

@@ -3,13 +3,13 @@
 #include "HistoryStore.h"
 #include "Hive.h"
 #include "RegistryUnit.h"
+#include "support/TempHives.h"
 #include "support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -49,7 +49,7 @@ private:
                 const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
     Outcome runOnHives(const QStringList &arguments);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempHives> m_temp;
     QString m_user;
     QString m_machine;
 };
@@ -61,10 +61,9 @@ void TestVezezudeReg::initTestCase()
 
 void TestVezezudeReg::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_user = m_dir->filePath("user.sqlite");
-    m_machine = m_dir->filePath("etc/vezezude/machine.sqlite");
+    m_temp = std::make_unique<TempHives>();
+    m_user = m_temp->hives.user;
+    m_machine = m_temp->hives.machine;
 }
 
 Outcome TestVezezudeReg::run(const QStringList &arguments, const QString &program,
@@ -214,6 +213,7 @@ void TestVezezudeReg::setOnMachineHiveCreatesIt()
 
 void TestVezezudeReg::damagedHiveIsAnError()
 {
+    QVERIFY(QDir().mkpath(QFileInfo(m_user).path()));
     QFile file(m_user);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(5000, '\x11'));
@@ -262,7 +262,7 @@ void TestVezezudeReg::checkTellsSoundDamagedAndUnreadable()
     QCOMPARE(outcome.err, "vezezude-reg: The registry file \"" + m_user + "\" is damaged.\n");
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"user.sqlite"});
+    QCOMPARE(QDir(QFileInfo(m_user).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"registry.sqlite"});
 
     outcome = runOnHives({"check", "HKLM"});
     QCOMPARE(outcome.exitCode, 2);
@@ -275,7 +275,7 @@ void TestVezezudeReg::backupCopiesTheHive()
 {
     const QStringList key{"Software", "vezezude", "results", "Anna", "pic 1.vesk"};
     Hive(m_user).setValues(key, {{"time", "03:07"}, {"right", 11}});
-    const QString backup = m_dir->filePath("backup.sqlite");
+    const QString backup = m_temp->path("backup.sqlite");
     const Outcome outcome = runOnHives({"backup", "HKCU", backup});
     QCOMPARE(outcome.exitCode, 0);
     QCOMPARE(outcome.out, QString());
@@ -292,18 +292,18 @@ void TestVezezudeReg::backupCopiesTheHive()
 void TestVezezudeReg::defaultHivesBesideTheCommand()
 {
     // An installation of our own: bin/vezezude-reg and the user's data folder.
-    QVERIFY(QDir(m_dir->path()).mkdir("bin"));
-    const QString command = m_dir->filePath("bin/vezezude-reg");
+    QVERIFY(QDir(m_temp->folder()).mkdir("bin"));
+    const QString command = m_temp->path("bin/vezezude-reg");
     QVERIFY(QFile::copy(QStringLiteral(VESK_REG_COMMAND), command));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_DATA_HOME", m_dir->filePath("data"));
+    environment.insert("XDG_DATA_HOME", m_temp->path("data"));
 
     QCOMPARE(run({"set", "HKLM", "Software\\vezezude", "location", "sz", "/opt"}, command, environment).exitCode, 0);
     QCOMPARE(run({"set", "HKCU", "Software\\vezezude\\players", "Anna", "sz", "Anna"}, command, environment).exitCode,
              0);
-    QCOMPARE(*Hive(m_dir->filePath("etc/vezezude/machine.sqlite")).values({"Software", "vezezude"}),
+    QCOMPARE(*Hive(m_temp->path("etc/vezezude/machine.sqlite")).values({"Software", "vezezude"}),
              (QList<HiveValue>{{"location", "/opt"}}));
-    QCOMPARE(*Hive(m_dir->filePath("data/vezezude/registry.sqlite")).values({"Software", "vezezude", "players"}),
+    QCOMPARE(*Hive(m_temp->path("data/vezezude/registry.sqlite")).values({"Software", "vezezude", "players"}),
              (QList<HiveValue>{{"Anna", "Anna"}}));
 }
 
@@ -347,7 +347,7 @@ void TestVezezudeReg::historyListsAndExportsTheGames()
     QVERIFY2(lines.at(0).endsWith("\tFive Words\tfive, \"tricky\".vesk\t4\t1\t01:15\tleft"), qPrintable(lines.at(0)));
     QVERIFY2(lines.at(1).endsWith("\tfinished"), qPrintable(lines.at(1)));
 
-    const QString csv = m_dir->filePath("history.csv");
+    const QString csv = m_temp->path("history.csv");
     QCOMPARE(runOnHives({"history", "HKCU", "Anna", "--csv", csv}).exitCode, 0);
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -7,6 +7,7 @@
 #include "Fields.h"
 #include "FormStyle.h"
 #include "Hive.h"
+#include "MovieTable.h"
 #include "RegistryUnit.h"
 
 #include <QCloseEvent>

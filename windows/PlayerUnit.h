@@ -11,10 +11,6 @@ class QLineEdit;
 class QListWidget;
 class TClickFlash;
 
-// The player window's intro movie, below the program folder; it draws the
-// whole window.
-inline constexpr const char *IntroMovie = "/flash/intro.swf";
-
 // The labelled places of the intro movie that react to a press.
 enum class PlayerZone { None, NewPlayer, ExistingPlayer, Continue };
 

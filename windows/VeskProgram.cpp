@@ -5,6 +5,7 @@
 #include "AboutUnit.h"
 #include "Dialogs.h"
 #include "MoviePreload.h"
+#include "MovieTable.h"
 #include "OutboxSender.h"
 #include "PlayerUnit.h"
 #include "ResultsUnit.h"

@@ -151,18 +151,22 @@ private:
     // Whether games also go to the school's server.
     HistoryStore::Sending m_sending = HistoryStore::Sending::LocalOnly;
     void FormCreate();
+    void CloseForInstallProblem();
+    void TakeChosenPlayer();
+    void pointGameList(GameType type);
+    void selectTabQuietly(int index);
+    QTextEdit *richTextBox(GameType type) const;
+
+    // The layout (VeskLayout.cpp).
     void buildLayout();
     void buildButtonPanel();
     void buildPages();
     void buildAnswersPanel();
     void buildStatusBar();
-    void CloseForInstallProblem();
-    void TakeChosenPlayer();
-    void pointGameList(GameType type);
-    void selectTabQuietly(int index);
+    // The panel of games still to be sent, right of the status bar's last.
+    void buildOutboxPanel();
     void showSheet(int index);
     void buildTextBox(GameType type);
-    QTextEdit *richTextBox(GameType type) const;
 
     void NewClickFlashMouseDown();
     void ScoresClickFlashMouseDown();
@@ -179,7 +183,3 @@ private:
     bool m_tryingOut = false;
     TPlayerForm *PlayerForm = nullptr;
 };
-
-// The movie files start-up shows, below the program folder: the main
-// window's buttons and the player window's intro.
-QStringList StartUpMovies(const QString &programFolder);

@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The VEZEZude developers
 #pragma once
 
+#include "LibPq.h"
 #include "PgConnection.h"
 
 #include <QDir>
@@ -31,7 +32,8 @@
 //
 // The superuser "vesk_admin" logs in without a password; every other login
 // needs its password (scram-sha-256), so a wrong one is refused as on a
-// school's server.
+// school's server. Tests run SQL as the superuser only through
+// runAsSuperuser.
 //
 //     PgServer server;
 //     QVERIFY2(server.start(), qPrintable(server.error()));
@@ -109,32 +111,48 @@ public:
         return connectionString(database, QString::fromLatin1(Superuser));
     }
 
-    // Runs SQL as the superuser in database. Without parameters it goes
-    // through psql, outside any transaction, so that it may also be a
-    // statement no transaction may hold (CREATE DATABASE, VACUUM) or
-    // several statements; with parameters it is one statement.
-    bool exec(const QString &database, const char *sql, const QVector<PgValue> &params = {})
-    {
-        if (!params.isEmpty())
-            return query(database, sql, params).has_value();
-        QProcess psql;
-        psql.setProcessChannelMode(QProcess::MergedChannels);
-        psql.start(m_bin + QStringLiteral("/psql"),
-                   {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                    QStringLiteral("-h"), folder(), QStringLiteral("-p"), QString::number(Port), QStringLiteral("-U"),
-                    QString::fromLatin1(Superuser), QStringLiteral("-d"), database, QStringLiteral("-c"),
-                    QString::fromUtf8(sql)});
-        if (!psql.waitForFinished(-1) || psql.exitStatus() != QProcess::NormalExit || psql.exitCode() != 0) {
-            m_error = QStringLiteral("psql failed: ") + QString::fromLocal8Bit(psql.readAll()).trimmed();
-            return false;
-        }
-        return true;
-    }
-    std::optional<PgResult> query(const QString &database, const char *sql, const QVector<PgValue> &params = {})
+    // Runs sql as the superuser in database and gives the rows of its last
+    // statement, or nothing when it fails (error() tells why). Without
+    // parameters sql may be several statements, which then run as one
+    // transaction, or one that no transaction may hold (CREATE DATABASE,
+    // VACUUM); with parameters ($1, $2, …) it is one statement. Each call
+    // is a session of its own with the server's default settings.
+    std::optional<PgResult> runAsSuperuser(const QString &database, const char *sql,
+                                           const QVector<PgValue> &params = {})
     {
         try {
-            PgConnection admin(adminConnectionString(database), ServerTimeouts{10, 0});
-            return admin.exec(sql, params);
+            const LibPq &pq = LibPq::loaded();
+            const QByteArray host = folder().toUtf8();
+            const QByteArray port = QByteArray::number(Port);
+            const QByteArray name = database.toUtf8();
+            const char *const keys[] = {"host", "port", "dbname", "user", "connect_timeout", nullptr};
+            const char *const values[] = {host.constData(), port.constData(), name.constData(), Superuser, "10", nullptr};
+            const std::unique_ptr<pg_conn, decltype(pq.PQfinish)> session(pq.PQconnectdbParams(keys, values, 0),
+                                                                          pq.PQfinish);
+            if (pq.PQstatus(session.get()) != CONNECTION_OK)
+                return failed(pq.PQerrorMessage(session.get()));
+            pq.PQsetNoticeProcessor(session.get(), [](void *, const char *) {}, nullptr);
+            QVector<const char *> texts;
+            for (const PgValue &param : params)
+                texts.append(param.isNull() ? nullptr : param.text().constData());
+            const int sent = params.isEmpty() ? pq.PQsendQuery(session.get(), sql)
+                                              : pq.PQsendQueryParams(session.get(), sql, int(texts.size()), nullptr,
+                                                                     texts.constData(), nullptr, nullptr, 0);
+            if (!sent)
+                return failed(pq.PQerrorMessage(session.get()));
+            std::optional<PgResult> rows;
+            QByteArray refused;
+            while (pg_result *result = pq.PQgetResult(session.get())) {
+                const PgResult owned(result);
+                const ExecStatusType status = pq.PQresultStatus(result);
+                if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
+                    rows = owned;
+                else if (refused.isEmpty())
+                    refused = pq.PQresultErrorMessage(result);
+            }
+            if (!refused.isEmpty())
+                return failed(refused.constData());
+            return rows;
         } catch (const ServerError &error) {
             m_error = error.message();
             return std::nullopt;
@@ -157,7 +175,8 @@ public:
     // existing login gets the new password and memberships.
     bool createLogin(const QString &name, const QString &password, const QStringList &memberOf = {})
     {
-        const auto exists = query(QStringLiteral("postgres"), "SELECT count(*) FROM pg_roles WHERE rolname = $1", {name});
+        const auto exists =
+            runAsSuperuser(QStringLiteral("postgres"), "SELECT count(*) FROM pg_roles WHERE rolname = $1", {name});
         if (!exists)
             return false;
         const char *statement = exists->integer(0, 0) ? "SELECT format('ALTER ROLE %I LOGIN PASSWORD %L', $1::text, $2::text)"
@@ -232,6 +251,12 @@ private:
         return u'\'' + value + u'\'';
     }
 
+    std::nullopt_t failed(const char *message)
+    {
+        m_error = QString::fromUtf8(message).trimmed();
+        return std::nullopt;
+    }
+
     static QString serverPrograms()
     {
         const QString chosen = qEnvironmentVariable("VESK_PG_BINDIR");
@@ -252,11 +277,11 @@ private:
     // cannot be query parameters.
     bool runBuilt(const char *builder, const QVector<PgValue> &params)
     {
-        const auto built = query(QStringLiteral("postgres"), builder, params);
+        const auto built = runAsSuperuser(QStringLiteral("postgres"), builder, params);
         if (!built)
             return false;
         const QByteArray statement = built->text(0, 0).toUtf8();
-        return exec(QStringLiteral("postgres"), statement.constData());
+        return runAsSuperuser(QStringLiteral("postgres"), statement.constData()).has_value();
     }
 
     bool createCluster()

@@ -5,33 +5,32 @@
 #include "AppServices.h"
 #include "Hive.h"
 #include "ScriptedDialogs.h"
+#include "TempHives.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
-// A throw-away installation for window tests: a program folder copied from
-// the shipped content, user and machine hives in a temporary folder with
-// "location" pointing at the program folder, scripted dialogs and a fixed
-// random seed.
+// A throw-away installation for window tests: temporary hives (TempHives)
+// with "location" pointing at a program folder beside them, copied from the
+// shipped content, scripted dialogs and a fixed random seed.
 class ProgramFixture
 {
 public:
     ProgramFixture()
     {
-        if (!m_dir.isValid())
-            qFatal("no temporary folder");
         copyFolder(QStringLiteral(VESK_CONTENT_DIR), programFolder());
-        services.hives = {m_dir.filePath(QStringLiteral("user.sqlite")),
-                          m_dir.filePath(QStringLiteral("machine.sqlite"))};
+        services.hives = m_temp.hives;
+        // The user hive's folder is there, as on an account that has used
+        // the program, so that a test may write a damaged hive into it.
+        QDir().mkpath(QFileInfo(services.hives.user).path());
         services.dialogs = &dialogs;
         services.seedSource = [] { return 20261212u; };
         setLocation(programFolder());
     }
 
-    QString programFolder() const { return m_dir.filePath(QStringLiteral("program")); }
+    QString programFolder() const { return m_temp.path(QStringLiteral("program")); }
     QString path(const QString &relative) const { return programFolder() + u'/' + relative; }
 
     void setLocation(const QString &location)
@@ -66,5 +65,5 @@ private:
         }
     }
 
-    QTemporaryDir m_dir;
+    TempHives m_temp;
 };

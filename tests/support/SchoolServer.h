@@ -94,11 +94,17 @@ public:
         return m_server.createDatabase(m_database, QStringLiteral("school_admin"));
     }
 
+    // PgServer::runAsSuperuser in the current test's database.
+    std::optional<PgResult> runAsSuperuser(const char *sql, const QVector<PgValue> &params = {})
+    {
+        return m_server.runAsSuperuser(m_database, sql, params);
+    }
+
     // The first column of the first row of a query as the superuser, or -1
     // (with error() telling why).
     qint64 count(const char *sql, const QVector<PgValue> &params = {})
     {
-        const auto result = m_server.query(m_database, sql, params);
+        const auto result = runAsSuperuser(sql, params);
         return result && result->rows() > 0 ? result->integer(0, 0) : -1;
     }
 

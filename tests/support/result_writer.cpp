@@ -7,27 +7,21 @@
 // goes with an attempt of i answers in the same transaction. Prints
 // "written GAME" after each write has returned, so that a test knows which
 // writes are done.
-#include "Attempt.h"
 #include "RegistryUnit.h"
 #include "VeskError.h"
+#include "support/Attempts.h"
 
 #include <QCoreApplication>
-#include <QUuid>
 #include <cstdio>
 
 namespace {
 
 Attempt attemptOf(const QString &game, int answers)
 {
-    Attempt attempt;
-    attempt.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    attempt.gameFile = game;
-    attempt.lines = answers;
-    attempt.startedAt = attempt.endedAt = QDateTime::currentDateTimeUtc();
-    attempt.finished = true;
+    AttemptBuilder attempt;
+    attempt.gameFile(game).lines(answers);
     for (int line = 1; line <= answers; ++line)
-        attempt.answers.append({line, 1, QStringLiteral("word"), QStringLiteral("word"), 8, true, 1000});
-    attempt.right = attempt.steps = answers;
+        attempt.answer({line, 1, QStringLiteral("word"), QStringLiteral("word"), 8, true, 1000});
     return attempt;
 }
 
