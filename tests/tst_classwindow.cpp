@@ -225,7 +225,7 @@ void TestClassWindow::overviewShowsEveryPupilAndTheAverage()
         {"Cleo (pupils)", "no games", "50% · 2 games"},
         {"Dan (pupils)", "no games", "no games"},
         // The mean of the pupils' rates (67, 67, 50), over all their games.
-        {"Class average", "100% · 1 game", "61% · 4 games"},
+        {"Mean of the pupils' rates", "100% · 1 game", "61% · 4 games"},
     };
     for (int row = 0; row < 5; ++row) {
         QCOMPARE(table->item(row, 0)->text(), expected[row][0]);
@@ -264,10 +264,10 @@ void TestClassWindow::sortingKeepsTheAverageLast()
     QTableWidget *table = window->Overview->Table;
     QCOMPARE(table->item(0, 0)->text(), "Cleo (pupils)");
     QCOMPARE(table->item(3, 0)->text(), "Dan (pupils)"); // no rate: last of the pupils
-    QCOMPARE(table->item(4, 0)->text(), "Class average");
+    QCOMPARE(table->item(4, 0)->text(), "Mean of the pupils' rates");
     table->horizontalHeader()->setSortIndicator(oneWord, Qt::DescendingOrder);
     QCOMPARE(table->item(2, 0)->text(), "Cleo (pupils)");
-    QCOMPARE(table->item(4, 0)->text(), "Class average");
+    QCOMPARE(table->item(4, 0)->text(), "Mean of the pupils' rates");
 }
 
 void TestClassWindow::hardQuestionsRankAndFlag()
@@ -284,17 +284,18 @@ void TestClassWindow::hardQuestionsRankAndFlag()
     QCOMPARE(questions[0].pupils, 3);
     QCOMPARE(questions[0].right, 1);
     QCOMPARE(questions[0].guessing, 0.25);
-    QVERIFY(questions[0].likelyMiskeyed);
-    QCOMPARE(questions[0].unusedChoices, 2);
+    // Three first attempts cannot carry a flag on the choices, however the
+    // stronger pupils picked.
+    QVERIFY(!questions[0].likelyMiskeyed);
+    QCOMPARE(questions[0].unusedChoices, 0);
     QCOMPARE(questions[0].choiceShares.size(), 2);
-    QCOMPARE(questions[0].choiceShares[0].caption, "dog");
-    QCOMPARE(questions[0].choiceShares[0].players, (QStringList{"Anna", "Ben"}));
-    QCOMPARE(questions[0].choiceShares[0].share, 2.0 / 3);
-    QCOMPARE(questions[0].choiceShares[1].caption, "cat");
-    QVERIFY(questions[0].choiceShares[1].right);
+    QCOMPARE(questions[0].choiceShares[0].caption, "cat");
+    QVERIFY(questions[0].choiceShares[0].right);
+    QCOMPARE(questions[0].choiceShares[1].caption, "dog");
+    QCOMPARE(questions[0].choiceShares[1].players, (QStringList{"Anna", "Ben"}));
+    QCOMPARE(questions[0].choiceShares[1].share, 2.0 / 3);
     QCOMPARE(questions[1].line, 2);
     QCOMPARE(questions[1].facility, 2.0 / 3);
-    QVERIFY(!questions[1].likelyMiskeyed);
     QCOMPARE(questions[1].choiceShares[1].players, QStringList{"Cleo"});
     QCOMPARE(questions[2].line, 3);
 
@@ -302,9 +303,9 @@ void TestClassWindow::hardQuestionsRankAndFlag()
     QTreeWidgetItem *file = window->HardQuestions->Tree->topLevelItem(window->HardQuestions->Tree->topLevelItemCount() - 1);
     QCOMPARE(file->text(0), "One Word: animals.vesk");
     QCOMPARE(file->child(0)->text(1), "33%");
-    QVERIFY(file->child(0)->text(4).contains("check the game file"));
-    QVERIFY(file->child(0)->text(4).contains("2 of 4 choices never picked"));
-    QCOMPARE(file->child(0)->child(0)->text(4), "Anna, Ben");
+    QCOMPARE(file->child(0)->text(4), "near guessing; too few first attempts (3) to flag choices");
+    QCOMPARE(file->child(0)->child(0)->text(4), "Cleo");
+    QCOMPARE(file->child(0)->child(1)->text(4), "Anna, Ben");
 }
 
 void TestClassWindow::doubleClickShowsThePupilsProgress()
@@ -340,13 +341,13 @@ void TestClassWindow::exportsOverviewAndHardQuestions()
                        "Emotive Word success %,Emotive Word games,Phrase Style success %,Phrase Style games\r");
     QCOMPARE(lines[1], "Anna,anna,100.0,1,66.7,1,,0,,0,,0,,0\r");
     QCOMPARE(lines[4], "Dan,pupils,,0,,0,,0,,0,,0,,0\r");
-    QCOMPARE(lines[5], "Class average,,100.0,1,61.1,4,,0,,0,,0,,0\r");
+    QCOMPARE(lines[5], "Mean of the pupils' rates,,100.0,1,61.1,4,,0,,0,,0,,0\r");
 
     QFile questions(hard);
     QVERIFY(questions.open(QIODevice::ReadOnly));
     const QByteArray text = questions.readAll();
     QVERIFY(text.startsWith("\xEF\xBB\xBFGame type,"));
-    QVERIFY(text.contains("One Word,animals.vesk,1,1,33.3,3,4,25.0,yes,2,dog,no,66.7,Anna; Ben\r\n"));
+    QVERIFY(text.contains("One Word,animals.vesk,1,1,33.3,3,4,25.0,no,0,dog,no,66.7,Anna; Ben\r\n"));
 
     QFile printed(pdf);
     QVERIFY(printed.open(QIODevice::ReadOnly));
