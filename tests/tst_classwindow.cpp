@@ -113,6 +113,7 @@ private Q_SLOTS:
     void periodLeavesOutOlderGames();
     void sortingKeepsTheAverageLast();
     void hardQuestionsRankAndFlag();
+    void hardQuestionsReadAsThePupilsSawThem();
     void doubleClickShowsThePupilsProgress();
     void exportsOverviewAndHardQuestions();
     void everyClassIsPrintedOnAPageOfItsOwn();
@@ -306,6 +307,49 @@ void TestClassWindow::hardQuestionsRankAndFlag()
     QCOMPARE(file->child(0)->text(4), "near guessing; too few first attempts (3) to flag choices");
     QCOMPARE(file->child(0)->child(0)->text(4), "Cleo");
     QCOMPARE(file->child(0)->child(1)->text(4), "Anna, Ben");
+}
+
+// The shipped Pictures game's first line shows cat.jpg with eight words,
+// "cat" right; Anna picks "dog", Ben "cat".
+void TestClassWindow::hardQuestionsReadAsThePupilsSawThem()
+{
+    const QString pictures = QStringLiteral("pic animals 1.vesk");
+    send("anna", "Anna", game({{1, "dog", "cat"}}, Now, pictures, GameType::Pictures));
+    send("ben", "Ben", game({{1, "cat", "cat"}}, Now, pictures, GameType::Pictures));
+    const auto window = openWindow(m_school.connectionAs("teacher"));
+    window->resize(900, 700);
+    activateHardQuestions(*window);
+
+    // The picture, as its thumbnail; the right answer first, then every
+    // word of the line, those nobody picked greyed.
+    QTreeWidgetItem *picture = questionRow(*window, 1, pictures);
+    QVERIFY(picture);
+    QCOMPARE(picture->text(0), "cat.jpg");
+    QVERIFY(!picture->icon(0).isNull());
+    QStringList choices;
+    for (int child = 0; child < picture->childCount(); ++child)
+        choices << picture->child(child)->text(0) + " " + picture->child(child)->text(1);
+    QCOMPARE(choices, (QStringList{"✓ cat 50%", "✗ dog 50%", "✗ cow 0%", "✗ hen 0%", "✗ pig 0%", "✗ ant 0%",
+                                   "✗ owl 0%", "✗ bee 0%"}));
+    const QColor greyed = window->HardQuestions->Tree->palette().color(QPalette::Disabled, QPalette::Text);
+    QVERIFY(picture->child(1)->foreground(0).color() != greyed);
+    QCOMPARE(picture->child(2)->foreground(0).color(), greyed);
+    QCOMPARE(picture->child(7)->foreground(3).color(), greyed);
+    // Notes are never cut: the whole text wraps, and is the tooltip too.
+    QVERIFY(window->HardQuestions->Tree->wordWrap());
+    QCOMPARE(picture->toolTip(4), picture->text(4));
+    QCOMPARE(picture->text(4), "too few first attempts (2) to flag choices");
+
+    // The sentence with its blank; the One Word boxes were drawn for each
+    // pupil, so only the right one and those picked are listed.
+    QTreeWidgetItem *sentence = questionRow(*window, 1);
+    QCOMPARE(sentence->text(0), "The black _____ slept on the garden wall all afternoon.");
+    QCOMPARE(sentence->childCount(), 2);
+    QVERIFY(sentence->toolTip(0).contains("drawn anew for each pupil"));
+    // A game that is not on this machine is where it stands in its file.
+    QTreeWidgetItem *elsewhere = questionRow(*window, 1, "old.vesk");
+    QVERIFY(elsewhere->text(0).startsWith("Line 1, point 1 (the game file on this machine does not hold it"));
+    QVERIFY(elsewhere->icon(0).isNull());
 }
 
 void TestClassWindow::doubleClickShowsThePupilsProgress()
