@@ -194,8 +194,8 @@ std::optional<ShownQuestion> QuestionGameFiles::shown(const HardQuestion &questi
         // beside it, as the game looks for them.
         shown->picturePath = PictureFilePath(GamesRootOf(path).value_or(m_roots.value(0)), shown->text);
     }
-    if (shown && question.type == GameType::Pictures && !QFileInfo::exists(shown->picturePath)) {
-        shown->text += QStringLiteral(" (picture not found)");
+    if (shown && question.type == GameType::Pictures && !QFileInfo(shown->picturePath).isFile()) {
+        shown->text = QString(shown->text + QStringLiteral(" (picture not found)")).trimmed();
         shown->picturePath.clear();
     }
     return shown;

@@ -211,7 +211,9 @@ void TestClassSheets::questionFromTheGameFilesHere_data()
     QTest::newRow("picture missing") << "program" << 1 << false << "cat.jpg (picture not found)" << false;
     QTest::newRow("a picture name leaving the folder") << "program" << 2 << true << "../cat.jpg (picture not found)"
                                                        << false;
-    QTest::newRow("line no longer there") << "program" << 3 << true << QString() << false;
+    // Named nothing, the picture would be the images folder itself.
+    QTest::newRow("no picture name") << "program" << 3 << true << "(picture not found)" << false;
+    QTest::newRow("line no longer there") << "program" << 4 << true << QString() << false;
     QTest::newRow("game file not on this machine") << QString() << 1 << true << QString() << false;
 }
 
@@ -228,7 +230,8 @@ void TestClassSheets::questionFromTheGameFilesHere()
     const QString gameRoot = root == u"program" ? programFolder : UserGamesRoot();
     if (!root.isEmpty()) {
         writeFile(gameRoot + GameTypeFolder(GameType::Pictures) + "/pic pets.vesk",
-                  "cat.jpg|Cat|dog|cow|hen|pig|owl|fox|bee\r\n../cat.jpg|Cat|dog|cow|hen|pig|owl|fox|bee\r\n");
+                  "cat.jpg|Cat|dog|cow|hen|pig|owl|fox|bee\r\n../cat.jpg|Cat|dog|cow|hen|pig|owl|fox|bee\r\n"
+                  "|Cat|dog|cow|hen|pig|owl|fox|bee\r\n");
     }
     if (withPicture)
         writeFile(PictureFilePath(gameRoot, "cat.jpg"), "a picture");
