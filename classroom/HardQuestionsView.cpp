@@ -80,16 +80,15 @@ HardQuestionsView::HardQuestionsView(QStringList gameRoots, QWidget *parent)
     Tree->setColumnCount(5);
     Tree->setHeaderLabels({QStringLiteral("Question / choice"), QStringLiteral("Right first time"),
                            QStringLiteral("Pupils"), QStringLiteral("Guessing line"), QStringLiteral("Notes")});
-    // The question and its notes wrap in the width the window gives them;
-    // the figures take what they need.
+    // The figures take what they need; the question and its notes share the
+    // rest of the window's width and wrap in it.
     Tree->setWordWrap(true);
     Tree->setUniformRowHeights(false);
     Tree->setIconSize(QSize(ThumbnailHeight, ThumbnailHeight));
     Tree->header()->setStretchLastSection(false);
     Tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     Tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    Tree->header()->setSectionResizeMode(4, QHeaderView::Interactive);
-    Tree->header()->resizeSection(4, 260);
+    Tree->header()->setSectionResizeMode(4, QHeaderView::Stretch);
     Tree->setItemDelegate(new WrappingDelegate(Tree));
     connect(Tree->header(), &QHeaderView::sectionResized, Tree, &QTreeWidget::doItemsLayout);
 
