@@ -267,10 +267,9 @@ HardQuestion questionOf(const PupilFirstAnswer *begin, const PupilFirstAnswer *e
         choice.players.sort(Qt::CaseInsensitive);
     }
     // A right answer nobody picked is shown all the same: it comes first.
-    for (const QString &caption : std::as_const(question.rightCaptions))
-        AddUnpickedChoices(question, {caption});
+    AddUnpickedChoices(question, question.rightCaptions);
     for (ChoiceShare &choice : question.choiceShares)
-        choice.right = choice.right || question.rightCaptions.contains(choice.caption);
+        choice.right = question.rightCaptions.contains(choice.caption);
     std::stable_sort(question.choiceShares.begin(), question.choiceShares.end(),
                      [](const ChoiceShare &a, const ChoiceShare &b) {
                          return std::make_pair(!a.right, -a.picks) < std::make_pair(!b.right, -b.picks);

@@ -103,6 +103,8 @@ struct HardQuestion
     // The right answers the pupils were shown: one, or one per blank drawn
     // where the game draws the blank anew each time (One Word).
     QStringList rightCaptions;
+    // The two flags on the choices are raised only from
+    // MinFirstAttemptsToFlagChoices pupils on.
     // The class's stronger half picked a wrong choice more often than the
     // right one: the game file may mark the wrong answer right.
     bool likelyMiskeyed = false;
