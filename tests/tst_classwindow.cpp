@@ -346,6 +346,13 @@ void TestClassWindow::hardQuestionsReadAsThePupilsSawThem()
     QCOMPARE(sentence->text(0), "The black _____ slept on the garden wall all afternoon.");
     QCOMPARE(sentence->childCount(), 2);
     QVERIFY(sentence->toolTip(0).contains("drawn anew for each pupil"));
+    // In a narrow window the sentence takes more lines rather than being cut.
+    QTreeWidget *tree = window->HardQuestions->Tree;
+    const int oneLine = tree->visualItemRect(sentence->child(0)).height();
+    window->resize(560, 700);
+    QCoreApplication::processEvents();
+    QVERIFY2(tree->visualItemRect(sentence).height() >= 2 * oneLine,
+             qPrintable(QStringLiteral("%1 against a line of %2").arg(tree->visualItemRect(sentence).height()).arg(oneLine)));
     // A game that is not on this machine is where it stands in its file.
     QTreeWidgetItem *elsewhere = questionRow(*window, 1, "old.vesk");
     QVERIFY(elsewhere->text(0).startsWith("Line 1, point 1 (the game file on this machine does not hold it"));
