@@ -7,9 +7,14 @@
 // answers), 30 of them in the class shown: from the Refresh click to the
 // overview shown, for this month and for all time, and from the double click
 // to one pupil's progress shown. Filling takes a few minutes and about 3 GB.
+// First, without the server, the hard questions sheet of a class of 30 is
+// timed as it is filled from game files on this machine.
 #include "BenchTiming.h"
 #include "ClassOverviewView.h"
 #include "ClassWindow.h"
+#include "GameFileFormat.h"
+#include "GameFolders.h"
+#include "HardQuestionsView.h"
 #include "ProgressView.h"
 #include "VeskApplication.h"
 #include "ServerSql.h"
@@ -17,8 +22,11 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -46,6 +54,57 @@ const char *const Fill[] = {
     "ANALYZE",
 };
 
+// Hard questions of a class of 30 over game files of this machine: per type
+// of One Word (choices drawn for each pupil) and Synonyms (every box
+// listed), 10 files of 20 lines each, every pupil answering every line.
+constexpr int Pupils = 30;
+constexpr int FilesPerType = 10;
+constexpr int LinesPerFile = 20;
+
+void writeGames(const QString &programFolder, QVector<PupilFirstAnswer> &answers)
+{
+    for (const GameType type : {GameType::OneWord, GameType::Synonyms}) {
+        QDir().mkpath(programFolder + GameTypeFolder(type));
+        for (int file = 0; file < FilesPerType; ++file) {
+            const QString name = QStringLiteral("%1 bench %2.vesk").arg(GameFilePrefix(type)).arg(file);
+            QByteArray text;
+            for (int line = 1; line <= LinesPerFile; ++line) {
+                text += type == GameType::OneWord
+                    ? QByteArray("The|black|cat|slept|on|the|old|garden|wall|all|through|the|long|warm|afternoon.\r\n")
+                    : QByteArray("quick|fast|slow|late|green|The quick fox ran across the field and over the long "
+                                 "hill before the farmer saw it.\r\n");
+                const QString right = type == GameType::OneWord ? QStringLiteral("cat") : QStringLiteral("fast");
+                for (int pupil = 0; pupil < Pupils; ++pupil) {
+                    const QString picked = pupil % 3 == 0 ? QStringLiteral("slow") : right;
+                    answers.append({QStringLiteral("Pupil %1").arg(pupil), QStringLiteral("pupils"), type, name, line, 1,
+                                    type == GameType::OneWord ? 8 : 4, picked, right, picked == right});
+                }
+            }
+            QFile game(programFolder + GameTypeFolder(type) + u'/' + name);
+            if (!game.open(QIODevice::WriteOnly) || game.write(text) != text.size())
+                std::printf("cannot write %s\n", qPrintable(game.fileName()));
+        }
+    }
+}
+
+void timeHardQuestionsSheet()
+{
+    QTemporaryDir program;
+    QVector<PupilFirstAnswer> answers;
+    writeGames(program.path(), answers);
+    const QVector<HardQuestion> questions = RankHardQuestions(answers);
+    HardQuestionsView view(GameRoots(program.path(), QString()));
+    view.resize(900, 560);
+    view.show();
+    const std::vector<double> times = timeRuns(Runs, [&] {
+        view.showQuestions(questions, answers);
+        // The rows are measured, wrapped, when the tree is laid out.
+        QCoreApplication::processEvents();
+    });
+    std::printf("hard questions sheet of %d questions (%d first answers) filled in %.1f ms (median of %d)\n",
+                int(questions.size()), int(answers.size()), median(times), Runs);
+}
+
 template <typename Signal>
 double timeUntil(ClassLoader &loader, Signal signal, const std::function<void()> &start)
 {
@@ -64,6 +123,7 @@ double timeUntil(ClassLoader &loader, Signal signal, const std::function<void()>
 int main(int argc, char *argv[])
 {
     VeskApplication app(argc, argv);
+    timeHardQuestionsSheet();
     SchoolServer school;
     if (!school.start() || !school.newDatabase()) {
         std::printf("no server: %s\n", qPrintable(school.error()));

@@ -107,9 +107,12 @@ void ClassOverviewView::fillTable()
     for (int row = 0; row < m_overview.pupils.size(); ++row)
         fillRow(row, PupilCaption(m_overview.pupils[row].pupil), m_overview.pupils[row]);
     const int last = int(m_overview.pupils.size());
-    fillRow(last, QStringLiteral("Class average"), m_overview.average);
+    fillRow(last, ClassAverageCaption(), m_overview.average);
     QFont bold = Table->font();
     bold.setBold(true);
     for (int column = 0; column < Table->columnCount(); ++column)
         Table->item(last, column)->setFont(bold);
+    Table->item(last, 0)->setToolTip(QStringLiteral("The class average: each pupil who played a game type counts "
+                                                    "once, however many answers they gave; the games are all the "
+                                                    "class's games"));
 }

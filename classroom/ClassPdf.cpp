@@ -56,7 +56,7 @@ void printClass(QPainter &painter, const PrintedClass &printed)
     printLine(QStringLiteral("Pupil"), types, bold);
     for (const OverviewRow &row : printed.overview.pupils)
         printLine(QStringLiteral("%1 (%2)").arg(row.pupil.player, row.pupil.account), cellsOf(row), body);
-    printLine(QStringLiteral("Class average"), cellsOf(printed.overview.average), bold);
+    printLine(ClassAverageCaption(), cellsOf(printed.overview.average), bold);
 }
 
 } // namespace

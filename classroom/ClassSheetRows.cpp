@@ -38,14 +38,38 @@ QVector<GameFileRow> GameFileRows(const QVector<HardQuestion> &questions)
     return rows;
 }
 
-QStringList QuestionRowTexts(const HardQuestion &question, bool ofTheClass)
+namespace {
+
+QString placeText(const HardQuestion &question)
 {
+    return QStringLiteral("Line %1, point %2").arg(question.line).arg(question.point);
+}
+
+} // namespace
+
+QStringList QuestionRowTexts(const HardQuestion &question, const std::optional<ShownQuestion> &shown,
+                             bool ofTheClass)
+{
+    const QString questionText = shown ? shown->text
+                                       : placeText(question)
+            + QStringLiteral(" (the game file on this machine does not hold it: missing, or changed since)");
     const QString guessingLine = question.choices > 0
         ? QStringLiteral("%1 (1 of %2)").arg(PercentText(question.guessing)).arg(question.choices)
         : QString();
-    return {QStringLiteral("Line %1, point %2").arg(question.line).arg(question.point), PercentText(question.facility),
-            QString::number(question.pupils), guessingLine,
+    return {questionText, PercentText(question.facility), QString::number(question.pupils), guessingLine,
             HardQuestionNotes(question, ofTheClass).join(QStringLiteral("; "))};
+}
+
+QString QuestionRowToolTip(const HardQuestion &question, const std::optional<ShownQuestion> &shown)
+{
+    QString tip = QStringLiteral("%1 of \"%2\"").arg(placeText(question), question.gameFile);
+    if (shown)
+        tip = shown->text + u'\n' + tip;
+    if (!ChoicesFixedByLine(question.type))
+        tip += QStringLiteral("\nThe wrong choices were drawn anew for each pupil: those picked are listed.");
+    else if (!shown)
+        tip += QStringLiteral("\nThe choices nobody picked are not known without the game file.");
+    return tip;
 }
 
 QStringList ChoiceRowTexts(const ChoiceShare &choice)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ClassResults.h"
+#include "QuestionAsShown.h"
 
 #include <QSet>
 
@@ -30,9 +31,15 @@ struct GameFileRow
 // its own rather than reordering the ranking.
 QVector<GameFileRow> GameFileRows(const QVector<HardQuestion> &questions);
 
-// A question's row: where it is in its file, right first time, pupils, the
-// guessing line and the notes (none for one pupil's questions).
-QStringList QuestionRowTexts(const HardQuestion &question, bool ofTheClass);
+// A question's row: the question as the pupils were shown it (where its
+// game file on this machine has it, else where it is in its file, said so),
+// right first time, pupils, the guessing line and the notes (none for one
+// pupil's questions).
+QStringList QuestionRowTexts(const HardQuestion &question, const std::optional<ShownQuestion> &shown,
+                             bool ofTheClass);
+// What a question's row tells on hovering: where the question is, and which
+// boxes are listed below it.
+QString QuestionRowToolTip(const HardQuestion &question, const std::optional<ShownQuestion> &shown);
 // A choice's row below its question: marked right or wrong, its share, how
 // often it was picked first, and by whom.
 QStringList ChoiceRowTexts(const ChoiceShare &choice);

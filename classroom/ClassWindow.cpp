@@ -113,7 +113,7 @@ void TClassForm::buildLayout()
     status->addWidget(StatusDetailsButton);
 
     Overview = new ClassOverviewView;
-    HardQuestions = new HardQuestionsView;
+    HardQuestions = new HardQuestionsView(m_gameRoots);
     Tabs = new QTabWidget;
     Tabs->addTab(Overview, QStringLiteral("Overview"));
     Tabs->addTab(HardQuestions, QStringLiteral("Hard questions"));

@@ -4,16 +4,66 @@
 
 #include "ClassSheetRows.h"
 #include "ColumnsSizedWhenFilled.h"
+#include "JpegImage.h"
+#include "VeskError.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-HardQuestionsView::HardQuestionsView(QWidget *parent) : QWidget(parent)
+namespace {
+
+// High enough to tell a picture, low enough to keep a question's row short.
+constexpr int ThumbnailHeight = 48;
+
+// Sizes each row to its texts wrapped in their columns: left to itself, a
+// tree measures a text on one line, then cuts it with "…".
+class WrappingDelegate : public QStyledItemDelegate
+{
+public:
+    explicit WrappingDelegate(QTreeView *tree) : QStyledItemDelegate(tree), m_tree(tree) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem wrapped = option;
+        wrapped.features |= QStyleOptionViewItem::WrapText;
+        wrapped.rect = QRect(0, 0, textWidth(index), QWIDGETSIZE_MAX);
+        return QStyledItemDelegate::sizeHint(wrapped, index);
+    }
+
+private:
+    // The column's width, less the indentation of the first column's rows.
+    int textWidth(const QModelIndex &index) const
+    {
+        int width = m_tree->header()->sectionSize(index.column());
+        if (index.column() == 0) {
+            for (QModelIndex above = index; above.isValid(); above = above.parent())
+                width -= m_tree->indentation();
+        }
+        return std::max(width, 1);
+    }
+
+    QTreeView *m_tree;
+};
+
+// Long texts wrap in their column; whole, they are also the cell's tooltip.
+void setTexts(QTreeWidgetItem *item, const QStringList &texts)
+{
+    for (int column = 0; column < texts.size(); ++column) {
+        item->setText(column, texts[column]);
+        item->setToolTip(column, texts[column]);
+    }
+}
+
+} // namespace
+
+HardQuestionsView::HardQuestionsView(QStringList gameRoots, QWidget *parent)
+    : QWidget(parent), m_gameRoots(std::move(gameRoots))
 {
     WhoCombo = new QComboBox;
     WhoCombo->setAccessibleName(QStringLiteral("Questions of"));
@@ -30,7 +80,17 @@ HardQuestionsView::HardQuestionsView(QWidget *parent) : QWidget(parent)
     Tree->setColumnCount(5);
     Tree->setHeaderLabels({QStringLiteral("Question / choice"), QStringLiteral("Right first time"),
                            QStringLiteral("Pupils"), QStringLiteral("Guessing line"), QStringLiteral("Notes")});
+    // The figures take what they need; the question and its notes share the
+    // rest of the window's width and wrap in it.
+    Tree->setWordWrap(true);
+    Tree->setUniformRowHeights(false);
+    Tree->setIconSize(QSize(ThumbnailHeight, ThumbnailHeight));
+    Tree->header()->setStretchLastSection(false);
     Tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    Tree->header()->setSectionResizeMode(4, QHeaderView::Stretch);
+    Tree->setItemDelegate(new WrappingDelegate(Tree));
+    connect(Tree->header(), &QHeaderView::sectionResized, Tree, &QTreeWidget::doItemsLayout);
 
     EditAction = new QAction(QStringLiteral("&Edit this question…"), this);
     EditAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
@@ -97,19 +157,60 @@ void HardQuestionsView::showChosen()
 {
     const std::optional<ClassPupil> pupil = chosenPupil();
     m_shown = pupil ? MissedQuestions(m_firstAnswers, *pupil) : m_classQuestions;
+    // Read again at each showing: the teacher may have mended a game file.
+    QuestionGameFiles files(m_gameRoots);
+    QVector<std::optional<ShownQuestion>> shown;
+    for (HardQuestion &question : m_shown) {
+        shown.append(files.shown(question));
+        if (shown.last())
+            AddUnpickedChoices(question, shown.last()->choices);
+    }
     const ColumnsSizedWhenFilled sizing(Tree->header());
     Tree->clear();
     for (const GameFileRow &fileRow : GameFileRows(m_shown)) {
         auto *file = new QTreeWidgetItem(Tree, {fileRow.caption});
         file->setExpanded(true);
-        for (const int index : fileRow.questions) {
-            const HardQuestion &question = m_shown[index];
-            auto *item = new QTreeWidgetItem(file, QuestionRowTexts(question, !pupil));
-            item->setData(0, Qt::UserRole, index);
-            for (const ChoiceShare &choice : question.choiceShares)
-                new QTreeWidgetItem(item, ChoiceRowTexts(choice));
-        }
+        for (const int index : fileRow.questions)
+            addQuestionRow(file, index, shown[index], !pupil);
     }
+}
+
+void HardQuestionsView::addQuestionRow(QTreeWidgetItem *file, int index, const std::optional<ShownQuestion> &shown,
+                                       bool ofTheClass)
+{
+    const HardQuestion &question = m_shown[index];
+    auto *item = new QTreeWidgetItem(file);
+    // The choices are what the teacher reads a question by.
+    item->setExpanded(true);
+    setTexts(item, QuestionRowTexts(question, shown, ofTheClass));
+    item->setToolTip(0, QuestionRowToolTip(question, shown));
+    item->setData(0, Qt::UserRole, index);
+    if (shown && !shown->picturePath.isEmpty())
+        item->setIcon(0, thumbnailOf(shown->picturePath));
+    const QBrush unpicked = palette().brush(QPalette::Disabled, QPalette::Text);
+    for (const ChoiceShare &choice : question.choiceShares) {
+        auto *row = new QTreeWidgetItem(item);
+        setTexts(row, ChoiceRowTexts(choice));
+        if (choice.picks > 0)
+            continue;
+        for (int column = 0; column < Tree->columnCount(); ++column)
+            row->setForeground(column, unpicked);
+    }
+}
+
+QIcon HardQuestionsView::thumbnailOf(const QString &picturePath)
+{
+    auto found = m_thumbnails.constFind(picturePath);
+    if (found != m_thumbnails.cend())
+        return *found;
+    QIcon thumbnail;
+    try {
+        const QImage picture = LoadJpegFile(picturePath);
+        thumbnail = QIcon(QPixmap::fromImage(picture.scaledToHeight(ThumbnailHeight, Qt::SmoothTransformation)));
+    } catch (const VeskError &) {
+        // The row names the picture all the same.
+    }
+    return *m_thumbnails.insert(picturePath, thumbnail);
 }
 
 int HardQuestionsView::questionIndex(const QTreeWidgetItem *item)

@@ -3,7 +3,10 @@
 #pragma once
 
 #include "ClassResults.h"
+#include "QuestionAsShown.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QWidget>
 
 class QAction;
@@ -13,15 +16,17 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 // The class window's hard questions sheet: the questions of the whole class
-// or of one pupil, under their game files, each with the choices the pupils
-// picked first below it. The teacher selects questions here; what is done
-// with them (a practice game, an export, the editor) is the window's.
+// or of one pupil, under their game files, each as the pupils were shown it
+// (read from its game file on this machine) with its choices below it, the
+// right answer first. The teacher selects questions here; what is done with
+// them (a practice game, an export, the editor) is the window's.
 class HardQuestionsView : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit HardQuestionsView(QWidget *parent = nullptr);
+    // gameRoots: where the questions' game files are found (GameRoots).
+    explicit HardQuestionsView(QStringList gameRoots, QWidget *parent = nullptr);
 
     // The pupils offered besides the whole class; the pupil chosen stays
     // chosen while they are among them.
@@ -31,6 +36,7 @@ public:
     void showQuestions(const QVector<HardQuestion> &classQuestions, const QVector<PupilFirstAnswer> &answers);
     void clear();
 
+    // With every box of the line at 0 where the game file here gives them.
     const QVector<HardQuestion> &shownQuestions() const { return m_shown; }
     // None while the whole class is shown.
     std::optional<ClassPupil> chosenPupil() const;
@@ -52,11 +58,17 @@ public:
 
 private:
     void showChosen();
+    // A picture decoded once for all the readings of the window.
+    QIcon thumbnailOf(const QString &picturePath);
+    void addQuestionRow(QTreeWidgetItem *file, int index, const std::optional<ShownQuestion> &shown,
+                        bool ofTheClass);
     // The index in the questions shown of the question an item stands for;
     // -1 for a game file's row.
     static int questionIndex(const QTreeWidgetItem *item);
 
+    QStringList m_gameRoots;
     QVector<HardQuestion> m_classQuestions;
     QVector<PupilFirstAnswer> m_firstAnswers;
     QVector<HardQuestion> m_shown; // the class's, or one pupil's
+    QHash<QString, QIcon> m_thumbnails; // by picture file
 };

@@ -126,6 +126,11 @@ QStringList csvCells(const OverviewRow &row, const QString &player, const QStrin
 
 } // namespace
 
+QString ClassAverageCaption()
+{
+    return QStringLiteral("Mean of the pupils' rates");
+}
+
 QString OverviewCsv(const ClassOverview &overview)
 {
     QStringList header{QStringLiteral("Player"), QStringLiteral("Account")};
@@ -136,13 +141,43 @@ QString OverviewCsv(const ClassOverview &overview)
     QString text = ByteOrderMark + CsvLine(header);
     for (const OverviewRow &row : overview.pupils)
         text += CsvLine(csvCells(row, row.pupil.player, row.pupil.account));
-    text += CsvLine(csvCells(overview.average, QStringLiteral("Class average"), QString()));
+    text += CsvLine(csvCells(overview.average, ClassAverageCaption(), QString()));
     return text;
 }
 
 bool NearGuessing(const HardQuestion &question)
 {
     return question.choices > 0 && question.facility <= question.guessing + GuessingMargin;
+}
+
+bool EnoughToFlagChoices(const HardQuestion &question)
+{
+    return question.pupils >= MinFirstAttemptsToFlagChoices;
+}
+
+bool ChoicesFixedByLine(GameType type)
+{
+    switch (type) {
+    case GameType::Pictures:
+    case GameType::Synonyms:
+    case GameType::PhraseStyle:
+        return true;
+    case GameType::OneWord:
+    case GameType::FiveWords:
+    case GameType::EmotiveWord:
+        break;
+    }
+    return false;
+}
+
+void AddUnpickedChoices(HardQuestion &question, const QStringList &offered)
+{
+    for (const QString &caption : offered) {
+        const bool shown = std::any_of(question.choiceShares.cbegin(), question.choiceShares.cend(),
+                                       [&](const ChoiceShare &choice) { return choice.caption == caption; });
+        if (!shown)
+            question.choiceShares.append({caption, false, 0, 0, {}});
+    }
 }
 
 QStringList HardQuestionNotes(const HardQuestion &question, bool ofTheClass)
@@ -152,6 +187,8 @@ QStringList HardQuestionNotes(const HardQuestion &question, bool ofTheClass)
         return notes;
     if (NearGuessing(question))
         notes << QStringLiteral("near guessing");
+    if (!EnoughToFlagChoices(question))
+        notes << QStringLiteral("too few first attempts (%1) to flag choices").arg(question.pupils);
     if (question.likelyMiskeyed)
         notes << QStringLiteral("the stronger pupils prefer a wrong choice: check the game file");
     if (question.unusedChoices > 0)
@@ -229,14 +266,26 @@ HardQuestion questionOf(const PupilFirstAnswer *begin, const PupilFirstAnswer *e
         choice.share = double(choice.picks) / question.pupils;
         choice.players.sort(Qt::CaseInsensitive);
     }
+    // A right answer nobody picked is shown all the same: it comes first.
+    AddUnpickedChoices(question, question.rightCaptions);
+    for (ChoiceShare &choice : question.choiceShares)
+        choice.right = question.rightCaptions.contains(choice.caption);
     std::stable_sort(question.choiceShares.begin(), question.choiceShares.end(),
-                     [](const ChoiceShare &a, const ChoiceShare &b) { return a.picks > b.picks; });
+                     [](const ChoiceShare &a, const ChoiceShare &b) {
+                         return std::make_pair(!a.right, -a.picks) < std::make_pair(!b.right, -b.picks);
+                     });
+    if (!EnoughToFlagChoices(question))
+        return question;
     const int strongRight = strongPicks.value(rightCaption);
     for (auto it = strongPicks.cbegin(); it != strongPicks.cend(); ++it) {
         if (it.key() != rightCaption && it.value() > strongRight)
             question.likelyMiskeyed = true;
     }
-    question.unusedChoices = std::max(0, question.choices - int(question.choiceShares.size()));
+    if (ChoicesFixedByLine(question.type)) {
+        const auto picked = std::count_if(question.choiceShares.cbegin(), question.choiceShares.cend(),
+                                          [](const ChoiceShare &choice) { return choice.picks > 0; });
+        question.unusedChoices = std::max(0, question.choices - int(picked));
+    }
     return question;
 }
 

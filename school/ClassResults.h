@@ -67,6 +67,11 @@ RateBand BandOf(std::optional<double> rate);
 // "85% · 12 games", "no games"; the average row says "mean" and its games.
 QString CellText(const OverviewCell &cell);
 
+// What the class average row is called wherever it is shown, saying how it
+// is counted: its rate is the mean of the pupils' rates, not the share of
+// all the class's answers, so that one busy pupil does not stand for all.
+QString ClassAverageCaption();
+
 // The overview as CSV: a byte order mark, a header of Player, Account and per
 // type its rate and games, a line per pupil and the average last.
 QString OverviewCsv(const ClassOverview &overview);
@@ -92,14 +97,19 @@ struct HardQuestion
     int right = 0;       // of them, right on the first attempt
     double facility = 0; // right / n, 0 to 1
     double guessing = 0; // 1 / k: what a class picking at random reaches
-    QVector<ChoiceShare> choiceShares; // the most picked first
+    // The right answers first, then the wrong choices, the most picked first;
+    // a right answer nobody picked is there at 0.
+    QVector<ChoiceShare> choiceShares;
     // The right answers the pupils were shown: one, or one per blank drawn
     // where the game draws the blank anew each time (One Word).
     QStringList rightCaptions;
+    // The two flags on the choices are raised only from
+    // MinFirstAttemptsToFlagChoices pupils on.
     // The class's stronger half picked a wrong choice more often than the
     // right one: the game file may mark the wrong answer right.
     bool likelyMiskeyed = false;
-    // Boxes offered that no pupil ever picked first.
+    // Boxes offered that no pupil ever picked first; counted only where every
+    // pupil was offered the same boxes.
     int unusedChoices = 0;
 };
 
@@ -107,9 +117,25 @@ struct HardQuestion
 constexpr double GuessingMargin = 0.1;
 bool NearGuessing(const HardQuestion &question);
 
+// The choices of a question are judged (likely mis-keyed, never picked)
+// only from this many first attempts on: with fewer, one pupil's click
+// turns the figures round.
+constexpr int MinFirstAttemptsToFlagChoices = 20;
+bool EnoughToFlagChoices(const HardQuestion &question);
+
+// Whether every pupil was offered the same boxes for a question of the type:
+// Pictures, Synonyms and Phrase Style take them all from the line, while One
+// Word, Five Words and Emotive Word draw the wrong ones anew for each pupil.
+bool ChoicesFixedByLine(GameType type);
+
+// Adds each choice offered that is not among the question's shares yet, at
+// 0 and after the others, so that the teacher sees every box the pupils had.
+void AddUnpickedChoices(HardQuestion &question, const QStringList &offered);
+
 // What stands out about a question, in words: near guessing, likely
-// mis-keyed, choices never picked. The notes compare the pupils of a class,
-// so a question of one pupil (ofTheClass false) has none.
+// mis-keyed, choices never picked, or that there were too few first attempts
+// to judge the choices. The notes compare the pupils of a class, so a
+// question of one pupil (ofTheClass false) has none.
 QStringList HardQuestionNotes(const HardQuestion &question, bool ofTheClass);
 
 // The questions of the first answers, grouped per game file (by type and

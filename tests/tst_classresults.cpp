@@ -18,6 +18,10 @@ private Q_SLOTS:
     void periodBounds();
     void overviewCsvKeepsNamesAsText();
     void hardQuestionsCsvSeparatesNamesBySemicolons();
+    void choicesAreFlaggedFromEnoughFirstAttempts_data();
+    void choicesAreFlaggedFromEnoughFirstAttempts();
+    void rightAnswerComesFirstThenEveryBox();
+    void averageRowIsTheMeanOfThePupilsRates();
     void practiceGameNameKeepsTheType_data();
     void practiceGameNameKeepsTheType();
 };
@@ -63,7 +67,7 @@ void TestClassResults::overviewCsvKeepsNamesAsText()
     QVERIFY(lines[0].startsWith(QStringLiteral("\uFEFFPlayer,Account,")));
     QCOMPARE(lines[1], "\"'=HYPERLINK(\"\"http://x\"\")\",pupils,,0,25.0,2,,0,,0,,0,,0");
     QCOMPARE(lines[2], "Zoë,'@SUM(A1),,0,,0,,0,,0,,0,,0");
-    QCOMPARE(lines[3], "Class average,,,0,25.0,2,,0,,0,,0,,0");
+    QCOMPARE(lines[3], "Mean of the pupils' rates,,,0,25.0,2,,0,,0,,0,,0");
 }
 
 void TestClassResults::hardQuestionsCsvSeparatesNamesBySemicolons()
@@ -76,8 +80,119 @@ void TestClassResults::hardQuestionsCsvSeparatesNamesBySemicolons()
         RankHardQuestions({answer("Smith, Anna", "dog"), answer("Ben", "dog"), answer("-Cleo", "cat")});
     const QStringList lines = HardQuestionsCsv(questions).split(QStringLiteral("\r\n"));
     QVERIFY(lines[0].startsWith(QStringLiteral("\uFEFFGame type,")));
-    QCOMPARE(lines[1], "One Word,animals.vesk,1,1,33.3,3,4,25.0,yes,2,dog,no,66.7,\"Ben; Smith, Anna\"");
-    QCOMPARE(lines[2], "One Word,animals.vesk,1,1,33.3,3,4,25.0,yes,2,cat,yes,33.3,'-Cleo");
+    // Three pupils are too few to flag the choices.
+    QCOMPARE(lines[1], "One Word,animals.vesk,1,1,33.3,3,4,25.0,no,0,cat,yes,33.3,'-Cleo");
+    QCOMPARE(lines[2], "One Word,animals.vesk,1,1,33.3,3,4,25.0,no,0,dog,no,66.7,\"Ben; Smith, Anna\"");
+}
+
+namespace {
+
+PupilFirstAnswer firstAnswer(const QString &player, GameType type, int line, const QString &caption,
+                             const QString &rightCaption, int choices = 4)
+{
+    return {player, "pupils", type, "hard.vesk", line, 1, choices, caption, rightCaption, caption == rightCaption};
+}
+
+// A class whose stronger half (right on lines 2 and 3) all pick "dog" on
+// line 1, where "cat" is right and the weaker half picks it; choices boxes
+// were offered on each line.
+QVector<PupilFirstAnswer> strongerHalfPicksWrong(GameType type, int pupils, int choices)
+{
+    QVector<PupilFirstAnswer> answers;
+    for (int pupil = 0; pupil < pupils; ++pupil) {
+        const QString player = QStringLiteral("Pupil %1").arg(pupil, 2, 10, QLatin1Char('0'));
+        const bool strong = pupil % 2 == 0;
+        answers << firstAnswer(player, type, 1, strong ? "dog" : "cat", "cat", choices)
+                << firstAnswer(player, type, 2, strong ? "red" : "blue", "red", choices)
+                << firstAnswer(player, type, 3, strong ? "sun" : "moon", "sun", choices);
+    }
+    return answers;
+}
+
+} // namespace
+
+void TestClassResults::choicesAreFlaggedFromEnoughFirstAttempts_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("pupils");
+    QTest::addColumn<bool>("miskeyed");
+    QTest::addColumn<int>("unused");
+    QTest::addColumn<QString>("notes");
+    const QString tooFew19 = "too few first attempts (19) to flag choices";
+    const QString tooFew3 = "too few first attempts (3) to flag choices";
+    const QString flagged = "the stronger pupils prefer a wrong choice: check the game file";
+    QTest::newRow("Synonyms, 19 pupils") << int(GameType::Synonyms) << 19 << false << 0 << tooFew19;
+    // Near guessing says what the class did, however small.
+    QTest::newRow("Synonyms, 3 pupils") << int(GameType::Synonyms) << 3 << false << 0 << "near guessing; " + tooFew3;
+    QTest::newRow("Synonyms, 20 pupils") << int(GameType::Synonyms) << 20 << true << 2
+                                         << flagged + "; 2 of 4 choices never picked";
+    QTest::newRow("Pictures, 20 pupils") << int(GameType::Pictures) << 20 << true << 6
+                                         << flagged + "; 6 of 8 choices never picked";
+    // The wrong boxes were drawn for each pupil: no box stood unpicked
+    // before the whole class.
+    QTest::newRow("One Word, 20 pupils") << int(GameType::OneWord) << 20 << true << 0 << flagged;
+    QTest::newRow("Emotive Word, 21 pupils") << int(GameType::EmotiveWord) << 21 << true << 0 << flagged;
+}
+
+void TestClassResults::choicesAreFlaggedFromEnoughFirstAttempts()
+{
+    QFETCH(int, type);
+    QFETCH(int, pupils);
+    QFETCH(bool, miskeyed);
+    QFETCH(int, unused);
+    QFETCH(QString, notes);
+    const int choices = GameType(type) == GameType::Pictures ? 8 : 4;
+    const QVector<HardQuestion> questions = RankHardQuestions(strongerHalfPicksWrong(GameType(type), pupils, choices));
+    const auto lineOne = std::find_if(questions.cbegin(), questions.cend(),
+                                      [](const HardQuestion &question) { return question.line == 1; });
+    QVERIFY(lineOne != questions.cend());
+    QCOMPARE(lineOne->pupils, pupils);
+    QCOMPARE(lineOne->likelyMiskeyed, miskeyed);
+    QCOMPARE(lineOne->unusedChoices, unused);
+    QCOMPARE(HardQuestionNotes(*lineOne, true).join("; "), notes);
+    // One pupil's questions compare nobody.
+    QVERIFY(HardQuestionNotes(*lineOne, false).isEmpty());
+}
+
+void TestClassResults::rightAnswerComesFirstThenEveryBox()
+{
+    // Nobody got it right: the right answer is there all the same, first.
+    QVector<PupilFirstAnswer> answers;
+    for (const auto &[player, caption] : {std::pair{"Anna", "dog"}, {"Ben", "cow"}, {"Cleo", "dog"}})
+        answers << firstAnswer(player, GameType::Synonyms, 1, caption, "cat");
+    QVector<HardQuestion> questions = RankHardQuestions(answers);
+    QCOMPARE(questions.size(), 1);
+    HardQuestion &question = questions[0];
+    AddUnpickedChoices(question, {"cat", "cow", "dog", "hen"});
+    QStringList listed;
+    for (const ChoiceShare &choice : question.choiceShares)
+        listed << QStringLiteral("%1 %2 %3 %4").arg(choice.caption, choice.right ? "right" : "wrong")
+                      .arg(choice.picks).arg(choice.players.join(u','));
+    QCOMPARE(listed, (QStringList{"cat right 0 ", "dog wrong 2 Anna,Cleo", "cow wrong 1 Ben", "hen wrong 0 "}));
+    QCOMPARE(question.choiceShares[1].share, 2.0 / 3);
+    QCOMPARE(question.choiceShares[3].share, 0.0);
+
+    // One pupil's misses show what was right for them, at 0.
+    const QVector<HardQuestion> missed = MissedQuestions(answers, {"Ben", "pupils"});
+    QCOMPARE(missed.size(), 1);
+    QCOMPARE(missed[0].choiceShares.size(), 2);
+    QCOMPARE(missed[0].choiceShares[0].caption, "cat");
+    QCOMPARE(missed[0].choiceShares[1].caption, "cow");
+}
+
+void TestClassResults::averageRowIsTheMeanOfThePupilsRates()
+{
+    // Anna answered 1 of 10 right, Ben 3 of 3: the mean of their rates is
+    // 55%, where the share of all answers would be 4 of 13, 31%.
+    const QVector<PupilTypeRow> rows = {
+        {"5A", "Anna", "pupils", GameType::OneWord, 1, 1, 9, QDateTime::currentDateTimeUtc()},
+        {"5A", "Ben", "pupils", GameType::OneWord, 1, 3, 0, QDateTime::currentDateTimeUtc()},
+    };
+    const ClassOverview overview = BuildOverview(rows);
+    const OverviewCell &mean = overview.average.cells[size_t(GameType::OneWord)];
+    QCOMPARE(*mean.rate, 55.0);
+    QCOMPARE(CellText(mean), "55% · 2 games");
+    QVERIFY(ClassAverageCaption().contains("mean of the pupils' rates", Qt::CaseInsensitive));
 }
 
 void TestClassResults::practiceGameNameKeepsTheType_data()

@@ -105,6 +105,7 @@ private Q_SLOTS:
     void periodLeavesOutOlderGames();
     void sortingKeepsTheAverageLast();
     void hardQuestionsRankAndFlag();
+    void hardQuestionsReadAsThePupilsSawThem();
     void doubleClickShowsThePupilsProgress();
     void exportsOverviewAndHardQuestions();
     void everyClassIsPrintedOnAPageOfItsOwn();
@@ -213,7 +214,7 @@ void TestClassWindow::overviewShowsEveryPupilAndTheAverage()
         {"Cleo (pupils)", "no games", "50% · 2 games"},
         {"Dan (pupils)", "no games", "no games"},
         // The mean of the pupils' rates (67, 67, 50), over all their games.
-        {"Class average", "100% · 1 game", "61% · 4 games"},
+        {"Mean of the pupils' rates", "100% · 1 game", "61% · 4 games"},
     };
     for (int row = 0; row < 5; ++row) {
         QCOMPARE(table->item(row, 0)->text(), expected[row][0]);
@@ -252,10 +253,10 @@ void TestClassWindow::sortingKeepsTheAverageLast()
     QTableWidget *table = window->Overview->Table;
     QCOMPARE(table->item(0, 0)->text(), "Cleo (pupils)");
     QCOMPARE(table->item(3, 0)->text(), "Dan (pupils)"); // no rate: last of the pupils
-    QCOMPARE(table->item(4, 0)->text(), "Class average");
+    QCOMPARE(table->item(4, 0)->text(), "Mean of the pupils' rates");
     table->horizontalHeader()->setSortIndicator(oneWord, Qt::DescendingOrder);
     QCOMPARE(table->item(2, 0)->text(), "Cleo (pupils)");
-    QCOMPARE(table->item(4, 0)->text(), "Class average");
+    QCOMPARE(table->item(4, 0)->text(), "Mean of the pupils' rates");
 }
 
 void TestClassWindow::hardQuestionsRankAndFlag()
@@ -272,17 +273,18 @@ void TestClassWindow::hardQuestionsRankAndFlag()
     QCOMPARE(questions[0].pupils, 3);
     QCOMPARE(questions[0].right, 1);
     QCOMPARE(questions[0].guessing, 0.25);
-    QVERIFY(questions[0].likelyMiskeyed);
-    QCOMPARE(questions[0].unusedChoices, 2);
+    // Three first attempts cannot carry a flag on the choices, however the
+    // stronger pupils picked.
+    QVERIFY(!questions[0].likelyMiskeyed);
+    QCOMPARE(questions[0].unusedChoices, 0);
     QCOMPARE(questions[0].choiceShares.size(), 2);
-    QCOMPARE(questions[0].choiceShares[0].caption, "dog");
-    QCOMPARE(questions[0].choiceShares[0].players, (QStringList{"Anna", "Ben"}));
-    QCOMPARE(questions[0].choiceShares[0].share, 2.0 / 3);
-    QCOMPARE(questions[0].choiceShares[1].caption, "cat");
-    QVERIFY(questions[0].choiceShares[1].right);
+    QCOMPARE(questions[0].choiceShares[0].caption, "cat");
+    QVERIFY(questions[0].choiceShares[0].right);
+    QCOMPARE(questions[0].choiceShares[1].caption, "dog");
+    QCOMPARE(questions[0].choiceShares[1].players, (QStringList{"Anna", "Ben"}));
+    QCOMPARE(questions[0].choiceShares[1].share, 2.0 / 3);
     QCOMPARE(questions[1].line, 2);
     QCOMPARE(questions[1].facility, 2.0 / 3);
-    QVERIFY(!questions[1].likelyMiskeyed);
     QCOMPARE(questions[1].choiceShares[1].players, QStringList{"Cleo"});
     QCOMPARE(questions[2].line, 3);
 
@@ -290,9 +292,59 @@ void TestClassWindow::hardQuestionsRankAndFlag()
     QTreeWidgetItem *file = window->HardQuestions->Tree->topLevelItem(window->HardQuestions->Tree->topLevelItemCount() - 1);
     QCOMPARE(file->text(0), "One Word: animals.vesk");
     QCOMPARE(file->child(0)->text(1), "33%");
-    QVERIFY(file->child(0)->text(4).contains("check the game file"));
-    QVERIFY(file->child(0)->text(4).contains("2 of 4 choices never picked"));
-    QCOMPARE(file->child(0)->child(0)->text(4), "Anna, Ben");
+    QCOMPARE(file->child(0)->text(4), "near guessing; too few first attempts (3) to flag choices");
+    QCOMPARE(file->child(0)->child(0)->text(4), "Cleo");
+    QCOMPARE(file->child(0)->child(1)->text(4), "Anna, Ben");
+}
+
+// The shipped Pictures game's first line shows cat.jpg with eight words,
+// "cat" right; Anna picks "dog", Ben "cat".
+void TestClassWindow::hardQuestionsReadAsThePupilsSawThem()
+{
+    const QString pictures = QStringLiteral("pic animals 1.vesk");
+    send("anna", "Anna", game({{1, "dog", "cat"}}, Now, pictures, GameType::Pictures));
+    send("ben", "Ben", game({{1, "cat", "cat"}}, Now, pictures, GameType::Pictures));
+    const auto window = openWindow(m_school.connectionAs("teacher"));
+    window->resize(900, 700);
+    activateHardQuestions(*window);
+
+    // The picture, as its thumbnail; the right answer first, then every
+    // word of the line, those nobody picked greyed.
+    QTreeWidgetItem *picture = questionRow(*window, 1, pictures);
+    QVERIFY(picture);
+    QCOMPARE(picture->text(0), "cat.jpg");
+    QVERIFY(!picture->icon(0).isNull());
+    QStringList choices;
+    for (int child = 0; child < picture->childCount(); ++child)
+        choices << picture->child(child)->text(0) + " " + picture->child(child)->text(1);
+    QCOMPARE(choices, (QStringList{"✓ cat 50%", "✗ dog 50%", "✗ cow 0%", "✗ hen 0%", "✗ pig 0%", "✗ ant 0%",
+                                   "✗ owl 0%", "✗ bee 0%"}));
+    const QColor greyed = window->HardQuestions->Tree->palette().color(QPalette::Disabled, QPalette::Text);
+    QVERIFY(picture->child(1)->foreground(0).color() != greyed);
+    QCOMPARE(picture->child(2)->foreground(0).color(), greyed);
+    QCOMPARE(picture->child(7)->foreground(3).color(), greyed);
+    // Notes are never cut: the whole text wraps, and is the tooltip too.
+    QVERIFY(window->HardQuestions->Tree->wordWrap());
+    QCOMPARE(picture->toolTip(4), picture->text(4));
+    QCOMPARE(picture->text(4), "too few first attempts (2) to flag choices");
+
+    // The sentence with its blank; the One Word boxes were drawn for each
+    // pupil, so only the right one and those picked are listed.
+    QTreeWidgetItem *sentence = questionRow(*window, 1);
+    QCOMPARE(sentence->text(0), "The black _____ slept on the garden wall all afternoon.");
+    QCOMPARE(sentence->childCount(), 2);
+    QVERIFY(sentence->toolTip(0).contains("drawn anew for each pupil"));
+    // In a narrow window the sentence takes more lines rather than being cut.
+    QTreeWidget *tree = window->HardQuestions->Tree;
+    const int oneLine = tree->visualItemRect(sentence->child(0)).height();
+    window->resize(560, 700);
+    QCoreApplication::processEvents();
+    QVERIFY2(tree->visualItemRect(sentence).height() >= 2 * oneLine,
+             qPrintable(QStringLiteral("%1 against a line of %2").arg(tree->visualItemRect(sentence).height()).arg(oneLine)));
+    // A game that is not on this machine is where it stands in its file.
+    QTreeWidgetItem *elsewhere = questionRow(*window, 1, "old.vesk");
+    QVERIFY(elsewhere->text(0).startsWith("Line 1, point 1 (the game file on this machine does not hold it"));
+    QVERIFY(elsewhere->icon(0).isNull());
 }
 
 void TestClassWindow::doubleClickShowsThePupilsProgress()
@@ -328,13 +380,13 @@ void TestClassWindow::exportsOverviewAndHardQuestions()
                        "Emotive Word success %,Emotive Word games,Phrase Style success %,Phrase Style games\r");
     QCOMPARE(lines[1], "Anna,anna,100.0,1,66.7,1,,0,,0,,0,,0\r");
     QCOMPARE(lines[4], "Dan,pupils,,0,,0,,0,,0,,0,,0\r");
-    QCOMPARE(lines[5], "Class average,,100.0,1,61.1,4,,0,,0,,0,,0\r");
+    QCOMPARE(lines[5], "Mean of the pupils' rates,,100.0,1,61.1,4,,0,,0,,0,,0\r");
 
     QFile questions(hard);
     QVERIFY(questions.open(QIODevice::ReadOnly));
     const QByteArray text = questions.readAll();
     QVERIFY(text.startsWith("\xEF\xBB\xBFGame type,"));
-    QVERIFY(text.contains("One Word,animals.vesk,1,1,33.3,3,4,25.0,yes,2,dog,no,66.7,Anna; Ben\r\n"));
+    QVERIFY(text.contains("One Word,animals.vesk,1,1,33.3,3,4,25.0,no,0,dog,no,66.7,Anna; Ben\r\n"));
 
     QFile printed(pdf);
     QVERIFY(printed.open(QIODevice::ReadOnly));
