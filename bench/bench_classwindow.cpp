@@ -16,8 +16,8 @@
 #include "GameFolders.h"
 #include "HardQuestionsView.h"
 #include "ProgressView.h"
-#include "VeskApplication.h"
 #include "ServerSql.h"
+#include "VeskApplication.h"
 #include "support/SchoolServer.h"
 #include "support/ScriptedDialogs.h"
 
@@ -76,8 +76,8 @@ void writeGames(const QString &programFolder, QVector<PupilFirstAnswer> &answers
                 const QString right = type == GameType::OneWord ? QStringLiteral("cat") : QStringLiteral("fast");
                 for (int pupil = 0; pupil < Pupils; ++pupil) {
                     const QString picked = pupil % 3 == 0 ? QStringLiteral("slow") : right;
-                    answers.append({QStringLiteral("Pupil %1").arg(pupil), QStringLiteral("pupils"), type, name, line, 1,
-                                    type == GameType::OneWord ? 8 : 4, picked, right, picked == right});
+                    answers.append({QStringLiteral("Pupil %1").arg(pupil), QStringLiteral("pupils"), type, name, line,
+                                    1, type == GameType::OneWord ? 8 : 4, picked, right, picked == right});
                 }
             }
             QFile game(programFolder + GameTypeFolder(type) + u'/' + name);
@@ -105,7 +105,7 @@ void timeHardQuestionsSheet()
                 int(questions.size()), int(answers.size()), median(times), Runs);
 }
 
-template <typename Signal>
+template<typename Signal>
 double timeUntil(ClassLoader &loader, Signal signal, const std::function<void()> &start)
 {
     QSignalSpy spy(&loader, signal);
@@ -170,8 +170,9 @@ int main(int argc, char *argv[])
             while (window.Loader().pending() > 0)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
-        std::printf("overview of %d pupils (%s) shown in %.1f ms (median of %d)\n", window.Overview->Table->rowCount() - 1,
-                    period == PeriodChoice::All ? "all time" : "this month", median(times), Runs);
+        std::printf("overview of %d pupils (%s) shown in %.1f ms (median of %d)\n",
+                    window.Overview->Table->rowCount() - 1, period == PeriodChoice::All ? "all time" : "this month",
+                    median(times), Runs);
     }
     std::vector<double> progress;
     for (int run = 0; run < Runs; ++run) {

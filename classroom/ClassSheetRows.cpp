@@ -47,8 +47,7 @@ QString placeText(const HardQuestion &question)
 
 } // namespace
 
-QStringList QuestionRowTexts(const HardQuestion &question, const std::optional<ShownQuestion> &shown,
-                             bool ofTheClass)
+QStringList QuestionRowTexts(const HardQuestion &question, const std::optional<ShownQuestion> &shown, bool ofTheClass)
 {
     const QString questionText = shown ? shown->text
                                        : placeText(question)

@@ -35,8 +35,7 @@ QVector<GameFileRow> GameFileRows(const QVector<HardQuestion> &questions);
 // game file on this machine has it, else where it is in its file, said so),
 // right first time, pupils, the guessing line and the notes (none for one
 // pupil's questions).
-QStringList QuestionRowTexts(const HardQuestion &question, const std::optional<ShownQuestion> &shown,
-                             bool ofTheClass);
+QStringList QuestionRowTexts(const HardQuestion &question, const std::optional<ShownQuestion> &shown, bool ofTheClass);
 // What a question's row tells on hovering: where the question is, and which
 // boxes are listed below it.
 QString QuestionRowToolTip(const HardQuestion &question, const std::optional<ShownQuestion> &shown);

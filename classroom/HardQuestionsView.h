@@ -48,7 +48,7 @@ public:
     std::optional<HardQuestion> currentQuestion() const;
 
     QComboBox *WhoCombo = nullptr; // the class first, then each pupil by name
-    QTreeWidget *Tree = nullptr;   // a row per question, its choices below it
+    QTreeWidget *Tree = nullptr; // a row per question, its choices below it
     QPushButton *PracticeButton = nullptr;
     QPushButton *CsvButton = nullptr;
     QPushButton *EditButton = nullptr;
@@ -60,8 +60,7 @@ private:
     void showChosen();
     // A picture decoded once for all the readings of the window.
     QIcon thumbnailOf(const QString &picturePath);
-    void addQuestionRow(QTreeWidgetItem *file, int index, const std::optional<ShownQuestion> &shown,
-                        bool ofTheClass);
+    void addQuestionRow(QTreeWidgetItem *file, int index, const std::optional<ShownQuestion> &shown, bool ofTheClass);
     // The index in the questions shown of the question an item stands for;
     // -1 for a game file's row.
     static int questionIndex(const QTreeWidgetItem *item);

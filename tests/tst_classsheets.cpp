@@ -68,10 +68,11 @@ void TestClassSheets::questionsStayUnderTheirGameFile()
 {
     // Ranked per game file; the same name of another type is another file,
     // and a file met again after another keeps the ranking's order.
-    const QVector<HardQuestion> questions = {
-        question(GameType::OneWord, "a.vesk", 3), question(GameType::OneWord, "a.vesk", 1),
-        question(GameType::Pictures, "a.vesk"), question(GameType::OneWord, "b.vesk"),
-        question(GameType::OneWord, "a.vesk", 2)};
+    const QVector<HardQuestion> questions = {question(GameType::OneWord, "a.vesk", 3),
+                                             question(GameType::OneWord, "a.vesk", 1),
+                                             question(GameType::Pictures, "a.vesk"),
+                                             question(GameType::OneWord, "b.vesk"),
+                                             question(GameType::OneWord, "a.vesk", 2)};
     const QVector<GameFileRow> rows = GameFileRows(questions);
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows[0].caption, "One Word: a.vesk");
@@ -97,8 +98,8 @@ void TestClassSheets::chosenQuestionsComeOnceInTheOrderShown()
 void TestClassSheets::pupilsOfOneNameAreOrderedByAccount()
 {
     ClassOverview overview;
-    for (const ClassPupil &pupil : {ClassPupil{"Ben", "pupils"}, ClassPupil{"Anna", "pupils"},
-                                    ClassPupil{"Anna", "anna"}})
+    for (const ClassPupil &pupil :
+         {ClassPupil{"Ben", "pupils"}, ClassPupil{"Anna", "pupils"}, ClassPupil{"Anna", "anna"}})
         overview.pupils.append({pupil, {}});
     QStringList captions;
     for (const ClassPupil &pupil : PupilsByName(overview))
@@ -146,19 +147,19 @@ void TestClassSheets::questionAsThePupilsSawIt_data()
         << oneWord << "The|black|cat|slept|on|the|wall." << 1 << QStringList{"cat", "wall"}
         << "The black _____ slept on the _____" << QStringList();
     // The first word is never asked: the same word later is.
-    QTest::newRow("One Word, not the first word") << oneWord << "Cats|chase|Cats." << 1 << QStringList{"Cats"}
-                                                  << "Cats chase _____" << QStringList();
-    QTest::newRow("One Word, changed since") << oneWord << "The|black|dog|slept." << 1 << QStringList{"cat"}
-                                             << QString() << QStringList();
+    QTest::newRow("One Word, not the first word")
+        << oneWord << "Cats|chase|Cats." << 1 << QStringList{"Cats"} << "Cats chase _____" << QStringList();
+    QTest::newRow("One Word, changed since")
+        << oneWord << "The|black|dog|slept." << 1 << QStringList{"cat"} << QString() << QStringList();
     QTest::newRow("Five Words: the sentence of the blank")
-        << int(GameType::FiveWords) << "Tom|ran|home.|The|cat|slept|on|the|mat.|Birds|sang." << 3
-        << QStringList{"cat"} << "The _____ slept on the mat." << QStringList();
+        << int(GameType::FiveWords) << "Tom|ran|home.|The|cat|slept|on|the|mat.|Birds|sang." << 3 << QStringList{"cat"}
+        << "The _____ slept on the mat." << QStringList();
     QTest::newRow("Five Words, the last sentence without a stop")
-        << int(GameType::FiveWords) << "Tom|ran.|Birds|sang|loudly" << 2 << QStringList{"sang"}
-        << "Birds _____ loudly" << QStringList();
+        << int(GameType::FiveWords) << "Tom|ran.|Birds|sang|loudly" << 2 << QStringList{"sang"} << "Birds _____ loudly"
+        << QStringList();
     QTest::newRow("Synonyms: the underlined word marked")
-        << int(GameType::Synonyms) << "big|large|small|tiny|red|The bigger dog is big." << 1
-        << QStringList{"large"} << "The bigger dog is [big]." << QStringList{"large", "small", "tiny", "red"};
+        << int(GameType::Synonyms) << "big|large|small|tiny|red|The bigger dog is big." << 1 << QStringList{"large"}
+        << "The bigger dog is [big]." << QStringList{"large", "small", "tiny", "red"};
     QTest::newRow("Synonyms, a word the game does not underline")
         << int(GameType::Synonyms) << "big|large|small|tiny|red|The bigger dog." << 1 << QStringList{"large"}
         << "The bigger dog." << QStringList{"large", "small", "tiny", "red"};
@@ -174,10 +175,10 @@ void TestClassSheets::questionAsThePupilsSawIt_data()
         << int(GameType::PhraseStyle) << "Once,|a|b|c|then|d|e|f|and|g|h|i|the end." << 4 << QStringList{"d"}
         << QString() << QStringList();
     QTest::newRow("Pictures: the picture and its eight words")
-        << int(GameType::Pictures) << "cat.jpg|Cat!|dog|cow|hen|pig|owl|fox|bee" << 1 << QStringList{"Cat"}
-        << "cat.jpg" << QStringList{"Cat", "dog", "cow", "hen", "pig", "owl", "fox", "bee"};
-    QTest::newRow("Pictures, changed since") << int(GameType::Pictures) << "cat.jpg|Dog|cat" << 1
-                                             << QStringList{"Cat"} << QString() << QStringList();
+        << int(GameType::Pictures) << "cat.jpg|Cat!|dog|cow|hen|pig|owl|fox|bee" << 1 << QStringList{"Cat"} << "cat.jpg"
+        << QStringList{"Cat", "dog", "cow", "hen", "pig", "owl", "fox", "bee"};
+    QTest::newRow("Pictures, changed since")
+        << int(GameType::Pictures) << "cat.jpg|Dog|cat" << 1 << QStringList{"Cat"} << QString() << QStringList();
 }
 
 void TestClassSheets::questionAsThePupilsSawIt()
@@ -209,8 +210,8 @@ void TestClassSheets::questionFromTheGameFilesHere_data()
     QTest::newRow("installed, with its picture") << "program" << 1 << true << "cat.jpg" << true;
     QTest::newRow("the teacher's, its picture beside it") << "teacher's" << 1 << true << "cat.jpg" << true;
     QTest::newRow("picture missing") << "program" << 1 << false << "cat.jpg (picture not found)" << false;
-    QTest::newRow("a picture name leaving the folder") << "program" << 2 << true << "../cat.jpg (picture not found)"
-                                                       << false;
+    QTest::newRow("a picture name leaving the folder")
+        << "program" << 2 << true << "../cat.jpg (picture not found)" << false;
     // Named nothing, the picture would be the images folder itself.
     QTest::newRow("no picture name") << "program" << 3 << true << "(picture not found)" << false;
     QTest::newRow("line no longer there") << "program" << 4 << true << QString() << false;
@@ -255,7 +256,7 @@ void TestClassSheets::gameFileOfAQuestion_data()
     QTest::addColumn<bool>("inProgramFolder");
     QTest::addColumn<bool>("inTeachersFolder");
     QTest::addColumn<bool>("programFolderKnown");
-    QTest::addColumn<QString>("found");   // "program", "teacher's", or empty: an error
+    QTest::addColumn<QString>("found"); // "program", "teacher's", or empty: an error
     QTest::addColumn<QStringList>("error"); // words of the message
     const QString name = QStringLiteral("one sun.vesk");
     QTest::newRow("installed") << name << true << false << true << "program" << QStringList();
@@ -275,7 +276,8 @@ void TestClassSheets::gameFileOfAQuestion_data()
                             << QStringList{"is not the name of a game file"};
     QTest::newRow("the folder above") << ".." << true << true << true << QString()
                                       << QStringList{"is not the name of a game file"};
-    QTest::newRow("no name") << "" << true << true << true << QString() << QStringList{"is not the name of a game file"};
+    QTest::newRow("no name") << "" << true << true << true << QString()
+                             << QStringList{"is not the name of a game file"};
 }
 
 void TestClassSheets::gameFileOfAQuestion()
