@@ -6,7 +6,6 @@
 #include "ContentFile.h"
 #include "GameFileFormat.h"
 #include "GameFolders.h"
-#include "GameText.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -105,15 +104,8 @@ GameToAssign ReadGameToAssign(const QString &path, const QString &programFolder,
 
     const ContentChecker checker(programFolder);
     const QByteArray bytes = ReadContentBytes(path);
-    if (type) {
-        const GameText text = GameText::fromBytes(bytes);
-        if (text.lineCount() == 0)
-            problems.append({path, 0, QStringLiteral("the file has no question lines")});
-        for (int index = 0; index < text.lineCount(); ++index) {
-            for (const QString &problem : checker.lineProblems(*type, text, index))
-                problems.append({path, index + 1, problem});
-        }
-    }
+    if (type)
+        problems += checker.checkGameBytes(*type, bytes, path).problems;
     if (!problems.isEmpty()) {
         QStringList lines;
         for (const ContentProblem &problem : problems)

@@ -42,9 +42,9 @@ QString GameFileNameFault(const QString &name);
 // first two letters give its game type ("pic", "one", ...), no game
 // installed under that name (in the program folder or the school's games
 // folder, names compared without regard to case: results are kept by the
-// name, so the two would be one game), question lines, and every line as
-// vezezude-check checks it with the program folder's word list and
-// pictures. The installed file itself may be assigned.
+// name, so the two would be one game), and the contents as vezezude-check
+// checks a game file, with the program folder's word list and pictures.
+// The installed file itself may be assigned.
 //
 // Raises GameRefused listing the problems, or VeskError when the file or
 // the program folder cannot be read (missing, larger than the program reads

@@ -343,6 +343,9 @@ void TestAssignedGames::checkRefusesBeforeSending_data()
     QTest::newRow("a picture the program folder lacks")
         << "pic one installed.vesk" << QByteArray("cat.jpg|a|b|c|d|e|f|g|h\r\n")
         << QStringList{"%1:1: Cannot load picture \"exams/pictures/images/cat.jpg\": the file does not exist."};
+    QTest::newRow("not text") << "one binary.vesk" << QByteArray(GoodLine + "The|cat\x81|sat|on|the|mat.\r\n")
+                              << QStringList{"%1:2: byte 0x81 is neither UTF-8 nor a printable Windows-1252 "
+                                             "character; save the file as UTF-8"};
     QTest::newRow("lines past what the game reads")
         << "one long.vesk" << QByteArray("The|cat|sat|on|the|mat." + QByteArray(MaxLineLength, ' ') + "\r\n")
         << QStringList{"%1:1: the line is " + QString::number(MaxLineLength + 23) + " characters long; only the first "
