@@ -73,7 +73,7 @@ GameRefused::GameRefused(const QString &path, QStringList problems)
 QString GameFileNameFault(const QString &name)
 {
     static const QRegularExpression controls(QStringLiteral("[\\x{0}-\\x{1f}\\x{7f}]"));
-    if (!name.endsWith(QLatin1String(".vesk"), Qt::CaseInsensitive) || name.size() == int(qstrlen(".vesk")))
+    if (!name.endsWith(QLatin1String(".vesk"), Qt::CaseInsensitive))
         return QStringLiteral("\"%1\" is not a game file name: it must end in \".vesk\"").arg(name);
     if (name.size() > LongestGameFileName)
         return QStringLiteral("the file name is %1 characters long; a game's name may have at most %2")

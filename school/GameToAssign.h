@@ -35,7 +35,8 @@ private:
 // Why a file name cannot be an assigned game's, or an empty string: it is
 // written to the pupils' games folders as it stands, so it must be a plain
 // file name ending in ".vesk", of at most 255 characters, without control
-// characters or a leading dot.
+// characters, folder separators or a leading dot; a name fetched from the
+// server is held to it too before a file is written under it.
 QString GameFileNameFault(const QString &name);
 
 // Reads the game file at path and checks it: a plain game file name whose
