@@ -96,7 +96,10 @@ GameToAssign game(const QString &name)
 {
     QByteArray bytes;
     for (int line = 0; line < GameLines; ++line)
-        bytes += QStringLiteral("The|quick|brown|fox|%1|jumps|over|the|lazy|dog|at|line|%2.\r\n").arg(name).arg(line).toUtf8();
+        bytes += QStringLiteral("The|quick|brown|fox|%1|jumps|over|the|lazy|dog|at|line|%2.\r\n")
+                     .arg(name)
+                     .arg(line)
+                     .toUtf8();
     return {name, GameType::OneWord, bytes};
 }
 
@@ -164,8 +167,8 @@ int main(int argc, char *argv[])
                      PoolSize, Machines + 100);
     if (!pooler.start())
         fail(pooler.error());
-    const QString connection
-        = pooler.connectionString(school.database(), QStringLiteral("pupils"), SchoolServer::passwordOf("pupils"));
+    const QString connection =
+        pooler.connectionString(school.database(), QStringLiteral("pupils"), SchoolServer::passwordOf("pupils"));
     std::printf("PostgreSQL in %s, fsync on; PgBouncer in transaction mode, %d server connections\n",
                 qPrintable(school.server().folder()), PoolSize);
 

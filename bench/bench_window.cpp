@@ -66,7 +66,8 @@ int main(int argc, char *argv[])
     ScriptedDialogs dialogs;
     app.setDialogs(&dialogs);
     const HivePaths hives{dir.filePath(QStringLiteral("user.sqlite")), dir.filePath(QStringLiteral("machine.sqlite"))};
-    Hive(hives.machine).setValues(SplitKeyPath(QStringLiteral("Software\\vezezude")), {{QStringLiteral("location"), folder}});
+    Hive(hives.machine)
+        .setValues(SplitKeyPath(QStringLiteral("Software\\vezezude")), {{QStringLiteral("location"), folder}});
     TVESKForm form(AppServices{hives, &dialogs, {}});
     form.PlayerName = QStringLiteral("Bench");
     form.show();

@@ -67,8 +67,7 @@ std::optional<QString> installedNamesake(const QString &path, const QString &nam
 
 GameRefused::GameRefused(const QString &path, QStringList problems)
     : VeskError(problemsHeading(path, problems.size()) + u'\n' + problems.join(u'\n')), m_problems(std::move(problems))
-{
-}
+{}
 
 QString GameFileNameFault(const QString &name)
 {
@@ -94,13 +93,15 @@ GameToAssign ReadGameToAssign(const QString &path, const QString &programFolder,
         problems.append({path, 0, fault});
     const std::optional<GameType> type = typeOfName(name);
     if (!type)
-        problems.append({path, 0, QStringLiteral("the name does not start with the first two letters of a game "
-                                                 "type's prefix (%1), which the results are filed by")
-                                      .arg(typePrefixes())});
+        problems.append({path, 0,
+                         QStringLiteral("the name does not start with the first two letters of a game "
+                                        "type's prefix (%1), which the results are filed by")
+                             .arg(typePrefixes())});
     if (const std::optional<QString> namesake = installedNamesake(path, name, programFolder, schoolFolder))
-        problems.append({path, 0, QStringLiteral("an installed game has this name (%1); results are kept by the "
-                                                 "name, so rename this one")
-                                      .arg(*namesake)});
+        problems.append({path, 0,
+                         QStringLiteral("an installed game has this name (%1); results are kept by the "
+                                        "name, so rename this one")
+                             .arg(*namesake)});
 
     const ContentChecker checker(programFolder);
     const QByteArray bytes = ReadContentBytes(path);

@@ -117,8 +117,10 @@ void TestAssignedGames::eachPupilGetsOnlyTheirClassesGames()
     QCOMPARE(teacher().assignGame(oneWordGame("one for both.vesk", "both\n"), "4A"), 1);
     QCOMPARE(teacher().assignGame(oneWordGame("one for both.vesk", "both\n"), "4B"), 1);
 
-    QCOMPARE(fetched(fetch("anna", "Anna")), (QStringList{"one for 4A.vesk v1: A|line\n", "one for both.vesk v1: both\n"}));
-    QCOMPARE(fetched(fetch("ben", "Ben")), (QStringList{"one for 4B.vesk v1: B|line\n", "one for both.vesk v1: both\n"}));
+    QCOMPARE(fetched(fetch("anna", "Anna")),
+             (QStringList{"one for 4A.vesk v1: A|line\n", "one for both.vesk v1: both\n"}));
+    QCOMPARE(fetched(fetch("ben", "Ben")),
+             (QStringList{"one for 4B.vesk v1: B|line\n", "one for both.vesk v1: both\n"}));
     // The key is the program's own case folding, as when the results are sent.
     QCOMPARE(fetched(fetch("anna", "ANNA")).size(), 2);
     // A player is a class member on the login the class names alone.
@@ -235,9 +237,10 @@ void TestAssignedGames::listShowsWhoAssignedWhatAndUntil()
     QStringList rows;
     for (const GameAssignment &assignment : all)
         rows.append(row(assignment));
-    QCOMPARE(rows, (QStringList{"4A one practice.vesk One Word v2 until withdrawn by school_admin",
-                                "4A pic animals 2.vesk Pictures v1 until withdrawn by teacher",
-                                "4B one practice.vesk One Word v2 until " + until.toString(Qt::ISODate) + " by teacher"}));
+    QCOMPARE(rows,
+             (QStringList{"4A one practice.vesk One Word v2 until withdrawn by school_admin",
+                          "4A pic animals 2.vesk Pictures v1 until withdrawn by teacher",
+                          "4B one practice.vesk One Word v2 until " + until.toString(Qt::ISODate) + " by teacher"}));
     const QVector<GameAssignment> ofB = teacher().assignments("4B");
     QCOMPARE(ofB.size(), 1);
     QCOMPARE(ofB.first(), all.last());
@@ -261,14 +264,14 @@ void TestAssignedGames::serverRefusesWhatCannotBeAGame_data()
                                           << "The game was refused: it names no game type of this program.";
     QTest::newRow("no bytes") << QVector<QString>{"", "1", name, "4A", tomorrow} << QByteArray("VZ214")
                               << "The game was refused: its file is empty.";
-    QTest::newRow("a folder in the name") << QVector<QString>{bytes, "1", "../one x.vesk", "4A", tomorrow}
-                                          << QByteArray("VZ213") << plainName;
-    QTest::newRow("a backslash in the name") << QVector<QString>{bytes, "1", "..\\one x.vesk", "4A", tomorrow}
-                                             << QByteArray("VZ213") << plainName;
-    QTest::newRow("a line break in the name") << QVector<QString>{bytes, "1", "one\nx.vesk", "4A", tomorrow}
-                                              << QByteArray("VZ213") << plainName;
-    QTest::newRow("a hidden file") << QVector<QString>{bytes, "1", ".one x.vesk", "4A", tomorrow}
-                                   << QByteArray("VZ213") << plainName;
+    QTest::newRow("a folder in the name")
+        << QVector<QString>{bytes, "1", "../one x.vesk", "4A", tomorrow} << QByteArray("VZ213") << plainName;
+    QTest::newRow("a backslash in the name")
+        << QVector<QString>{bytes, "1", "..\\one x.vesk", "4A", tomorrow} << QByteArray("VZ213") << plainName;
+    QTest::newRow("a line break in the name")
+        << QVector<QString>{bytes, "1", "one\nx.vesk", "4A", tomorrow} << QByteArray("VZ213") << plainName;
+    QTest::newRow("a hidden file") << QVector<QString>{bytes, "1", ".one x.vesk", "4A", tomorrow} << QByteArray("VZ213")
+                                   << plainName;
     QTest::newRow("not a game file") << QVector<QString>{bytes, "1", "one x.txt", "4A", tomorrow} << QByteArray("VZ213")
                                      << plainName;
     QTest::newRow("an empty name") << QVector<QString>{bytes, "1", "", "4A", tomorrow} << QByteArray("VZ213")
@@ -316,7 +319,8 @@ void TestAssignedGames::checkRefusesBeforeSending_data()
     QTest::addColumn<QStringList>("problems"); // %1 the file's path
 
     QTest::newRow("a good game") << "one practice.vesk" << GoodLine << QStringList();
-    QTest::newRow("faulty lines") << "one faults.vesk" << QByteArray(GoodLine + "Hello|a|!\r\n" + GoodLine + "The|ant\r\n")
+    QTest::newRow("faulty lines") << "one faults.vesk"
+                                  << QByteArray(GoodLine + "Hello|a|!\r\n" + GoodLine + "The|ant\r\n")
                                   << QStringList{"%1:2: no word that can be blanked",
                                                  "%1:4: the word list has too few different words to offer as wrong "
                                                  "choices"};
@@ -370,9 +374,8 @@ void TestAssignedGames::checkRefusesBeforeSending()
         QCOMPARE(game.bytes, bytes);
     } catch (const GameRefused &refused) {
         QCOMPARE(refused.problems(), expected);
-        QVERIFY(refused.message().startsWith(QStringLiteral("The game \"%1\" was not assigned: %2 problem")
-                                                 .arg(path)
-                                                 .arg(expected.size())));
+        QVERIFY(refused.message().startsWith(
+            QStringLiteral("The game \"%1\" was not assigned: %2 problem").arg(path).arg(expected.size())));
         QVERIFY(refused.message().endsWith(u'\n' + expected.join(u'\n')));
     }
 }

@@ -30,8 +30,8 @@ Attempt game(GameType type, const QDateTime &ended, const QVector<bool> &rights,
     attempt.lines = 10;
     for (int i = 0; i < rights.size(); ++i) {
         const QString right = QStringLiteral("right %1").arg(i + 1);
-        attempt.answers.append({i + 1, 1, rights[i] ? right : QStringLiteral("wrong"), right, 4, rights[i],
-                                qint64(1000 * (i + 1))});
+        attempt.answers.append(
+            {i + 1, 1, rights[i] ? right : QStringLiteral("wrong"), right, 4, rights[i], qint64(1000 * (i + 1))});
         (rights[i] ? attempt.right : attempt.wrong) += 1;
     }
     attempt.steps = int(rights.size());
@@ -132,7 +132,8 @@ void TestClassServer::initMakesASchemaWithRolesOfItsChoice()
     QCOMPARE(errorOf([&] { before = admin->init(roles); }), QString());
     QCOMPARE(before, 0);
     QCOMPARE(admin->status().schemaVersion, ServerSchemaVersion);
-    QCOMPARE(m_school.count("SELECT count(*) FROM pg_roles WHERE rolname IN ('school7_pupils', 'school7_teachers')"), 2);
+    QCOMPARE(m_school.count("SELECT count(*) FROM pg_roles WHERE rolname IN ('school7_pupils', 'school7_teachers')"),
+             2);
     QCOMPARE(m_school.count(R"(SELECT count(*) FROM pg_proc
                                WHERE proname = 'record_attempt'
                                  AND has_function_privilege('school7_pupils', oid, 'EXECUTE')
@@ -199,8 +200,9 @@ void TestClassServer::teacherSeesEveryClassMember()
     QVector<PupilTypeRow> rows;
     const QString error = errorOf([&] {
         ClassServer teacher(m_school.connectionAs("teacher"));
-        for (const ClassPupil &pupil : {ClassPupil{"Anna", "anna"}, ClassPupil{"Ben", "ben"}, ClassPupil{"Cleo", "pupils"},
-                                        ClassPupil{"Dora", "pupils"}, ClassPupil{"Emil", "pupils"}})
+        for (const ClassPupil &pupil :
+             {ClassPupil{"Anna", "anna"}, ClassPupil{"Ben", "ben"}, ClassPupil{"Cleo", "pupils"},
+              ClassPupil{"Dora", "pupils"}, ClassPupil{"Emil", "pupils"}})
             teacher.addToClass("4B", pupil);
         teacher.addToClass("4C", {"Ben's brother", "ben"});
         ReportFilter filter;
@@ -270,7 +272,7 @@ void TestClassServer::classesAreDefinedAndRemoved()
         teacher.defineClass("4A");
         teacher.addToClass("4B", {"Anna", "anna"});
         teacher.addToClass("4B", {"Anna", "anna"}); // twice is once
-        teacher.addToClass("4B", {"Ben", "ben"});   // before his first game
+        teacher.addToClass("4B", {"Ben", "ben"}); // before his first game
         QCOMPARE(teacher.classes(), (QVector<ClassSummary>{{"4A", 0}, {"4B", 2}}));
         QCOMPARE(teacher.members("4B"), (QVector<ClassPupil>{{"Anna", "anna"}, {"Ben", "ben"}}));
         QCOMPARE(teacher.members("4A"), QVector<ClassPupil>{});
@@ -282,8 +284,9 @@ void TestClassServer::classesAreDefinedAndRemoved()
         QVERIFY(!teacher.removeClass("4B"));
         QCOMPARE(teacher.classes(), (QVector<ClassSummary>{{"4A", 0}}));
         // The class goes, its pupils' results stay.
-        QCOMPARE(teacher.overview({}), (QVector<PupilTypeRow>{row({}, "Anna", "anna", GameType::Pictures, 1, 1, 0, Now),
-                                                              row({}, "Ben", "ben")}));
+        QCOMPARE(teacher.overview({}),
+                 (QVector<PupilTypeRow>{row({}, "Anna", "anna", GameType::Pictures, 1, 1, 0, Now),
+                                        row({}, "Ben", "ben")}));
     });
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }
@@ -300,7 +303,9 @@ void TestClassServer::progressOfOnePupil()
     send("anna", "Annabel", game(GameType::Pictures, Now, {true}));
 
     ProgressData progress;
-    QCOMPARE(errorOf([&] { progress = ClassServer(m_school.connectionAs("teacher")).progress({"Anna", "anna"}); }),
+    QCOMPARE(errorOf([&] {
+                 progress = ClassServer(m_school.connectionAs("teacher")).progress({"Anna", "anna"});
+             }),
              QString());
     QCOMPARE(progress.attempts, (QVector<AttemptSummary>{SummaryOf(other), SummaryOf(earlier), SummaryOf(later)}));
     const QVector<QuestionRecord> questions = {
@@ -393,7 +398,6 @@ void TestClassServer::teachersReadsRefuseANewerSchema()
              "update the program.");
 }
 
-
 namespace {
 
 // Plants that a pupil makes where every login may create: an aggregate
@@ -415,7 +419,9 @@ const char *const Plants[] = {
 void TestClassServer::plantedFunctionsNeverRun()
 {
     send("anna", "Anna", game(GameType::OneWord, Now, {true, false}));
-    QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("teacher")).addToClass("4B", {"Anna", "anna"}); }),
+    QCOMPARE(errorOf([&] {
+                 ClassServer(m_school.connectionAs("teacher")).addToClass("4B", {"Anna", "anna"});
+             }),
              QString());
     QVERIFY2(m_school.server().exec(m_school.database(), "GRANT CREATE ON SCHEMA public TO PUBLIC"),
              qPrintable(m_school.error()));
@@ -478,15 +484,16 @@ void TestClassServer::forgetWaitsForASendInProgress()
     const auto waitFor = [this](const char *sql) {
         QElapsedTimer clock;
         clock.start();
-        while (m_school.count(sql) == 0 && clock.elapsed() < 30000) {
-        }
+        while (m_school.count(sql) == 0 && clock.elapsed() < 30000) {}
     };
     waitFor("SELECT count(*) FROM pg_stat_activity WHERE usename = 'anna' AND wait_event_type = 'Lock'");
 
     qint64 forgotten = -1;
     QString forgetError;
     std::thread forgetting([&] {
-        forgetError = errorOf([&] { forgotten = ClassServer(m_school.connectionAs("school_admin")).forget({"anna", "anna"}); });
+        forgetError = errorOf([&] {
+            forgotten = ClassServer(m_school.connectionAs("school_admin")).forget({"anna", "anna"});
+        });
     });
     waitFor("SELECT count(*) FROM pg_stat_activity WHERE usename = 'school_admin' AND wait_event_type = 'Lock'");
     blocking.reset();
@@ -527,7 +534,9 @@ void TestClassServer::forgetMatchesCaseAsTheProgramDoes()
         send("anna", name, game(GameType::Pictures, Now, {true}));
     send("anna", "Ben", game(GameType::Pictures, Now, {true}));
     qint64 held = -1;
-    QCOMPARE(errorOf([&] { held = ClassServer(m_school.connectionAs("school_admin")).forget({forgotten, "anna"}); }),
+    QCOMPARE(errorOf([&] {
+                 held = ClassServer(m_school.connectionAs("school_admin")).forget({forgotten, "anna"});
+             }),
              QString());
     const bool sameName = PlayerKey(forgotten) == PlayerKey(names.first());
     QCOMPARE(held, sameName ? names.size() : 0);
@@ -543,7 +552,9 @@ void TestClassServer::reportsSurviveImpossibleStoredRows()
 {
     send("anna", "Anna", game(GameType::OneWord, Now, {true}));
     send("ben", "Ben", game(GameType::OneWord, Now, {true, true}));
-    QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("teacher")).addToClass("4B", {"Anna", "anna"}); }),
+    QCOMPARE(errorOf([&] {
+                 ClassServer(m_school.connectionAs("teacher")).addToClass("4B", {"Anna", "anna"});
+             }),
              QString());
     QVERIFY(m_school.server().exec(m_school.database(), R"(
         UPDATE vezezude.attempts SET started_at = '-infinity', ended_at = 'infinity'
@@ -612,8 +623,8 @@ void TestClassServer::initSaysWhoHoldsItsLock()
     PgConnection pupil(m_school.connectionAs("pupils"), ServerTimeouts{});
     pupil.exec("SELECT pg_advisory_lock(7626137001)");
     const QString error = errorOf([&] { ClassServer(m_school.connectionAs("school_admin")).init(); });
-    QVERIFY2(error.startsWith(QStringLiteral("Another init is running on the database \"%1\": process ")
-                                  .arg(m_school.database())),
+    QVERIFY2(error.startsWith(
+                 QStringLiteral("Another init is running on the database \"%1\": process ").arg(m_school.database())),
              qPrintable(error));
     QVERIFY2(error.contains(u"of the login \"pupils\" (\"vezezude\", since "), qPrintable(error));
     QVERIFY2(error.endsWith(u"holds its lock. Wait for it, or end that session, and init again."), qPrintable(error));
@@ -629,9 +640,11 @@ void TestClassServer::initRefusesRoleNamesPostgresWouldChange_data()
     QTest::newRow("a dash") << "pupils-7" << quotes;
     QTest::newRow("a digit first") << "7pupils" << quotes;
     QTest::newRow("letters beyond a-z") << "žáci" << quotes;
-    QTest::newRow("64 bytes") << QString(64, u'p') << QStringLiteral("is longer than 63 bytes, where PostgreSQL cuts names");
+    QTest::newRow("64 bytes") << QString(64, u'p')
+                              << QStringLiteral("is longer than 63 bytes, where PostgreSQL cuts names");
     QTest::newRow("the server's own") << "pg_pupils"
-                                      << QStringLiteral("begins with \"pg_\", which PostgreSQL keeps for its own roles");
+                                      << QStringLiteral(
+                                             "begins with \"pg_\", which PostgreSQL keeps for its own roles");
 }
 
 void TestClassServer::initRefusesRoleNamesPostgresWouldChange()
@@ -640,7 +653,9 @@ void TestClassServer::initRefusesRoleNamesPostgresWouldChange()
     QFETCH(QString, problem);
     QVERIFY2(m_school.newBareDatabase(), qPrintable(m_school.error()));
     QCOMPARE(RoleNameProblem(name), QStringLiteral("the role name \"%1\" %2").arg(name, problem));
-    QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("school_admin")).init(ServerRoles{name, "t7_teachers"}); }),
+    QCOMPARE(errorOf([&] {
+                 ClassServer(m_school.connectionAs("school_admin")).init(ServerRoles{name, "t7_teachers"});
+             }),
              QStringLiteral("Cannot use the role name \"%1\" %2.").arg(name, problem));
     QCOMPARE(m_school.count("SELECT count(*) FROM pg_namespace WHERE nspname = 'vezezude'"), 0);
     QCOMPARE(RoleNameProblem(QString(63, u'p')), QString());
@@ -649,13 +664,16 @@ void TestClassServer::initRefusesRoleNamesPostgresWouldChange()
 // A game that arrives late may hold a pupil's earlier first answer.
 void TestClassServer::firstAnswersKeepTheEarliestGame()
 {
-    QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("teacher")).addToClass("4B", {"Anna", "anna"}); }),
+    QCOMPARE(errorOf([&] {
+                 ClassServer(m_school.connectionAs("teacher")).addToClass("4B", {"Anna", "anna"});
+             }),
              QString());
     send("anna", "Anna", game(GameType::OneWord, Now, {false, false}));
     send("anna", "Anna", game(GameType::OneWord, Now.addDays(-2), {true}));
     send("anna", "Anna", game(GameType::OneWord, Now.addDays(-1), {false, true}));
     QVector<PupilFirstAnswer> firsts;
-    QCOMPARE(errorOf([&] { firsts = ClassServer(m_school.connectionAs("teacher")).firstChoices("4B", {}); }), QString());
+    QCOMPARE(errorOf([&] { firsts = ClassServer(m_school.connectionAs("teacher")).firstChoices("4B", {}); }),
+             QString());
     QCOMPARE(firsts.size(), 2);
     QCOMPARE(firsts[0].line, 1);
     QVERIFY(firsts[0].right); // two days ago
@@ -703,7 +721,9 @@ void TestClassServer::upgradeFromTheFirstVersionKeepsEverything()
     QCOMPARE(m_school.count("SELECT sum(wrong) FROM vezezude.pupil_questions"), 6);
     QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.pupil_questions WHERE first_is_right = (line = 1)"), 4);
     qint64 held = -1;
-    QCOMPARE(errorOf([&] { held = ClassServer(m_school.connectionAs("school_admin")).forget({"žofie", "anna"}); }),
+    QCOMPARE(errorOf([&] {
+                 held = ClassServer(m_school.connectionAs("school_admin")).forget({"žofie", "anna"});
+             }),
              QString());
     QCOMPARE(held, 3);
     QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.pupil_questions"), 2);

@@ -142,8 +142,9 @@ void TestVezezudeClass::initCreatesThenFindsTheSchemaUpToDate()
     QCOMPARE(again.exitCode, 0);
 
     const Outcome otherRoles = runAs("school_admin", {"init", "--pupils-role", "others"});
-    QCOMPARE(otherRoles.err, "vezezude-class: The schema already gives its rights to the roles \"vezezude_pupils\" "
-                             "and \"vezezude_teachers\".\n");
+    QCOMPARE(otherRoles.err,
+             "vezezude-class: The schema already gives its rights to the roles \"vezezude_pupils\" "
+             "and \"vezezude_teachers\".\n");
     QCOMPARE(otherRoles.exitCode, 2);
 }
 
@@ -183,7 +184,8 @@ void TestVezezudeClass::statusAsEachLoginSeesIt()
     QStringList printed = status.out.split(u'\n');
     QCOMPARE(printed.takeFirst(), QStringLiteral("Waiting to be sent from this account: %1").arg(waiting));
     QVERIFY2(printed.first().startsWith("Server: PostgreSQL 1"), qPrintable(printed.first()));
-    QVERIFY2(printed.first().endsWith(QStringLiteral(", database \"%1\", login \"%2\"").arg(m_school.database(), login)),
+    QVERIFY2(printed.first().endsWith(
+                 QStringLiteral(", database \"%1\", login \"%2\"").arg(m_school.database(), login)),
              qPrintable(printed.first()));
     printed.removeFirst();
     QCOMPARE(printed.join(u'\n'), lines);
@@ -191,8 +193,9 @@ void TestVezezudeClass::statusAsEachLoginSeesIt()
 
 void TestVezezudeClass::classesAddedListedAndRemoved()
 {
-    const Outcome added = runAs("teacher", {"class", "add", "4B", "--player", "Anna", "--account", "anna", "--player",
-                                            "-Ben-", "--account", "ben"});
+    const Outcome added =
+        runAs("teacher",
+              {"class", "add", "4B", "--player", "Anna", "--account", "anna", "--player", "-Ben-", "--account", "ben"});
     QCOMPARE(added.err, QString());
     QCOMPARE(added.exitCode, 0);
     QCOMPARE(runAs("teacher", {"class", "add", "4C"}).exitCode, 0);
@@ -220,8 +223,9 @@ void TestVezezudeClass::reportOfAClass()
     send("anna", "Anna", game(GameType::Pictures, 3, 1));
     send("anna", "Anna", game(GameType::Pictures, 2, 2, Played.addDays(1)));
     send("ben", "Ben", game(GameType::Synonyms, 1, 0));
-    QCOMPARE(runAs("teacher", {"class", "add", "4B", "--player", "Anna", "--account", "anna", "--player", "Ben",
-                               "--account", "ben", "--player", "Cleo", "--account", "pupils"})
+    QCOMPARE(runAs("teacher",
+                   {"class", "add", "4B", "--player", "Anna", "--account", "anna", "--player", "Ben", "--account",
+                    "ben", "--player", "Cleo", "--account", "pupils"})
                  .exitCode,
              0);
     const Outcome report = runAs("teacher", {"report", "--class", "4B"});
@@ -249,17 +253,18 @@ void TestVezezudeClass::reportChoices_data()
 
     QTest::newRow("everyone") << QStringList{"report"} << 0 << QStringList{"Anna", "Ben"} << "";
     QTest::newRow("one player") << QStringList{"report", "--player", "Ben"} << 0 << QStringList{"Ben"} << "";
-    QTest::newRow("one type by its caption") << QStringList{"report", "--type", "one word"} << 0
-                                             << QStringList{"Anna", "Ben"} << "";
-    QTest::newRow("since the day the later game was played") << QStringList{"report", "--since", "2026-03-05"} << 0
-                                                             << QStringList{"Anna", "Ben"} << "";
+    QTest::newRow("one type by its caption")
+        << QStringList{"report", "--type", "one word"} << 0 << QStringList{"Anna", "Ben"} << "";
+    QTest::newRow("since the day the later game was played")
+        << QStringList{"report", "--since", "2026-03-05"} << 0 << QStringList{"Anna", "Ben"} << "";
     QTest::newRow("since after every game") << QStringList{"report", "--since", "2026-04-01"} << 1
                                             << QStringList{"Anna", "Ben"} << "vezezude-class: no games match\n";
-    QTest::newRow("a class without games") << QStringList{"report", "--class", "4C"} << 1 << QStringList{}
-                                           << "vezezude-class: no games match\n";
-    QTest::newRow("unknown type") << QStringList{"report", "--type", "Crosswords"} << 2 << QStringList{}
-                                  << "vezezude-class: unknown game type \"Crosswords\" (Pictures, One Word, Five Words, "
-                                     "Synonyms, Emotive Word, Phrase Style) (see vezezude-class --help)\n";
+    QTest::newRow("a class without games")
+        << QStringList{"report", "--class", "4C"} << 1 << QStringList{} << "vezezude-class: no games match\n";
+    QTest::newRow("unknown type")
+        << QStringList{"report", "--type", "Crosswords"} << 2 << QStringList{}
+        << "vezezude-class: unknown game type \"Crosswords\" (Pictures, One Word, Five Words, "
+           "Synonyms, Emotive Word, Phrase Style) (see vezezude-class --help)\n";
     QTest::newRow("not a date") << QStringList{"report", "--since", "2026-02-30"} << 2 << QStringList{}
                                 << "vezezude-class: \"2026-02-30\" is not a date (YYYY-MM-DD) (see vezezude-class "
                                    "--help)\n";
@@ -322,14 +327,16 @@ void TestVezezudeClass::forgetDeletesThePupil()
     QCOMPARE(forgot.exitCode, 0);
     send("anna", "Anna", first);
     const Outcome again = runAs("school_admin", {"forget", "--player", "Anna", "--account", "anna"});
-    QCOMPARE(again.err, "vezezude-class: the server held no games of Anna (anna); whatever of theirs still arrives "
-                        "is dropped\n");
+    QCOMPARE(again.err,
+             "vezezude-class: the server held no games of Anna (anna); whatever of theirs still arrives "
+             "is dropped\n");
     QCOMPARE(again.exitCode, 1);
     QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.attempts"), 0);
 
     const Outcome teacher = runAs("teacher", {"forget", "--player", "Ben", "--account", "ben"});
-    QCOMPARE(teacher.err, "vezezude-class: The login \"teacher\" may not do this on the results server: permission "
-                          "denied for function forget_pupil.\n");
+    QCOMPARE(teacher.err,
+             "vezezude-class: The login \"teacher\" may not do this on the results server: permission "
+             "denied for function forget_pupil.\n");
     QCOMPARE(teacher.exitCode, 2);
 }
 
@@ -383,8 +390,9 @@ void TestVezezudeClass::serverFromTheMachineHive()
     Hive machine(m_dir->filePath("machine.sqlite"));
     machine.setValues(key, {{"location", "/usr/share/vezezude"}, {"ResultsServer", ""}});
     const Outcome unset = run({"status"});
-    QCOMPARE(unset.err, "vezezude-class: no results server: give --server, or set ResultsServer in the machine hive's "
-                        "key Software\\vezezude (see vezezude-class --help)\n");
+    QCOMPARE(unset.err,
+             "vezezude-class: no results server: give --server, or set ResultsServer in the machine hive's "
+             "key Software\\vezezude (see vezezude-class --help)\n");
     QCOMPARE(unset.exitCode, 2);
 
     machine.setValues(key, {{"ResultsServer", m_school.connectionAs("teacher")}});
@@ -420,7 +428,8 @@ void TestVezezudeClass::gamesAssignedListedAndWithdrawn()
 
     const Outcome assigned = runAs("teacher", {"game", "assign", game, "--class", "4B", "--until", until});
     QCOMPARE(assigned.err, QString());
-    QCOMPARE(assigned.out, "Assigned \"one practice.vesk\" (version 1) to class \"4B\" until the end of " + until + ".\n");
+    QCOMPARE(assigned.out,
+             "Assigned \"one practice.vesk\" (version 1) to class \"4B\" until the end of " + until + ".\n");
     QCOMPARE(assigned.exitCode, 0);
     QCOMPARE(runAs("teacher", {"game", "assign", game, "--class", "4C"}).out,
              "Assigned \"one practice.vesk\" (version 1) to class \"4C\" until withdrawn.\n");
@@ -462,22 +471,22 @@ void TestVezezudeClass::gameCommandsRefuse_data()
     QTest::newRow("no file") << "teacher" << QStringList{"game", "assign", "--class", "4B"}
                              << "wrong number of arguments for \"game assign\"" + help;
     QTest::newRow("not a date") << "teacher"
-                                << QStringList{"game", "assign", "%1/one practice.vesk", "--class", "4B", "--until",
-                                               "2026-13-01"}
+                                << QStringList{"game",    "assign",    "%1/one practice.vesk", "--class", "4B",
+                                               "--until", "2026-13-01"}
                                 << "\"2026-13-01\" is not a date (YYYY-MM-DD)" + help;
     QTest::newRow("a day past") << "teacher"
-                                << QStringList{"game", "assign", "%1/one practice.vesk", "--class", "4B", "--until",
-                                               yesterday}
+                                << QStringList{"game",    "assign", "%1/one practice.vesk", "--class", "4B",
+                                               "--until", yesterday}
                                 << "The end date " + yesterday + " has passed; give today or a later day.\n";
-    QTest::newRow("no such class") << "teacher" << QStringList{"game", "assign", "%1/one practice.vesk", "--class", "4Z"}
+    QTest::newRow("no such class") << "teacher"
+                                   << QStringList{"game", "assign", "%1/one practice.vesk", "--class", "4Z"}
                                    << "There is no class \"4Z\"; define it with \"vezezude-class class add\" first.\n";
     QTest::newRow("faulty game") << "teacher" << QStringList{"game", "assign", "%1/one faults.vesk", "--class", "4B"}
                                  << "The game \"%1/one faults.vesk\" was not assigned: 1 problem.\n"
                                     "%1/one faults.vesk:2: no word that can be blanked\n";
     QTest::newRow("missing file") << "teacher" << QStringList{"game", "assign", "%1/one missing.vesk", "--class", "4B"}
                                   << "Cannot read file \"%1/one missing.vesk\": the file does not exist.\n";
-    QTest::newRow("a pupil's login") << "anna"
-                                     << QStringList{"game", "assign", "%1/one practice.vesk", "--class", "4B"}
+    QTest::newRow("a pupil's login") << "anna" << QStringList{"game", "assign", "%1/one practice.vesk", "--class", "4B"}
                                      << "The login \"anna\" may not do this on the results server: permission denied "
                                         "for function check_client.\n";
     QTest::newRow("withdraw without class") << "teacher" << QStringList{"game", "withdraw", "one practice.vesk"}
@@ -511,8 +520,9 @@ void TestVezezudeClass::gameAssignNeedsTheProgramFolder()
     QVERIFY(!installProgramAndGame().isEmpty());
     Hive(m_dir->filePath("machine.sqlite")).setValues({"Software", "vezezude"}, {{"location", ""}});
     const Outcome outcome = runAs("teacher", {"game", "assign", m_dir->filePath("one practice.vesk"), "--class", "4B"});
-    QCOMPARE(outcome.err, "vezezude-class: the machine hive \"" + m_dir->filePath("machine.sqlite")
-                              + "\" names no program folder, whose word list and pictures a game is checked with\n");
+    QCOMPARE(outcome.err,
+             "vezezude-class: the machine hive \"" + m_dir->filePath("machine.sqlite")
+                 + "\" names no program folder, whose word list and pictures a game is checked with\n");
     QCOMPARE(outcome.exitCode, 2);
 }
 

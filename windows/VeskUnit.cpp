@@ -31,17 +31,17 @@
 
 namespace {
 
-const QString StartHint = QStringLiteral(
-    "Click on the game title on the right\nThen click on the Start Game button to play the game.");
-const QString PrivilegesMessage = QStringLiteral(
-    "You do not have system privileges to run this program\n"
-    "Please ask your system administrator to set your account\nto the Limited account");
-const QString InstallationProblem = QStringLiteral(
-    "There is an installation problem.\nThe program will close now.\nPlease reinstall the application.");
+const QString StartHint =
+    QStringLiteral("Click on the game title on the right\nThen click on the Start Game button to play the game.");
+const QString PrivilegesMessage =
+    QStringLiteral("You do not have system privileges to run this program\n"
+                   "Please ask your system administrator to set your account\nto the Limited account");
+const QString InstallationProblem =
+    QStringLiteral("There is an installation problem.\nThe program will close now.\nPlease reinstall the application.");
 const QString NoPlayerMessage =
     QStringLiteral("No player is chosen, so results cannot be stored.\nPlease restart the program.");
-const QString PlayerWindowFailure = QStringLiteral(
-    "You need to have Flash ActiveX 10 or later\ninstalled on your computer\nfor the program to work");
+const QString PlayerWindowFailure =
+    QStringLiteral("You need to have Flash ActiveX 10 or later\ninstalled on your computer\nfor the program to work");
 
 // Client area and the bands of the main window.
 constexpr int ClientWidth = 833;
@@ -70,11 +70,8 @@ struct CommandButton
     int left;
 };
 constexpr CommandButton CommandButtons[] = {
-    {"NewClickFlash", "Start Game", 5},
-    {"ScoresClickFlash", "View Scores", 110},
-    {"HelpClickFlash", "Show Help", 215},
-    {"AboutClickFlash", "About", 320},
-    {"ExitClickFlash", "Exit Program", 728},
+    {"NewClickFlash", "Start Game", 5}, {"ScoresClickFlash", "View Scores", 110}, {"HelpClickFlash", "Show Help", 215},
+    {"AboutClickFlash", "About", 320},  {"ExitClickFlash", "Exit Program", 728},
 };
 
 // The movie of every movie button that LoadMovies gives: window, button,
@@ -109,12 +106,8 @@ struct InstructionPlace
     int height;
 };
 constexpr InstructionPlace InstructionPlaces[GameTypeCount] = {
-    {"InfoLabel31", 75, 426, 66},
-    {"LastWordLabel", 75, 426, 66},
-    {"FillInLabel", 75, 426, 91},
-    {"SynonymLabel", 75, 426, 66},
-    {"EmotiveLabel", 15, 546, 91},
-    {"StyleLabel", 75, 426, 91},
+    {"InfoLabel31", 75, 426, 66},  {"LastWordLabel", 75, 426, 66}, {"FillInLabel", 75, 426, 91},
+    {"SynonymLabel", 75, 426, 66}, {"EmotiveLabel", 15, 546, 91},  {"StyleLabel", 75, 426, 91},
 };
 
 constexpr int AnswerBoxWidth = 131;
@@ -234,8 +227,8 @@ void TVESKForm::buildPages()
     m_sheets = new QStackedWidget(this);
     m_sheets->setGeometry(0, ButtonPanelHeight + TabBarHeight, pagesWidth, SheetHeight);
 
-    const char *sheetNames[GameTypeCount] = {"PicturesTabSheet", "LastTabSheet", "FillInTabSheet",
-                                             "SynonymTabSheet", "EmotiveTabSheet", "StyleTabSheet"};
+    const char *sheetNames[GameTypeCount] = {"PicturesTabSheet", "LastTabSheet",    "FillInTabSheet",
+                                             "SynonymTabSheet",  "EmotiveTabSheet", "StyleTabSheet"};
     for (int type = 0; type < GameTypeCount; ++type) {
         auto *sheet = new QWidget(m_sheets);
         sheet->setObjectName(QLatin1String(sheetNames[type]));
@@ -649,8 +642,8 @@ void TVESKForm::NewGame()
     }
     const QListWidgetItem *selected = GameFileListBox->currentItem();
     if (!selected || !selected->isSelected()) {
-        m_services.dialogs->showInformation(QStringLiteral(
-            "Select a game from the list on the right\nand then click on the Start Game button"));
+        m_services.dialogs->showInformation(
+            QStringLiteral("Select a game from the list on the right\nand then click on the Start Game button"));
         return;
     }
     m_engine.NewGame(selected->data(Qt::UserRole).toString());
