@@ -3,10 +3,12 @@
 
 // vezezude-class: the school's results server for admins and teachers:
 // creating and upgrading its schema, defining classes, reports, forgetting
-// a pupil, and the state of the server and of this account's sending.
+// a pupil, assigning games to classes, and the state of the server and of
+// this account's sending.
 #include "ClassReport.h"
 #include "ClassServer.h"
 #include "ClassWindow.h"
+#include "GameToAssign.h"
 #include "HistoryStore.h"
 #include "Hive.h"
 #include "QtDialogs.h"
@@ -61,11 +63,25 @@ const char *const Usage = "Usage: vezezude-class [--server CONN] [--machine-hive
                           "  forget --player PLAYER --account ACCOUNT\n"
                           "        delete everything the server holds of a pupil; whatever of theirs\n"
                           "        still arrives later is dropped\n"
+                          "  game assign FILE --class CLASS [--until DATE]\n"
+                          "        check the game file as vezezude-check does (with the word list and\n"
+                          "        pictures of the program folder that the machine hive names), then\n"
+                          "        assign it to a class until the end of DATE, or until withdrawn; the\n"
+                          "        pupils' programs fetch it from the server. The file's name starts as\n"
+                          "        its game type's names do (\"pic\", \"one\", \"five\", \"syn\", \"emo\",\n"
+                          "        \"style\") and is no installed game's name. Assigned again with\n"
+                          "        changes, a game becomes its next version, for every class holding it\n"
+                          "  game list [--class CLASS]\n"
+                          "        the games the classes hold, ended ones too: CLASS<TAB>GAME<TAB>TYPE\n"
+                          "        <TAB>VERSION<TAB>LAST DAY (- for none)<TAB>ASSIGNED BY<TAB>ASSIGNED AT\n"
+                          "  game withdraw GAME --class CLASS\n"
+                          "        take a game (by its file name) from a class; its results stay\n"
                           "\n"
                           "A pupil is a player name together with the database login that sent the\n"
                           "player's results (ACCOUNT). TYPE is a game type as its tab names it\n"
-                          "(\"One Word\"); DATE is YYYY-MM-DD and counts the games played from the start\n"
-                          "of that day on, whenever they reached the server.\n"
+                          "(\"One Word\"); DATE is YYYY-MM-DD: --since counts the games played from the\n"
+                          "start of that day on, whenever they reached the server, and --until is the\n"
+                          "last day on which a class holds a game.\n"
                           "\n"
                           "Options:\n"
                           "  --server CONN        the server as a libpq connection string (\"host=… dbname=…\n"
@@ -107,11 +123,13 @@ struct Options
     QCommandLineOption type{QStringLiteral("type"), QString(), QStringLiteral("TYPE")};
     QCommandLineOption since{QStringLiteral("since"), QString(), QStringLiteral("DATE")};
     QCommandLineOption csv{QStringLiteral("csv"), QString(), QStringLiteral("FILE")};
+    QCommandLineOption until{QStringLiteral("until"), QString(), QStringLiteral("DATE")};
 
     // The options that belong to one command or another.
     QList<const QCommandLineOption *> commandOptions() const
     {
-        return {&pupilsRole, &teachersRole, &pupilConnections, &player, &account, &className, &type, &since, &csv};
+        return {&pupilsRole, &teachersRole, &pupilConnections, &player, &account, &className, &type, &since,
+                &csv,        &until};
     }
 };
 
@@ -181,13 +199,18 @@ GameType parseGameType(const QString &text)
     throw UsageError{QStringLiteral("unknown game type \"%1\" (%2)").arg(text, captions.join(QStringLiteral(", ")))};
 }
 
-// The start of the day in this machine's time zone.
-QDateTime parseSince(const QString &text)
+QDate parseDate(const QString &text)
 {
     const QDate date = QDate::fromString(text, Qt::ISODate);
     if (!date.isValid())
         throw UsageError{QStringLiteral("\"%1\" is not a date (YYYY-MM-DD)").arg(text)};
-    return date.startOfDay();
+    return date;
+}
+
+// The start of the day in this machine's time zone.
+QDateTime parseSince(const QString &text)
+{
+    return parseDate(text).startOfDay();
 }
 
 void init(ClassServer &server, const Command &command)
@@ -342,6 +365,88 @@ void forget(ClassServer &server, const Command &command)
                 << "; whatever of theirs still arrives is dropped.\n";
 }
 
+QString requiredClass(const Command &command)
+{
+    const QString name = command.parser.value(command.options.className);
+    if (name.isEmpty())
+        throw UsageError{QStringLiteral("\"game %1\" needs --class").arg(command.arguments[1])};
+    return name;
+}
+
+// The game file read and checked against the program folder that the
+// machine hive names, before anything is sent.
+GameToAssign gameToAssign(const QString &path, const HivePaths &hives)
+{
+    TRegOptions options(hives);
+    const QString programFolder = options.GetLocation();
+    if (programFolder.isEmpty())
+        throw VeskError(QStringLiteral("the machine hive \"%1\" names no program folder, whose word list and "
+                                       "pictures a game is checked with")
+                            .arg(hives.machine));
+    return ReadGameToAssign(path, programFolder, options.GetGamesFolder());
+}
+
+void gameAssign(ClassServer &server, const Command &command, const GameToAssign &game)
+{
+    const QString className = requiredClass(command);
+    QDate until;
+    if (command.parser.isSet(command.options.until))
+        until = parseDate(command.parser.value(command.options.until));
+    const int version = server.assignGame(game, className, until);
+    command.out << "Assigned \"" << game.name << "\" (version " << version << ") to class \"" << className << "\" "
+                << (until.isValid() ? QStringLiteral("until the end of %1").arg(until.toString(Qt::ISODate))
+                                    : QStringLiteral("until withdrawn"))
+                << ".\n";
+}
+
+void gameList(ClassServer &server, const Command &command)
+{
+    const QString className = command.parser.value(command.options.className);
+    const QVector<GameAssignment> assignments = server.assignments(className);
+    if (assignments.isEmpty())
+        throw Missing{className.isEmpty() ? QStringLiteral("no games are assigned")
+                                          : QStringLiteral("class \"%1\" holds no games").arg(className)};
+    for (const GameAssignment &assignment : assignments) {
+        command.out << assignment.className << '\t' << assignment.name << '\t' << GameTypeCaption(assignment.type)
+                    << '\t' << assignment.version << '\t'
+                    << (assignment.until.isValid() ? assignment.until.toString(Qt::ISODate) : QStringLiteral("-"))
+                    << '\t' << assignment.assignedBy << '\t' << PlayedAtText(assignment.assignedAt) << '\n';
+    }
+}
+
+void gameWithdraw(ClassServer &server, const Command &command)
+{
+    const QString &name = command.arguments[2];
+    const QString className = requiredClass(command);
+    if (!server.withdrawGame(name, className))
+        throw Missing{QStringLiteral("class \"%1\" holds no game \"%2\"").arg(className, name)};
+    command.out << "Withdrew \"" << name << "\" from class \"" << className << "\"; its results stay.\n";
+}
+
+std::unique_ptr<ClassServer> connect(const QString &server, ServerTimeouts timeouts);
+
+// The game to assign is checked before the server is reached, so that a
+// faulty one costs no login.
+void gameCommand(const QString &server, const Command &command, const HivePaths &hives)
+{
+    const Options &options = command.options;
+    const QString action = command.arguments.value(1);
+    const auto connection = [&] { return connect(server, ServerTimeouts{10, 120}); };
+    if (action == u"assign") {
+        requireShape(command, 3, 0, {&options.className, &options.until});
+        const GameToAssign game = gameToAssign(command.arguments[2], hives);
+        gameAssign(*connection(), command, game);
+    } else if (action == u"list") {
+        requireShape(command, 2, 0, {&options.className});
+        gameList(*connection(), command);
+    } else if (action == u"withdraw") {
+        requireShape(command, 3, 0, {&options.className});
+        gameWithdraw(*connection(), command);
+    } else {
+        throw UsageError{QStringLiteral("\"game\" takes assign, list or withdraw")};
+    }
+}
+
 // The server named by --server, or by the machine hive.
 QString connectionString(const QCommandLineParser &parser, const Options &options, const QString &machineHive)
 {
@@ -438,8 +543,8 @@ void run(const QCommandLineParser &parser, const Options &options, QTextStream &
 {
     const QStringList arguments = parser.positionalArguments();
     const QString &name = arguments.first();
-    static const QStringList commands = {QStringLiteral("init"), QStringLiteral("status"), QStringLiteral("class"),
-                                         QStringLiteral("report"), QStringLiteral("forget")};
+    static const QStringList commands = {QStringLiteral("init"),   QStringLiteral("status"), QStringLiteral("class"),
+                                         QStringLiteral("report"), QStringLiteral("forget"), QStringLiteral("game")};
     if (!commands.contains(name))
         throw UsageError{QStringLiteral("unknown command \"%1\"").arg(name)};
 
@@ -450,6 +555,10 @@ void run(const QCommandLineParser &parser, const Options &options, QTextStream &
         // An upgrade of a large school's schema may take long: no request
         // timeout, the administrator is watching.
         init(*connect(server, ServerTimeouts{10, 0}), command);
+        return;
+    }
+    if (name == u"game") {
+        gameCommand(server, command, hives);
         return;
     }
     const std::unique_ptr<ClassServer> connection = connect(server, ServerTimeouts{10, 120});
@@ -480,7 +589,7 @@ int main(int argc, char *argv[])
     const Options options;
     parser.addOptions({options.server, options.machineHive, options.userHive, options.help, options.pupilsRole,
                        options.teachersRole, options.pupilConnections, options.player, options.account,
-                       options.className, options.type, options.since, options.csv});
+                       options.className, options.type, options.since, options.csv, options.until});
     if (!parser.parse(arguments))
         return fail(Failure, parser.errorText() + " (see vezezude-class --help)");
     if (parser.isSet(options.help)) {

@@ -44,6 +44,20 @@ int lineOfByte(const QByteArray &bytes, qsizetype offset)
     return line;
 }
 
+// Where the bytes stop being text an editor wrote, as a problem of the
+// file's line there.
+std::optional<ContentProblem> nonTextProblem(const QString &file, const QByteArray &bytes)
+{
+    const qsizetype offset = FirstNonTextByte(bytes);
+    if (offset < 0)
+        return std::nullopt;
+    const QString byte = QStringLiteral("%1").arg(quint8(bytes.at(offset)), 2, 16, QChar(u'0')).toUpper();
+    return ContentProblem{file, lineOfByte(bytes, offset),
+                          QStringLiteral("byte 0x%1 is neither UTF-8 nor a printable Windows-1252 character; "
+                                         "save the file as UTF-8")
+                              .arg(byte)};
+}
+
 QVector<LineProblem> emptyFields(const TFields &fields, const QVector<int> &mustHoldText)
 {
     QVector<LineProblem> problems;
@@ -314,21 +328,37 @@ ContentReport ContentChecker::check() const
 
 void ContentChecker::checkGameFile(GameType type, const QString &relativePath, ContentReport &report) const
 {
-    ++report.files;
-    QVector<ContentProblem> problems;
-    if (const std::optional<QByteArray> bytes = readText(relativePath, problems)) {
-        const GameText text = GameText::fromBytes(*bytes);
-        if (text.lineCount() == 0)
-            problems.append({relativePath, 0, QStringLiteral("the file has no question lines")});
-        report.lines += text.lineCount();
-        for (int index = 0; index < text.lineCount(); ++index) {
-            for (const QString &problem : lineProblems(type, text, index))
-                problems.append({relativePath, index + 1, problem});
-        }
+    QByteArray bytes;
+    try {
+        bytes = ReadContentBytes(path(relativePath));
+    } catch (const VeskError &error) {
+        ++report.files;
+        report.problems.append({relativePath, 0, withRelativePaths(error.message())});
+        return;
     }
-    std::stable_sort(problems.begin(), problems.end(),
+    const ContentReport game = checkGameBytes(type, bytes, relativePath);
+    report.files += game.files;
+    report.lines += game.lines;
+    report.problems += game.problems;
+}
+
+ContentReport ContentChecker::checkGameBytes(GameType type, const QByteArray &bytes, const QString &file) const
+{
+    ContentReport report;
+    report.files = 1;
+    if (const std::optional<ContentProblem> problem = nonTextProblem(file, bytes))
+        report.problems.append(*problem);
+    const GameText text = GameText::fromBytes(bytes);
+    if (text.lineCount() == 0)
+        report.problems.append({file, 0, QStringLiteral("the file has no question lines")});
+    report.lines = text.lineCount();
+    for (int index = 0; index < text.lineCount(); ++index) {
+        for (const QString &problem : lineProblems(type, text, index))
+            report.problems.append({file, index + 1, problem});
+    }
+    std::stable_sort(report.problems.begin(), report.problems.end(),
                      [](const ContentProblem &a, const ContentProblem &b) { return a.line < b.line; });
-    report.problems += problems;
+    return report;
 }
 
 QStringList ContentChecker::lineProblems(GameType type, const GameText &text, int index) const
@@ -436,14 +466,8 @@ std::optional<QByteArray> ContentChecker::readText(const QString &relativePath, 
         problems.append({relativePath, 0, withRelativePaths(error.message())});
         return std::nullopt;
     }
-    const qsizetype offset = FirstNonTextByte(bytes);
-    if (offset >= 0) {
-        const QString byte = QStringLiteral("%1").arg(quint8(bytes.at(offset)), 2, 16, QChar(u'0')).toUpper();
-        problems.append({relativePath, lineOfByte(bytes, offset),
-                         QStringLiteral("byte 0x%1 is neither UTF-8 nor a printable Windows-1252 character; "
-                                        "save the file as UTF-8")
-                             .arg(byte)});
-    }
+    if (const std::optional<ContentProblem> problem = nonTextProblem(relativePath, bytes))
+        problems.append(*problem);
     return bytes;
 }
 

@@ -68,6 +68,11 @@ public:
     // names the files by their full path.
     ContentChecker forGamesFolder(const QString &root) const;
 
+    // Checks the bytes of a game file of the given type as check() checks
+    // each game file (text that is no text, no question lines, each line's
+    // problems), naming it file in the report.
+    ContentReport checkGameBytes(GameType type, const QByteArray &bytes, const QString &file) const;
+
     // The problems of line index of a game file of the given type.
     QStringList lineProblems(GameType type, const GameText &text, int index) const;
     // The same problems, each with the field it stands at, for showing them

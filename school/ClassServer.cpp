@@ -70,6 +70,13 @@ bool PupilTypeRow::operator==(const PupilTypeRow &other) const
                     other.lastPlayed);
 }
 
+bool GameAssignment::operator==(const GameAssignment &other) const
+{
+    return std::tie(name, type, version, className, until, assignedBy, assignedAt)
+        == std::tie(other.name, other.type, other.version, other.className, other.until, other.assignedBy,
+                    other.assignedAt);
+}
+
 ClassServer::ClassServer(const QString &connectionString, ServerTimeouts timeouts, const QString &password)
     : m_connection(connectionString, timeouts, password)
 {}
@@ -361,6 +368,35 @@ qint64 ClassServer::forget(const ClassPupil &pupil)
 {
     requireUsableSchema();
     return m_connection.exec(ServerSql::ForgetPupil, {PlayerKey(pupil.player), pupil.account}).integer(0, 0);
+}
+
+int ClassServer::assignGame(const GameToAssign &game, const QString &className, const QDate &until)
+{
+    requireUsableSchema();
+    return int(m_connection
+                   .exec(ServerSql::AssignGame,
+                         {QString::fromLatin1(game.bytes.toBase64()), int(game.type), game.name, GameNameKey(game.name),
+                          className, until.isValid() ? PgValue(until.toString(Qt::ISODate)) : PgValue(std::nullopt)})
+                   .integer(0, 0));
+}
+
+bool ClassServer::withdrawGame(const QString &gameName, const QString &className)
+{
+    requireUsableSchema();
+    return m_connection.exec(ServerSql::WithdrawGame, {GameNameKey(gameName), className}).boolean(0, 0);
+}
+
+QVector<GameAssignment> ClassServer::assignments(const QString &className)
+{
+    requireUsableSchema();
+    const PgResult result = m_connection.exec(ServerSql::Assignments, {textOrAny(className)});
+    QVector<GameAssignment> assignments;
+    for (int row = 0; row < result.rows(); ++row) {
+        assignments.append({result.text(row, 0), gameTypeAt(result, row, 1), int(result.integer(row, 2)),
+                            result.text(row, 3), QDate::fromString(result.text(row, 4), Qt::ISODate),
+                            result.text(row, 5), result.utcFromMillis(row, 6)});
+    }
+    return assignments;
 }
 
 QVector<PupilTypeRow> ClassServer::overview(const ReportFilter &filter)

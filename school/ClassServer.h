@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The VEZEZude developers
 #pragma once
 
+#include "GameToAssign.h"
 #include "PgConnection.h"
 #include "Progress.h"
 
@@ -99,6 +100,20 @@ struct PupilFirstAnswer
     bool right = false;
 };
 
+// A game a class holds (assigned, not withdrawn), in its newest version.
+struct GameAssignment
+{
+    QString name;
+    GameType type = GameType::Pictures;
+    int version = 0;
+    QString className;
+    QDate until; // the last day the class holds it; invalid: until withdrawn
+    QString assignedBy; // the login that assigned it to the class
+    QDateTime assignedAt; // UTC
+
+    bool operator==(const GameAssignment &other) const;
+};
+
 // Why a role name cannot be used as it is written, or empty when it can:
 // PostgreSQL folds an unquoted name to lower case and cuts it at 63 bytes,
 // so only names that it keeps as they are can be named in a later
@@ -152,6 +167,20 @@ public:
     // matched without regard to case) and drops whatever of theirs arrives
     // later. Returns how many attempts it held. The owner's alone.
     qint64 forget(const ClassPupil &pupil);
+
+    // Assigns a game, read and checked by ReadGameToAssign, to a class until
+    // the end of the day until (an invalid date: until withdrawn), or
+    // changes the end of a class's assignment. Bytes other than the newest
+    // version's make the game's next version, which every class holding the
+    // game gets. Returns the version the class gets. Raises ServerError for
+    // a class that is not defined or a day already past.
+    int assignGame(const GameToAssign &game, const QString &className, const QDate &until = {});
+    // Whether the class held the game (its name matched without regard to
+    // case, as results are).
+    bool withdrawGame(const QString &gameName, const QString &className);
+    // The games the classes hold, or one class (a name given), ordered by
+    // class and name; those whose last day has passed too.
+    QVector<GameAssignment> assignments(const QString &className = {});
 
     // Per pupil and game type, ordered by class, player, account and type.
     QVector<PupilTypeRow> overview(const ReportFilter &filter);

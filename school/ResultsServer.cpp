@@ -57,3 +57,19 @@ void ResultsServer::send(const QString &player, const Attempt &attempt)
                        attempt.lines, attempt.right, attempt.wrong, attempt.steps, attempt.startedAt.toUTC(),
                        attempt.endedAt.toUTC(), attempt.finished, answersJson(attempt.answers)});
 }
+
+std::optional<AssignedGames> ResultsServer::assignedGames(const QString &player, const QString &knownStamp)
+{
+    const PgResult result =
+        connection().exec(ServerSql::AssignedGames, {ServerSchemaVersion, PlayerKey(player), knownStamp});
+    if (result.rows() == 0)
+        return std::nullopt;
+    AssignedGames assigned{result.text(0, 0), {}};
+    for (int row = 0; row < result.rows(); ++row) {
+        if (result.isNull(row, 1))
+            continue; // the stamp of an empty set
+        assigned.games.append({result.text(row, 1), GameType(result.integer(row, 2)), int(result.integer(row, 3)),
+                               QByteArray::fromBase64(result.text(row, 4).toLatin1())});
+    }
+    return assigned;
+}

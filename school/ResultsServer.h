@@ -3,9 +3,32 @@
 #pragma once
 
 #include "Attempt.h"
+#include "GameType.h"
 #include "PgConnection.h"
 
 #include <memory>
+#include <optional>
+
+// A game a teacher assigned to a class of the player's, in its newest
+// version. The name is the teacher's file name as the server holds it: a
+// plain file name ending in ".vesk", which results are kept by.
+struct AssignedGame
+{
+    QString name;
+    GameType type = GameType::Pictures;
+    int version = 0;
+    QByteArray bytes;
+};
+
+// The games assigned now to a player's classes, and the stamp that names
+// this set: asked again with the stamp, the server answers "unchanged"
+// until the set changes (a game assigned, a new version, one withdrawn or
+// past its last day, the player moved to another class).
+struct AssignedGames
+{
+    QString stamp;
+    QVector<AssignedGame> games; // ordered by name without regard to case
+};
 
 // One school server, named by a libpq connection string, as a pupil's
 // machine sends to it. Connects at the first send and keeps the connection
@@ -28,6 +51,11 @@ public:
     // each request). After an error the server may or may not hold the
     // attempt: sending it again is always safe.
     void send(const QString &player, const Attempt &attempt);
+    // The games assigned now to the classes that this player of this login
+    // is in; nothing when knownStamp (empty for none held) names the set
+    // still current, which costs one small request and no game's bytes.
+    // Raises ServerError as send() does.
+    std::optional<AssignedGames> assignedGames(const QString &player, const QString &knownStamp);
     // Ends the connection, if one is open.
     void disconnect();
 

@@ -13,7 +13,7 @@
 // tools can read them; this is where the program reads them from.
 
 // The version of the server's schema that this program creates and speaks.
-constexpr int ServerSchemaVersion = 2;
+constexpr int ServerSchemaVersion = 3;
 // The oldest program (by the schema version it speaks) that a schema made
 // by this program still serves.
 constexpr int OldestServedVersion = 1;
@@ -24,6 +24,13 @@ constexpr int OldestServedVersion = 1;
 inline QString PlayerKey(const QString &player)
 {
     return player.toCaseFolded();
+}
+
+// The key an assigned game's file name is matched on, by the same rule:
+// results are kept by the file name without regard to case.
+inline QString GameNameKey(const QString &fileName)
+{
+    return fileName.toCaseFolded();
 }
 
 namespace ServerSql {
@@ -128,6 +135,21 @@ inline constexpr Query ClassOverviewBetween{"ClassOverviewBetween"};
 // the last parameter's number of rows. AllTime takes $1 class, $2 rows.
 inline constexpr Query ClassFirstChoices{"ClassFirstChoices"};
 inline constexpr Query ClassFirstChoicesAllTime{"ClassFirstChoicesAllTime"};
+
+// Assigned games. AssignGame: $1 the game's bytes in base64, $2 game type,
+// $3 file name, $4 its key, $5 class, $6 last day or NULL; returns the
+// version the class gets. WithdrawGame: $1 the name's key, $2 class; whether the class
+// held it. Assignments: $1 class or NULL for all: name, game type, version,
+// class, last day (YYYY-MM-DD or NULL), login that assigned it, when
+// (milliseconds since the epoch).
+inline constexpr Query AssignGame{"AssignGame"};
+inline constexpr Query WithdrawGame{"WithdrawGame"};
+inline constexpr Query Assignments{"Assignments"};
+// A pupil's ask: $1 schema version spoken, $2 the player's key, $3 the stamp
+// of the set the machine holds. No row while that set is current; else the
+// new set: stamp, name, game type, version, bytes in base64, one row per
+// game, or one row of the stamp alone (NULL name) for an empty set.
+inline constexpr Query AssignedGames{"AssignedGames"};
 
 // Sums up the pupils' answers per question (after a bulk load).
 inline constexpr Query FillPupilQuestions{"FillPupilQuestions"};

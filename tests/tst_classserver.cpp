@@ -146,7 +146,7 @@ void TestClassServer::initRefusesWhatItCannotOwn_data()
 
     QTest::newRow("a newer schema")
         << "school_admin" << QByteArray("UPDATE vezezude.schema_version SET version = 99")
-        << "The results server's schema is version 99, newer than this program knows (2); update the program "
+        << "The results server's schema is version 99, newer than this program knows (3); update the program "
            "before running init.";
     QTest::newRow("a schema it did not make")
         << "school_admin"
@@ -353,8 +353,8 @@ void TestClassServer::statusAsEachLoginSeesIt_data()
     QTest::newRow("no schema") << "school_admin" << QByteArray("DROP SCHEMA vezezude CASCADE") << 0 << true << qint64(0)
                                << false;
     QTest::newRow("newer schema") << "teacher"
-                                  << QByteArray("UPDATE vezezude.schema_version SET version = 5, oldest_client = 3")
-                                  << 5 << true << qint64(0) << true;
+                                  << QByteArray("UPDATE vezezude.schema_version SET version = 6, oldest_client = 4")
+                                  << 6 << true << qint64(0) << true;
 }
 
 void TestClassServer::statusAsEachLoginSeesIt()
@@ -383,9 +383,9 @@ void TestClassServer::statusAsEachLoginSeesIt()
 
 void TestClassServer::teachersReadsRefuseANewerSchema()
 {
-    QVERIFY(m_school.runAsSuperuser("UPDATE vezezude.schema_version SET version = 3, oldest_client = 3"));
+    QVERIFY(m_school.runAsSuperuser("UPDATE vezezude.schema_version SET version = 4, oldest_client = 4"));
     QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("teacher")).overview({}); }),
-             "The results server's schema is version 3, newer than this program can use (it knows version 2); "
+             "The results server's schema is version 4, newer than this program can use (it knows version 3); "
              "update the program.");
 }
 

@@ -311,13 +311,13 @@ void TestResultsServer::refusalsNameTheirCause_data()
         << "anna"
         << "anna-pw"
         << "" << QByteArray("UPDATE vezezude.schema_version SET version = 99, oldest_client = 99") << Cause::Schema
-        << "The results server's schema is version 99, newer than this program can use (it knows version 2); update "
+        << "The results server's schema is version 99, newer than this program can use (it knows version 3); update "
            "the program.";
     QTest::newRow("schema of an older program")
         << "anna"
         << "anna-pw"
         << "" << QByteArray("UPDATE vezezude.schema_version SET version = 0, oldest_client = 0") << Cause::Schema
-        << "The results server's schema is version 0, older than this program's version 2; run \"vezezude-class init\" "
+        << "The results server's schema is version 0, older than this program's version 3; run \"vezezude-class init\" "
            "to upgrade it.";
     QTest::newRow("no schema")
         << "anna"
@@ -359,7 +359,7 @@ void TestResultsServer::loginsCannotTouchTheTables_data()
     const QList<QByteArray> readers = {
         "SELECT * FROM vezezude.attempts",  "SELECT * FROM vezezude.answers", "SELECT * FROM vezezude.pupils",
         "SELECT * FROM vezezude.totals",    "SELECT * FROM vezezude.classes", "SELECT * FROM vezezude.class_members",
-        "SELECT * FROM vezezude.forgotten",
+        "SELECT * FROM vezezude.forgotten", "SELECT * FROM vezezude.games",   "SELECT * FROM vezezude.assignments",
     };
     const QList<QByteArray> writers = {
         "UPDATE vezezude.attempts SET right_count = right_count + 1",
@@ -372,6 +372,8 @@ void TestResultsServer::loginsCannotTouchTheTables_data()
         "CREATE TABLE vezezude.mine (x integer)",
         "ALTER FUNCTION vezezude.record_attempt(integer, uuid, text, integer, text, integer, integer, integer, "
         "integer, timestamptz, timestamptz, boolean, jsonb) SECURITY INVOKER",
+        "UPDATE vezezude.games SET bytes = 'x'",
+        "DELETE FROM vezezude.assignments",
     };
     const QList<QByteArray> teachersOwn = {
         "SELECT * FROM vezezude.attempt_list",
@@ -385,12 +387,19 @@ void TestResultsServer::loginsCannotTouchTheTables_data()
         "SELECT vezezude.add_to_class('4B', 'Anna', 'anna', 'anna')",
         "SELECT vezezude.remove_from_class('4B', 'Anna', 'anna')",
         "SELECT vezezude.remove_class('4B')",
+        "SELECT * FROM vezezude.assignment_list",
+        "SELECT vezezude.assign_game('x', 1, 'one x.vesk', 'one x.vesk', '4B', NULL)",
+        "SELECT vezezude.withdraw_game('one x.vesk', '4B')",
+    };
+    // A teacher's login is no pupil's: it fetches no class's games.
+    const QList<QByteArray> pupilsOwn = {
+        "SELECT * FROM vezezude.assigned_games(3, 'anna', '')",
     };
     for (const QString login : {"anna", "pupils"}) {
         for (const QByteArray &statement : readers + writers + teachersOwn)
             QTest::addRow("%s: %s", qPrintable(login), statement.constData()) << login << statement;
     }
-    for (const QByteArray &statement : readers + writers)
+    for (const QByteArray &statement : readers + writers + pupilsOwn)
         QTest::addRow("teacher: %s", statement.constData()) << QStringLiteral("teacher") << statement;
 }
 

@@ -7,6 +7,9 @@
 #include "support/SchoolServer.h"
 #include "support/TempHives.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -58,8 +61,15 @@ private Q_SLOTS:
     void errorsAreOneLineNamingTheCause_data();
     void errorsAreOneLineNamingTheCause();
     void serverFromTheMachineHive();
+    void gamesAssignedListedAndWithdrawn();
+    void gameCommandsRefuse_data();
+    void gameCommandsRefuse();
+    void gameAssignNeedsTheProgramFolder();
 
 private:
+    // A program folder with a word list, named by the machine hive, and a
+    // teacher's game "one practice.vesk" beside it; returns the game's path.
+    QString installProgramAndGame();
     Outcome run(const QStringList &arguments);
     Outcome runAs(const QString &login, const QStringList &arguments);
     void send(const QString &login, const QString &player, const Attempt &attempt);
@@ -112,11 +122,11 @@ void TestVezezudeClass::initCreatesThenFindsTheSchemaUpToDate()
     QVERIFY2(m_school.newBareDatabase(), qPrintable(m_school.error()));
     const Outcome created = runAs("school_admin", {"init"});
     QCOMPARE(created.err, QString());
-    QCOMPARE(created.out, "Created the schema, version 2.\n");
+    QCOMPARE(created.out, "Created the schema, version 3.\n");
     QCOMPARE(created.exitCode, 0);
 
     const Outcome again = runAs("school_admin", {"init"});
-    QCOMPARE(again.out, "The schema is up to date, version 2.\n");
+    QCOMPARE(again.out, "The schema is up to date, version 3.\n");
     QCOMPARE(again.exitCode, 0);
 
     const Outcome otherRoles = runAs("school_admin", {"init", "--pupils-role", "others"});
@@ -134,7 +144,7 @@ void TestVezezudeClass::statusAsEachLoginSeesIt_data()
     QTest::addColumn<QString>("lines"); // after the server's line
 
     QTest::newRow("teacher") << "teacher" << false << 0
-                             << "Schema: version 2\nAttempts stored: 3 (2 pupils, 1 class)\n";
+                             << "Schema: version 3\nAttempts stored: 3 (2 pupils, 1 class)\n";
     QTest::newRow("pupil") << "anna" << false << 2 << "Schema: not readable by this login\n";
     QTest::newRow("before init") << "school_admin" << true << 0 << "Schema: none (run \"vezezude-class init\")\n";
 }
@@ -339,11 +349,11 @@ void TestVezezudeClass::errorsAreOneLineNamingTheCause_data()
     QTest::newRow("schema too new") << "host=%1 dbname=%2 user=teacher password=teacher-pw"
                                     << QByteArray("UPDATE vezezude.schema_version SET version = 7, oldest_client = 7")
                                     << "vezezude-class: The results server's schema is version 7, newer than this "
-                                       "program can use (it knows version 2); update the program.\n";
+                                       "program can use (it knows version 3); update the program.\n";
     QTest::newRow("schema too old") << "host=%1 dbname=%2 user=teacher password=teacher-pw"
                                     << QByteArray("UPDATE vezezude.schema_version SET version = 0, oldest_client = 0")
                                     << "vezezude-class: The results server's schema is version 0, older than this "
-                                       "program's version 2; run \"vezezude-class init\" to upgrade it.\n";
+                                       "program's version 3; run \"vezezude-class init\" to upgrade it.\n";
 }
 
 void TestVezezudeClass::errorsAreOneLineNamingTheCause()
@@ -375,8 +385,132 @@ void TestVezezudeClass::serverFromTheMachineHive()
     machine.setValues(key, {{"ResultsServer", m_school.connectionAs("teacher")}});
     const Outcome status = run({"status"});
     QCOMPARE(status.err, QString());
-    QVERIFY2(status.out.contains("Schema: version 2\n"), qPrintable(status.out));
+    QVERIFY2(status.out.contains("Schema: version 3\n"), qPrintable(status.out));
     QCOMPARE(status.exitCode, 0);
+}
+
+QString TestVezezudeClass::installProgramAndGame()
+{
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const QString program = m_temp->path("program");
+    if (!write(program + "/exams/words.txt", "head\nant\nbat\ncod\ndoe\neel\nfly\ngnu\ntail\nend\n")
+        || !write(m_temp->path("one practice.vesk"), "The|cat|sat|on|the|mat.\r\n")
+        || !write(m_temp->path("one faults.vesk"), "The|cat|sat|on|the|mat.\r\nHello|a|!\r\n"))
+        return {};
+    Hive(m_temp->hives.machine).setValues({"Software", "vezezude"}, {{"location", program}});
+    return m_temp->path("one practice.vesk");
+}
+
+void TestVezezudeClass::gamesAssignedListedAndWithdrawn()
+{
+    const QString game = installProgramAndGame();
+    QVERIFY(!game.isEmpty());
+    QCOMPARE(runAs("teacher", {"class", "add", "4B"}).exitCode, 0);
+    QCOMPARE(runAs("teacher", {"class", "add", "4C"}).exitCode, 0);
+    const QString until = QDate::currentDate().addDays(7).toString(Qt::ISODate);
+
+    const Outcome assigned = runAs("teacher", {"game", "assign", game, "--class", "4B", "--until", until});
+    QCOMPARE(assigned.err, QString());
+    QCOMPARE(assigned.out,
+             "Assigned \"one practice.vesk\" (version 1) to class \"4B\" until the end of " + until + ".\n");
+    QCOMPARE(assigned.exitCode, 0);
+    QCOMPARE(runAs("teacher", {"game", "assign", game, "--class", "4C"}).out,
+             "Assigned \"one practice.vesk\" (version 1) to class \"4C\" until withdrawn.\n");
+
+    const Outcome all = runAs("teacher", {"game", "list"});
+    QCOMPARE(all.exitCode, 0);
+    const QStringList rows = all.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 2);
+    QVERIFY2(rows[0].startsWith("4B\tone practice.vesk\tOne Word\t1\t" + until + "\tteacher\t"), qPrintable(rows[0]));
+    QVERIFY2(rows[1].startsWith("4C\tone practice.vesk\tOne Word\t1\t-\tteacher\t"), qPrintable(rows[1]));
+    QCOMPARE(runAs("teacher", {"game", "list", "--class", "4C"}).out, rows[1] + u'\n');
+
+    const Outcome withdrawn = runAs("teacher", {"game", "withdraw", "ONE PRACTICE.vesk", "--class", "4C"});
+    QCOMPARE(withdrawn.err, QString());
+    QCOMPARE(withdrawn.out, "Withdrew \"ONE PRACTICE.vesk\" from class \"4C\"; its results stay.\n");
+    QCOMPARE(withdrawn.exitCode, 0);
+    const Outcome again = runAs("teacher", {"game", "withdraw", "one practice.vesk", "--class", "4C"});
+    QCOMPARE(again.err, "vezezude-class: class \"4C\" holds no game \"one practice.vesk\"\n");
+    QCOMPARE(again.exitCode, 1);
+    const Outcome none = runAs("teacher", {"game", "list", "--class", "4C"});
+    QCOMPARE(none.err, "vezezude-class: class \"4C\" holds no games\n");
+    QCOMPARE(none.exitCode, 1);
+    QCOMPARE(runAs("teacher", {"game", "withdraw", "one practice.vesk", "--class", "4B"}).exitCode, 0);
+    const Outcome empty = runAs("teacher", {"game", "list"});
+    QCOMPARE(empty.err, "vezezude-class: no games are assigned\n");
+    QCOMPARE(empty.exitCode, 1);
+}
+
+void TestVezezudeClass::gameCommandsRefuse_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QStringList>("arguments"); // %1 the test's folder
+    QTest::addColumn<QString>("error");
+
+    const QString help = QStringLiteral(" (see vezezude-class --help)\n");
+    const QString yesterday = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
+    QTest::newRow("no class") << "teacher" << QStringList{"game", "assign", "%1/one practice.vesk"}
+                              << "\"game assign\" needs --class" + help;
+    QTest::newRow("no file") << "teacher" << QStringList{"game", "assign", "--class", "4B"}
+                             << "wrong number of arguments for \"game assign\"" + help;
+    QTest::newRow("not a date") << "teacher"
+                                << QStringList{"game",    "assign",    "%1/one practice.vesk", "--class", "4B",
+                                               "--until", "2026-13-01"}
+                                << "\"2026-13-01\" is not a date (YYYY-MM-DD)" + help;
+    QTest::newRow("a day past") << "teacher"
+                                << QStringList{"game",    "assign", "%1/one practice.vesk", "--class", "4B",
+                                               "--until", yesterday}
+                                << "The end date " + yesterday + " has passed; give today or a later day.\n";
+    QTest::newRow("no such class") << "teacher"
+                                   << QStringList{"game", "assign", "%1/one practice.vesk", "--class", "4Z"}
+                                   << "There is no class \"4Z\"; define it with \"vezezude-class class add\" first.\n";
+    QTest::newRow("faulty game") << "teacher" << QStringList{"game", "assign", "%1/one faults.vesk", "--class", "4B"}
+                                 << "The game \"%1/one faults.vesk\" was not assigned: 1 problem.\n"
+                                    "%1/one faults.vesk:2: no word that can be blanked\n";
+    QTest::newRow("missing file") << "teacher" << QStringList{"game", "assign", "%1/one missing.vesk", "--class", "4B"}
+                                  << "Cannot read file \"%1/one missing.vesk\": the file does not exist.\n";
+    QTest::newRow("a pupil's login") << "anna" << QStringList{"game", "assign", "%1/one practice.vesk", "--class", "4B"}
+                                     << "The login \"anna\" may not do this on the results server: permission denied "
+                                        "for function check_client.\n";
+    QTest::newRow("withdraw without class") << "teacher" << QStringList{"game", "withdraw", "one practice.vesk"}
+                                            << "\"game withdraw\" needs --class" + help;
+    QTest::newRow("list of a game") << "teacher" << QStringList{"game", "list", "one practice.vesk"}
+                                    << "wrong number of arguments for \"game list\"" + help;
+    QTest::newRow("until on a list") << "teacher" << QStringList{"game", "list", "--until", "2030-01-01"}
+                                     << "--until does not go with \"game list\"" + help;
+    QTest::newRow("unknown action") << "teacher" << QStringList{"game", "play"}
+                                    << "\"game\" takes assign, list or withdraw" + help;
+}
+
+void TestVezezudeClass::gameCommandsRefuse()
+{
+    QFETCH(QString, login);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    QVERIFY(!installProgramAndGame().isEmpty());
+    QCOMPARE(runAs("teacher", {"class", "add", "4B"}).exitCode, 0);
+    for (QString &argument : arguments)
+        argument.replace("%1", m_temp->folder());
+    const Outcome outcome = runAs(login, arguments);
+    QCOMPARE(outcome.err, "vezezude-class: " + error.replace("%1", m_temp->folder()));
+    QCOMPARE(outcome.out, QString());
+    QCOMPARE(outcome.exitCode, 2);
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.assignments"), 0);
+}
+
+void TestVezezudeClass::gameAssignNeedsTheProgramFolder()
+{
+    QVERIFY(!installProgramAndGame().isEmpty());
+    Hive(m_temp->hives.machine).setValues({"Software", "vezezude"}, {{"location", ""}});
+    const Outcome outcome = runAs("teacher", {"game", "assign", m_temp->path("one practice.vesk"), "--class", "4B"});
+    QCOMPARE(outcome.err,
+             "vezezude-class: the machine hive \"" + m_temp->hives.machine
+                 + "\" names no program folder, whose word list and pictures a game is checked with\n");
+    QCOMPARE(outcome.exitCode, 2);
 }
 
 QTEST_GUILESS_MAIN(TestVezezudeClass)

@@ -338,3 +338,145 @@ BEGIN
     RETURN held;
 END
 $$;
+
+-- Refuses what cannot be an assigned game, with a reason that names
+-- nothing stored (SQLSTATE VZ2..). The program checks a game's lines
+-- before it sends it; this holds the limits for whatever else calls:
+-- a plain file name (no folder, no control character, ending in
+-- .vesk) of at most 255 characters, a game type of the program, and
+-- at least one byte and at most the 64 MiB the program reads of a
+-- game file.
+CREATE OR REPLACE FUNCTION vezezude.check_assigned_game(game_bytes bytea, type_number integer, file_name text,
+                                                        file_key text)
+RETURNS void
+LANGUAGE plpgsql IMMUTABLE
+SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+    IF game_bytes IS NULL OR type_number IS NULL OR file_name IS NULL OR file_key IS NULL THEN
+        RAISE EXCEPTION USING ERRCODE = 'VZ211', MESSAGE = 'The game was refused: a part of it is missing';
+    END IF;
+    IF type_number NOT BETWEEN 0 AND 5 THEN
+        RAISE EXCEPTION USING ERRCODE = 'VZ212', MESSAGE = 'The game was refused: it names no game type of this program';
+    END IF;
+    IF char_length(file_name) NOT BETWEEN 1 AND 255 OR char_length(file_key) NOT BETWEEN 1 AND 1020
+       OR file_name ~ '[/\\[:cntrl:]]' OR file_name ~ '^\.' OR file_name !~* '\.vesk$' THEN
+        RAISE EXCEPTION USING ERRCODE = 'VZ213', MESSAGE = 'The game was refused: its name is not a plain game file '
+            'name (at most 255 characters ending in .vesk, without a folder)';
+    END IF;
+    IF octet_length(game_bytes) = 0 THEN
+        RAISE EXCEPTION USING ERRCODE = 'VZ214', MESSAGE = 'The game was refused: its file is empty';
+    END IF;
+    IF octet_length(game_bytes) > 64 * 1024 * 1024 THEN
+        RAISE EXCEPTION USING ERRCODE = 'VZ215', MESSAGE = 'The game was refused: its file is larger than 64 MiB';
+    END IF;
+END
+$$;
+
+-- Assigns a game to a class until the end of the day last_day (NULL:
+-- until withdrawn). Other bytes than the newest version's become the
+-- game's next version, which every class holding the game gets; the
+-- same bytes again change nothing but the class's end date. Returns
+-- the version the class now gets.
+CREATE OR REPLACE FUNCTION vezezude.assign_game(game_bytes bytea, type_number integer, file_name text,
+                                                file_key text, class_name text, last_day date)
+RETURNS integer
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = pg_catalog, pg_temp
+AS $$
+DECLARE
+    sender text := session_user;
+    the_class integer;
+    game_digest bytea;
+    newest record;
+    assigned_version integer;
+BEGIN
+    PERFORM vezezude.check_assigned_game(game_bytes, type_number, file_name, file_key);
+    IF last_day < current_date THEN
+        RAISE EXCEPTION USING ERRCODE = 'VZ103', MESSAGE = format(
+            'The end date %s has passed; give today or a later day', last_day);
+    END IF;
+    SELECT c.class_no INTO the_class FROM vezezude.classes c WHERE c.name = class_name;
+    IF the_class IS NULL THEN
+        RAISE EXCEPTION USING ERRCODE = 'VZ102', MESSAGE = format(
+            'There is no class "%s"; define it with "vezezude-class class add" first', class_name);
+    END IF;
+
+    -- Two teachers sending the same game at once take turns.
+    PERFORM pg_advisory_xact_lock(hashtextextended(assign_game.file_key, 7626137003));
+    game_digest := sha256(game_bytes);
+    SELECT g.version, g.digest, g.game_type INTO newest
+    FROM vezezude.games g WHERE g.name_key = assign_game.file_key ORDER BY g.version DESC LIMIT 1;
+    IF newest.version IS NOT NULL AND newest.digest = game_digest AND newest.game_type = type_number THEN
+        assigned_version := newest.version;
+    ELSE
+        assigned_version := coalesce(newest.version, 0) + 1;
+        INSERT INTO vezezude.games (name, name_key, version, game_type, bytes, digest, assigned_by)
+        VALUES (file_name, assign_game.file_key, assigned_version, type_number, game_bytes, game_digest, sender);
+    END IF;
+
+    INSERT INTO vezezude.assignments AS a (class_no, name_key, until, assigned_by)
+    VALUES (the_class, assign_game.file_key, assign_game.last_day, sender)
+    ON CONFLICT (class_no, name_key) WHERE withdrawn_at IS NULL DO UPDATE SET until = excluded.until;
+    RETURN assigned_version;
+END
+$$;
+
+-- Withdraws a game (by its name's key) from a class; whether the
+-- class held it.
+CREATE OR REPLACE FUNCTION vezezude.withdraw_game(file_key text, class_name text)
+RETURNS boolean
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+    UPDATE vezezude.assignments a SET withdrawn_at = now()
+    FROM vezezude.classes c
+    WHERE a.class_no = c.class_no AND c.name = class_name AND a.name_key = withdraw_game.file_key
+      AND a.withdrawn_at IS NULL;
+    RETURN FOUND;
+END
+$$;
+
+-- What the pupils' role may read: the newest version of each game
+-- assigned now (not withdrawn, its end date not passed) to a class
+-- that the player of this login is in. The set is known by its stamp,
+-- a digest of the games' numbers; where the caller holds the set of
+-- that stamp nothing is returned, so that asking again costs a few
+-- index reads and no bytes. Otherwise every game of the set comes
+-- with the new stamp, or, for an empty set, one row with the stamp
+-- alone.
+CREATE OR REPLACE FUNCTION vezezude.assigned_games(client_version integer, player_key text, known_stamp text)
+RETURNS TABLE (set_stamp text, game_name text, game_type integer, game_version integer, game_bytes bytea)
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = pg_catalog, pg_temp
+AS $$
+DECLARE
+    held integer[];
+    stamp text;
+BEGIN
+    IF NOT EXISTS (SELECT FROM vezezude.schema_version s WHERE client_version BETWEEN s.oldest_client AND s.version) THEN
+        PERFORM vezezude.check_client(client_version);
+    END IF;
+    SELECT array_agg(newest.game_no ORDER BY newest.game_no),
+           md5(coalesce(string_agg(newest.game_no::text, ',' ORDER BY newest.game_no), ''))
+    INTO held, stamp
+    FROM (SELECT DISTINCT a.name_key
+          FROM vezezude.pupils p
+          JOIN vezezude.class_members m ON m.pupil_no = p.pupil_no
+          JOIN vezezude.assignments a ON a.class_no = m.class_no AND a.withdrawn_at IS NULL
+          WHERE p.player_key = assigned_games.player_key AND p.account = session_user
+            AND (a.until IS NULL OR a.until >= current_date)) AS mine
+    CROSS JOIN LATERAL (SELECT g.game_no FROM vezezude.games g WHERE g.name_key = mine.name_key
+                        ORDER BY g.version DESC LIMIT 1) AS newest;
+    IF stamp = known_stamp THEN
+        RETURN;
+    END IF;
+    IF held IS NULL THEN
+        RETURN QUERY SELECT stamp, NULL::text, NULL::integer, NULL::integer, NULL::bytea;
+        RETURN;
+    END IF;
+    RETURN QUERY SELECT stamp, g.name, g.game_type::integer, g.version, g.bytes
+                 FROM vezezude.games g WHERE g.game_no = ANY (held) ORDER BY g.name_key;
+END
+$$;

@@ -198,3 +198,21 @@ SELECT * FROM (
 ) firsts
 ORDER BY game_type, game_file, line, point, player, account
 LIMIT $4::integer;
+
+-- name: AssignGame
+-- The bytes travel as base64 text, whatever the session's bytea_output.
+SELECT vezezude.assign_game(decode($1::text, 'base64'), $2::integer, $3::text, $4::text, $5::text, $6::date);
+
+-- name: WithdrawGame
+SELECT vezezude.withdraw_game($1::text, $2::text);
+
+-- name: Assignments
+SELECT name, game_type, version, class_name, to_char(until, 'YYYY-MM-DD'), assigned_by,
+       vezezude.epoch_millis(assigned_at)
+FROM vezezude.assignment_list
+WHERE $1::text IS NULL OR class_name = $1::text
+ORDER BY class_name, name, assigned_at;
+
+-- name: AssignedGames
+SELECT set_stamp, game_name, game_type, game_version, encode(game_bytes, 'base64')
+FROM vezezude.assigned_games($1::integer, $2::text, $3::text);

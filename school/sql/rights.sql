@@ -5,12 +5,14 @@
 -- "vezezude_pupils" and "vezezude_teachers", given at every init after the
 -- functions and views:
 --
--- - the pupils' role may only execute record_attempt. It reads, changes and
---   deletes nothing, its own rows included; record_attempt runs with the
---   owner's rights (SECURITY DEFINER) on a search path that a caller's own
---   objects cannot enter.
--- - the teachers' role reads through the views and defines classes through
---   the class functions.
+-- - the pupils' role may only execute record_attempt and assigned_games. It
+--   reads, changes and deletes nothing, its own rows included; both run
+--   with the owner's rights (SECURITY DEFINER) on a search path that a
+--   caller's own objects cannot enter, and assigned_games gives a login
+--   the games of its own player's classes alone.
+-- - the teachers' role reads through the views, defines classes through
+--   the class functions and assigns games through assign_game and
+--   withdraw_game.
 -- - forget_pupil is the owner's alone.
 --
 -- The statements run one at a time, in this order. Each ends with a semicolon
@@ -51,13 +53,17 @@ BEGIN
     EXECUTE format('GRANT EXECUTE ON FUNCTION vezezude.record_attempt(integer, uuid, text, text, integer, text, '
                    'integer, integer, integer, integer, timestamptz, timestamptz, boolean, jsonb), '
                    'vezezude.record_attempt(integer, uuid, text, integer, text, integer, '
-                   'integer, integer, integer, timestamptz, timestamptz, boolean, jsonb) TO %I', pupils);
+                   'integer, integer, integer, timestamptz, timestamptz, boolean, jsonb), '
+                   'vezezude.assigned_games(integer, text, text) TO %I', pupils);
     EXECUTE format('GRANT SELECT ON vezezude.schema_version, vezezude.pupil_list, vezezude.class_list, '
                    'vezezude.pupil_type_totals, vezezude.attempt_list, vezezude.answer_list, '
-                   'vezezude.first_answer_list, vezezude.question_list, vezezude.stored_counts TO %I', teachers);
+                   'vezezude.first_answer_list, vezezude.question_list, vezezude.stored_counts, '
+                   'vezezude.assignment_list TO %I', teachers);
     EXECUTE format('GRANT EXECUTE ON FUNCTION vezezude.check_client(integer), vezezude.define_class(text), '
                    'vezezude.add_to_class(text, text, text, text), vezezude.remove_from_class(text, text, text), '
-                   'vezezude.remove_class(text), vezezude.epoch_millis(timestamptz) TO %I', teachers);
+                   'vezezude.remove_class(text), vezezude.epoch_millis(timestamptz), '
+                   'vezezude.assign_game(bytea, integer, text, text, text, date), '
+                   'vezezude.withdraw_game(text, text) TO %I', teachers);
     FOR login IN
         SELECT r.rolname
         FROM pg_catalog.pg_auth_members m

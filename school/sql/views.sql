@@ -10,7 +10,7 @@
 -- The teachers' views, made again at every init.
 DROP VIEW IF EXISTS vezezude.pupil_list, vezezude.class_list, vezezude.pupil_type_totals,
                     vezezude.attempt_list, vezezude.answer_list, vezezude.first_answer_list, vezezude.question_list,
-                    vezezude.stored_counts;
+                    vezezude.stored_counts, vezezude.assignment_list;
 
 CREATE VIEW vezezude.pupil_list AS
 SELECT c.name AS class_name, p.player, p.account
@@ -79,3 +79,14 @@ CREATE VIEW vezezude.stored_counts AS
 SELECT (SELECT count(*) FROM vezezude.pupils) AS pupils,
        (SELECT coalesce(sum(games), 0) FROM vezezude.totals) AS attempts,
        (SELECT count(*) FROM vezezude.classes) AS classes;
+
+CREATE VIEW vezezude.assignment_list AS
+SELECT g.name, g.game_type, g.version, c.name AS class_name, a.until, a.assigned_by, a.assigned_at
+FROM vezezude.assignments a
+JOIN vezezude.classes c USING (class_no)
+CROSS JOIN LATERAL (SELECT n.name, n.game_type, n.version FROM vezezude.games n WHERE n.name_key = a.name_key
+                    ORDER BY n.version DESC LIMIT 1) AS g
+WHERE a.withdrawn_at IS NULL;
+
+COMMENT ON VIEW vezezude.assignment_list IS
+    'The games the classes hold (withdrawn ones left out, ended ones kept), each in its newest version; until is the last day, NULL for open';
