@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "GameFolders.h"
 #include "HistoryStore.h"
+#include "MainWindowKeys.h"
 #include "MovieTable.h"
 #include "PlayerUnit.h"
 #include "RegistryUnit.h"
@@ -57,6 +58,7 @@ TVESKForm::TVESKForm(const AppServices &services, QWidget *parent)
 {
     setObjectName(QStringLiteral("VESKForm"));
     buildLayout();
+    MainWindowKeys::Add(*this);
     FormCreate();
 }
 
