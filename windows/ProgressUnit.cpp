@@ -4,6 +4,7 @@
 
 #include "FormStyle.h"
 #include "HistoryStore.h"
+#include "KeyboardAccess.h"
 #include "ProgressView.h"
 #include "RegistryUnit.h"
 #include "Dialogs.h"
@@ -34,6 +35,7 @@ void TProgressForm::buildLayout()
     SetBackground(this, VeskColours::Window);
     setFont(TimesFont(16));
     resize(StartSize);
+    CloseOnEscape(this);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(StartSize.width() / 2, StartSize.height() / 2));
 
