@@ -155,7 +155,8 @@ void TestKeyboard::startAs(const QString &player)
     press(Qt::Key_Return);
     QVERIFY(!window->isVisible());
     QCOMPARE(m_form->PlayerName, player);
-    activate(m_form);
+    // The keys go on in the main window.
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
 }
 
 void TestKeyboard::startFirstGame(int tab)

@@ -162,6 +162,9 @@ void TVESKForm::TakeChosenPlayer()
     selectTabQuietly(int(GameType::Pictures));
     VeskStatusBar[0]->setText(QStringLiteral("VESK Dedoza: ") + PlayerName);
     VeskStatusBar[6]->setText(QStringLiteral("Today is: ") + TodayShortDate());
+    // The keys go on in this window, also where no window manager passes
+    // the focus on when the player window closes.
+    activateWindow();
 }
 
 void TVESKForm::LoadMovies(QWidget *window)
