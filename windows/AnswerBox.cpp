@@ -82,15 +82,21 @@ void AnswerBox::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), palette().color(QPalette::Window));
     painter.setPen(QColor(128, 112, 106));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    if (hasFocus())
+    if (hasFocus()) {
         painter.drawRect(rect().adjusted(2, 2, -3, -3));
+        // The border drawn thick in the text's colour, so the focused box
+        // stands out at a glance.
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 2));
+        painter.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
     if (m_number > 0 && !text().isEmpty()) {
         // Small and in the corner, inside the border, so the centred caption
         // keeps its place and its size.
         QFont small = font();
-        small.setPixelSize(qMax(8, height() * 2 / 5));
+        small.setPixelSize(qMax(8, height() / 2));
         painter.save();
         painter.setFont(small);
+        painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(rect().adjusted(4, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, QString::number(m_number));
         painter.restore();
     }
