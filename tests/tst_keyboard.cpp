@@ -111,7 +111,7 @@ private Q_SLOTS:
     void continueByKeyboardWithoutChoice();
     void deleteKeyDeletesTheSelectedPlayer();
     void mousePressesPassThroughTheZones();
-    void escapeClosesResultsAndProgress();
+    void escapeClosesResultsProgressAndAbout();
     void focusRingShowsOnEveryBackground_data();
     void focusRingShowsOnEveryBackground();
 
@@ -521,7 +521,7 @@ void TestKeyboard::mousePressesPassThroughTheZones()
     QVERIFY(window->NewPlayerEdit && window->NewPlayerEdit->isVisible());
 }
 
-void TestKeyboard::escapeClosesResultsAndProgress()
+void TestKeyboard::escapeClosesResultsProgressAndAbout()
 {
     startAs(QStringLiteral("Keys"));
     // A game played, so Progress shows its tables.
@@ -531,7 +531,8 @@ void TestKeyboard::escapeClosesResultsAndProgress()
     auto *results = topLevel<TResultsForm>();
     QVERIFY(results);
     QVERIFY(results->isVisible());
-    activate(results);
+    // The keys go on in the window they opened.
+    QVERIFY(QTest::qWaitForWindowActive(results));
     // The tables take the focus and give it up to Tab.
     results->ScoresStringGrid->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Tab);
@@ -549,7 +550,7 @@ void TestKeyboard::escapeClosesResultsAndProgress()
     press(Qt::Key_Space);
     auto *progress = topLevel<TProgressForm>();
     QVERIFY(progress && progress->isVisible());
-    activate(progress);
+    QVERIFY(QTest::qWaitForWindowActive(progress));
     const QList<QTableWidget *> tables = progress->findChildren<QTableWidget *>();
     QCOMPARE(tables.size(), 2);
     for (QTableWidget *table : tables) {
@@ -561,6 +562,15 @@ void TestKeyboard::escapeClosesResultsAndProgress()
     press(Qt::Key_Escape);
     QVERIFY(!progress->isVisible());
     QVERIFY(results->isVisible());
+
+    // About, opened by its key, closes with Escape too.
+    activate(m_form);
+    press(Qt::Key_F1, Qt::ShiftModifier);
+    TAboutForm *about = m_windows->about();
+    QVERIFY(about->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    press(Qt::Key_Escape);
+    QVERIFY(!about->isVisible());
 }
 
 void TestKeyboard::focusRingShowsOnEveryBackground_data()

@@ -72,6 +72,8 @@ void TProgressForm::ShowProgress(const QString &player, const ProgressData &data
         return;
     }
     show();
+    // The keys that opened it go on here.
+    activateWindow();
 }
 
 void TProgressForm::ExportHistory()

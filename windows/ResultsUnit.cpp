@@ -166,6 +166,8 @@ void TResultsForm::ShowFor(const QString &player)
         return;
     }
     show();
+    // The keys that opened it go on here.
+    activateWindow();
 }
 
 void TResultsForm::showEvent(QShowEvent *event)
