@@ -360,11 +360,16 @@ void TestKeyboard::commandKeys_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("caption");
 
-    QTest::newRow("Start Game") << MainWindowKeys::StartGame << "NewClickFlash" << "Start Game";
-    QTest::newRow("View Scores") << MainWindowKeys::ViewScores << "ScoresClickFlash" << "View Scores";
-    QTest::newRow("Help") << MainWindowKeys::Help << "HelpClickFlash" << "Show Help";
-    QTest::newRow("About") << MainWindowKeys::About << "AboutClickFlash" << "About";
-    QTest::newRow("Exit") << MainWindowKeys::Exit << "ExitClickFlash" << "Exit Program";
+    QTest::newRow("Start Game") << MainWindowKeys::StartGame << "NewClickFlash"
+                                << "Start Game";
+    QTest::newRow("View Scores") << MainWindowKeys::ViewScores << "ScoresClickFlash"
+                                 << "View Scores";
+    QTest::newRow("Help") << MainWindowKeys::Help << "HelpClickFlash"
+                          << "Show Help";
+    QTest::newRow("About") << MainWindowKeys::About << "AboutClickFlash"
+                           << "About";
+    QTest::newRow("Exit") << MainWindowKeys::Exit << "ExitClickFlash"
+                          << "Exit Program";
 }
 
 void TestKeyboard::commandKeys()
@@ -427,8 +432,8 @@ void TestKeyboard::tabNeverCatchesTheFocus()
 
     startAs(QStringLiteral("Keys"));
     startFirstGame(tab);
-    QList<QWidget *> expected{m_form->NewClickFlash, m_form->ScoresClickFlash, m_form->HelpClickFlash,
-                              m_form->AboutClickFlash, m_form->ExitClickFlash, m_form->GameFileListBox};
+    QList<QWidget *> expected{m_form->NewClickFlash,   m_form->ScoresClickFlash, m_form->HelpClickFlash,
+                              m_form->AboutClickFlash, m_form->ExitClickFlash,   m_form->GameFileListBox};
     for (int box : boxes)
         expected.append(m_form->ans[size_t(box)]);
 

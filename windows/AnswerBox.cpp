@@ -112,10 +112,10 @@ int BoxToward(const QList<QRect> &boxes, int from, Qt::Key arrow)
     for (int i = 0; i < boxes.size(); ++i) {
         const QPoint offset = boxes[i].center() - start;
         const bool horizontal = arrow == Qt::Key_Left || arrow == Qt::Key_Right;
-        const int forward = arrow == Qt::Key_Left    ? -offset.x()
-                            : arrow == Qt::Key_Right ? offset.x()
-                            : arrow == Qt::Key_Up    ? -offset.y()
-                                                     : offset.y();
+        const int forward = arrow == Qt::Key_Left ? -offset.x()
+            : arrow == Qt::Key_Right              ? offset.x()
+            : arrow == Qt::Key_Up                 ? -offset.y()
+                                                  : offset.y();
         if (i == from || forward <= 0)
             continue;
         const int across = horizontal ? qAbs(offset.y()) : qAbs(offset.x());

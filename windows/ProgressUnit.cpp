@@ -2,12 +2,12 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "ProgressUnit.h"
 
+#include "Dialogs.h"
 #include "FormStyle.h"
 #include "HistoryStore.h"
 #include "KeyboardAccess.h"
 #include "ProgressView.h"
 #include "RegistryUnit.h"
-#include "Dialogs.h"
 #include "ResultsExport.h"
 
 #include <QGuiApplication>
