@@ -49,6 +49,7 @@ private Q_SLOTS:
     void confirm();
     void saveDialogChoosesWithoutOverwriteWarning();
     void saveDialogCancelled();
+    void keysGoBackToTheWindowAfterADialog();
     void dialogsShowAboveEveryWindow_data();
     void dialogsShowAboveEveryWindow();
 
@@ -170,6 +171,18 @@ void TestQtDialogs::saveDialogCancelled()
     QCOMPARE(m_dialogs.askSaveFileName({"VESK Voda Export Result Totals", "CSV (Comma delimited)(*.csv)", "csv",
                                         "VESK Results Totals for Anna"}),
              std::nullopt);
+}
+
+void TestQtDialogs::keysGoBackToTheWindowAfterADialog()
+{
+    QWidget main;
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    whenShown<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Ok)->click(); });
+    m_dialogs.showInformation("Congratulations!\nThe Game is Over\nPlay another game!");
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QCOMPARE(QApplication::activeWindow(), &main);
 }
 
 void TestQtDialogs::dialogsShowAboveEveryWindow_data()

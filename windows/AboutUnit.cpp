@@ -4,6 +4,7 @@
 
 #include "ClickFlash.h"
 #include "FormStyle.h"
+#include "KeyboardAccess.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -69,6 +70,7 @@ void TAboutForm::buildLayout()
 {
     setWindowTitle(QStringLiteral("About VESK Voda"));
     MakeFixedDialogWindow(this, 552, 577, true);
+    CloseOnEscape(this);
     setFont(TimesFont(16));
 
     placeFrame(this, QRect(8, 0, 537, 417));

@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "ClickFlash.h"
 
+#include "KeyboardAccess.h"
 #include "MovieFrames.h"
 #include "MoviePreload.h"
 
@@ -88,20 +89,20 @@ void TClickFlash::paintEvent(QPaintEvent *)
     const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, frame);
-    if (hasFocus()) {
-        painter.setPen(QPen(palette().highlight().color(), 2, Qt::DotLine));
-        painter.drawRect(rect().adjusted(1, 1, -2, -2));
-    }
+    if (hasFocus())
+        PaintFocusRing(painter, rect());
 }
 
 void TClickFlash::paintFallbackFace(QPainter &painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(90, 70, 64), hasFocus() ? 3 : 1));
+    painter.setPen(QPen(QColor(90, 70, 64), 1));
     painter.setBrush(QColor(234, 220, 214));
     painter.drawRoundedRect(rect().adjusted(2, 2, -3, -3), 12, 12);
     painter.setPen(QColor(40, 30, 90));
     painter.drawText(rect().adjusted(6, 6, -6, -6), Qt::AlignCenter | Qt::TextWordWrap, text());
+    if (hasFocus())
+        PaintFocusRing(painter, rect());
 }
 
 void TClickFlash::mousePressEvent(QMouseEvent *event)
@@ -118,7 +119,9 @@ void TClickFlash::mouseReleaseEvent(QMouseEvent *event)
 void TClickFlash::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
+        // A held key presses once, as Space does.
+        if (!event->isAutoRepeat())
+            click();
         return;
     }
     QAbstractButton::keyPressEvent(event);

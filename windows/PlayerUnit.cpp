@@ -7,6 +7,7 @@
 #include "Fields.h"
 #include "FormStyle.h"
 #include "Hive.h"
+#include "KeyZone.h"
 #include "MovieTable.h"
 #include "RegistryUnit.h"
 
@@ -16,14 +17,21 @@
 #include <QListWidget>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace {
 
-bool isEnter(const QEvent *event)
+bool isKey(const QEvent *event, std::initializer_list<int> keys)
 {
     if (event->type() != QEvent::KeyPress)
         return false;
     const int key = static_cast<const QKeyEvent *>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+bool isEnter(const QEvent *event)
+{
+    return isKey(event, {Qt::Key_Return, Qt::Key_Enter});
 }
 
 // Raises a first letter a..z; any other first character stays as it is.
@@ -92,6 +100,24 @@ void TPlayerForm::buildLayout()
     PlayerListBox->hide();
     styleControl(PlayerListBox);
     PlayerListBox->viewport()->installEventFilter(this);
+    buildKeyZones();
+}
+
+void TPlayerForm::buildKeyZones()
+{
+    // Over the zones HitPlayerZone finds, so the ring goes round each label.
+    NewPlayerZone = new KeyZone(QStringLiteral("New player"), QRect(9, 45, 181, 26), this);
+    ExistingPlayerZone = new KeyZone(QStringLiteral("Existing player"), QRect(9, 126, 221, 33), this);
+    ContinueZone = new KeyZone(QStringLiteral("Continue"), QRect(577, 545, 99, 25), this);
+    // Queued, as the movie's presses are. Of the list and the name's edit
+    // only one is shown at a time, and Tab comes to it after the zones that
+    // show them.
+    connect(NewPlayerZone, &KeyZone::clicked, this, &TPlayerForm::showNewPlayerEdit, Qt::QueuedConnection);
+    connect(ExistingPlayerZone, &KeyZone::clicked, this, &TPlayerForm::choosePlayerByKeyboard, Qt::QueuedConnection);
+    connect(ContinueZone, &KeyZone::clicked, this, &TPlayerForm::Continue, Qt::QueuedConnection);
+    setTabOrder(NewPlayerZone, ExistingPlayerZone);
+    setTabOrder(ExistingPlayerZone, PlayerListBox);
+    setTabOrder(PlayerListBox, ContinueZone);
 }
 
 void TPlayerForm::styleControl(QWidget *control)
@@ -114,6 +140,7 @@ void TPlayerForm::buildNewPlayerEdit()
     styleControl(NewPlayerEdit);
     SetBackground(NewPlayerEdit, VeskColours::PlayerControls);
     setTabOrder(PlayerListBox, NewPlayerEdit);
+    setTabOrder(NewPlayerEdit, ContinueZone);
 }
 
 void TPlayerForm::ShowModal()
@@ -121,6 +148,7 @@ void TPlayerForm::ShowModal()
     FormShow();
     setWindowModality(Qt::ApplicationModal);
     show();
+    NewPlayerZone->setFocus(Qt::TabFocusReason);
 }
 
 void TPlayerForm::FormShow()
@@ -167,6 +195,16 @@ void TPlayerForm::showPlayerList()
     PlayerListBox->setFocus();
 }
 
+void TPlayerForm::choosePlayerByKeyboard()
+{
+    showPlayerList();
+    // A player is chosen at once, so Enter can follow; the arrows choose
+    // another.
+    const QListWidgetItem *current = PlayerListBox->currentItem();
+    if (PlayerListBox->count() > 0 && !(current && current->isSelected()))
+        PlayerListBox->setCurrentRow(qMax(0, PlayerListBox->currentRow()));
+}
+
 bool TPlayerForm::eventFilter(QObject *watched, QEvent *event)
 {
     // The commands run once the key or mouse event has been delivered, as
@@ -179,6 +217,10 @@ bool TPlayerForm::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == PlayerListBox && isEnter(event)) {
         QMetaObject::invokeMethod(this, &TPlayerForm::Continue, Qt::QueuedConnection);
+        return true;
+    }
+    if (watched == PlayerListBox && isKey(event, {Qt::Key_Delete})) {
+        QMetaObject::invokeMethod(this, &TPlayerForm::PlayerListBoxRightClick, Qt::QueuedConnection);
         return true;
     }
     // A right press deletes the selected player; it must not select the

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QWidget>
 
+class KeyZone;
 class QLineEdit;
 class QListWidget;
 class TClickFlash;
@@ -25,7 +26,10 @@ PlayerZone HitPlayerZone(QPoint p);
 QString PlayerNameProblem(const QString &name);
 
 // The player window: pick an existing player or type a new name, or delete a
-// player with a right click on the list. Shown once, modally, at start-up; it
+// player with a right click on the list (or Delete). The keyboard reaches
+// the movie's three zones through buttons laid over them; Tab goes New
+// player, Existing player, the list or the name's edit (whichever is shown),
+// Continue. Shown once, modally, at start-up; it
 // closes itself only through Continue, and then holds the chosen PlayerName.
 class TPlayerForm : public QWidget
 {
@@ -42,6 +46,9 @@ public:
     QListWidget *PlayerListBox = nullptr;
     // Made when the New player zone is first pressed.
     QLineEdit *NewPlayerEdit = nullptr;
+    KeyZone *NewPlayerZone = nullptr;
+    KeyZone *ExistingPlayerZone = nullptr;
+    KeyZone *ContinueZone = nullptr;
 
     // Fills the window from the store and shows it, blocking input to the
     // other windows. Store errors leave this function before it shows.
@@ -59,6 +66,7 @@ protected:
 
 private:
     void buildLayout();
+    void buildKeyZones();
     void buildNewPlayerEdit();
     // The font, colour and key handling that the list and the edit share.
     void styleControl(QWidget *control);
@@ -67,6 +75,7 @@ private:
     void PlayerListBoxRightClick();
     void showNewPlayerEdit();
     void showPlayerList();
+    void choosePlayerByKeyboard();
 
     AppServices m_services;
 };

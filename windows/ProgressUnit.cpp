@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "FormStyle.h"
 #include "HistoryStore.h"
+#include "KeyboardAccess.h"
 #include "ProgressView.h"
 #include "RegistryUnit.h"
 #include "ResultsExport.h"
@@ -34,6 +35,7 @@ void TProgressForm::buildLayout()
     SetBackground(this, VeskColours::Window);
     setFont(TimesFont(16));
     resize(StartSize);
+    CloseOnEscape(this);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(StartSize.width() / 2, StartSize.height() / 2));
 
@@ -70,6 +72,8 @@ void TProgressForm::ShowProgress(const QString &player, const ProgressData &data
         return;
     }
     show();
+    // The keys that opened it go on here.
+    activateWindow();
 }
 
 void TProgressForm::ExportHistory()

@@ -45,6 +45,7 @@ QTableWidget *makeTable(QWidget *parent, const QString &accessibleName, const QS
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setWordWrap(false);
+    table->setTabKeyNavigation(false); // Tab leaves the table; the arrows move in it
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(RowHeight);
     table->verticalHeader()->setMinimumSectionSize(RowHeight);

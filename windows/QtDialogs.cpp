@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -54,9 +55,29 @@ void KeepAboveTheProgram(QDialog &dialog)
         dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
 }
 
+// Hands the keys back, when a dialog closes, to the window that had them
+// when it opened. Window managers mostly do it themselves; without one, no
+// window would take the keys once the dialog has gone.
+class KeysGoBack
+{
+public:
+    KeysGoBack() : m_window(QApplication::activeWindow()) {}
+    ~KeysGoBack()
+    {
+        if (m_window && m_window->isVisible())
+            m_window->activateWindow();
+    }
+    KeysGoBack(const KeysGoBack &) = delete;
+    KeysGoBack &operator=(const KeysGoBack &) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+};
+
 QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString &caption, const QString &text,
                                     QMessageBox::StandardButtons buttons)
 {
+    const KeysGoBack keys;
     QMessageBox box(icon, caption, text, buttons, OwnerWindow());
     KeepAboveTheProgram(box);
     return QMessageBox::StandardButton(box.exec());
@@ -86,6 +107,7 @@ void QtDialogs::showInstallationError(const QString &text)
 
 std::optional<QString> QtDialogs::askSaveFileName(const SaveFileRequest &request)
 {
+    const KeysGoBack keys;
     QFileDialog dialog(OwnerWindow(), request.title, QString(), request.filter);
     KeepAboveTheProgram(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -99,6 +121,7 @@ std::optional<QString> QtDialogs::askSaveFileName(const SaveFileRequest &request
 
 std::optional<QString> QtDialogs::askOpenFileName(const QString &title, const QString &filter)
 {
+    const KeysGoBack keys;
     QFileDialog dialog(OwnerWindow(), title, QString(), filter);
     KeepAboveTheProgram(dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -109,6 +132,7 @@ std::optional<QString> QtDialogs::askOpenFileName(const QString &title, const QS
 
 std::optional<QString> QtDialogs::askFolder(const QString &title)
 {
+    const KeysGoBack keys;
     QFileDialog dialog(OwnerWindow(), title);
     KeepAboveTheProgram(dialog);
     dialog.setFileMode(QFileDialog::Directory);
@@ -120,6 +144,7 @@ std::optional<QString> QtDialogs::askFolder(const QString &title)
 
 std::optional<QString> QtDialogs::askPassword(const QString &text)
 {
+    const KeysGoBack keys;
     QInputDialog dialog(OwnerWindow());
     KeepAboveTheProgram(dialog);
     dialog.setWindowTitle(QApplication::applicationName());

@@ -5,6 +5,7 @@
 #include "ClickFlash.h"
 #include "Dialogs.h"
 #include "FormStyle.h"
+#include "KeyboardAccess.h"
 #include "ProgressUnit.h"
 #include "RegistryUnit.h"
 #include "ResultSummary.h"
@@ -32,7 +33,9 @@ QTableWidget *placeGrid(QWidget *parent, const QString &name, const QRect &geome
     grid->setHorizontalHeaderLabels(headings);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::NoSelection);
-    grid->setFocusPolicy(Qt::NoFocus);
+    // Focused by Tab or a click, the arrow keys and Page Up/Down scroll it.
+    grid->setFocusPolicy(Qt::StrongFocus);
+    grid->setTabKeyNavigation(false); // Tab leaves the table
     grid->setShowGrid(true);
     grid->setWordWrap(false);
     grid->verticalHeader()->hide();
@@ -105,6 +108,7 @@ TResultsForm::~TResultsForm() = default;
 void TResultsForm::buildLayout()
 {
     MakeFixedDialogWindow(this, 602, 727, true);
+    CloseOnEscape(this);
     setFont(TimesFont(16));
 
     Panel1 = new QFrame(this);
@@ -162,6 +166,8 @@ void TResultsForm::ShowFor(const QString &player)
         return;
     }
     show();
+    // The keys that opened it go on here.
+    activateWindow();
 }
 
 void TResultsForm::showEvent(QShowEvent *event)

@@ -246,6 +246,7 @@ void TVESKForm::buildAnswersPanel()
     for (int box = 1; box <= 9; ++box) {
         auto *answer = new AnswerBox(panel);
         answer->setObjectName(QStringLiteral("ans%1").arg(box));
+        answer->setNumber(box);
         answer->setFont(TimesFont(17));
         if (box <= 8)
             answer->setGeometry(AnswerLefts[(box - 1) % 4], AnswerTops[(box - 1) / 4], AnswerBoxWidth, 23);

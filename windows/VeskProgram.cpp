@@ -61,6 +61,7 @@ bool VeskProgram::create(const AppServices &services)
         TAboutForm *about = aboutWindow();
         about->show();
         about->raise();
+        about->activateWindow();
     });
     QObject::connect(m_main.get(), &TVESKForm::ViewScores, m_main.get(),
                      [this](const QString &player) { resultsWindow()->ShowFor(player); });

@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "GameFolders.h"
 #include "HistoryStore.h"
+#include "MainWindowKeys.h"
 #include "MovieTable.h"
 #include "PlayerUnit.h"
 #include "RegistryUnit.h"
@@ -57,6 +58,7 @@ TVESKForm::TVESKForm(const AppServices &services, QWidget *parent)
 {
     setObjectName(QStringLiteral("VESKForm"));
     buildLayout();
+    MainWindowKeys::Add(*this);
     FormCreate();
 }
 
@@ -160,6 +162,9 @@ void TVESKForm::TakeChosenPlayer()
     selectTabQuietly(int(GameType::Pictures));
     VeskStatusBar[0]->setText(QStringLiteral("VESK Dedoza: ") + PlayerName);
     VeskStatusBar[6]->setText(QStringLiteral("Today is: ") + TodayShortDate());
+    // The keys go on in this window, also where no window manager passes
+    // the focus on when the player window closes.
+    activateWindow();
 }
 
 void TVESKForm::LoadMovies(QWidget *window)
