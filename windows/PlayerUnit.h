@@ -9,6 +9,7 @@
 
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class TClickFlash;
 
 // The labelled places of the intro movie that react to a press.
@@ -37,11 +38,14 @@ public:
 
     QString ProgramFolder;
     QString PlayerName;
+    // The player shown chosen in the list when the window opens, if listed.
+    QString PreselectedPlayer;
 
     TClickFlash *IntroClickFlash = nullptr;
     QListWidget *PlayerListBox = nullptr;
     // Made when the New player zone is first pressed.
     QLineEdit *NewPlayerEdit = nullptr;
+    QPushButton *SettingsButton = nullptr;
 
     // Fills the window from the store and shows it, blocking input to the
     // other windows. Store errors leave this function before it shows.
@@ -52,6 +56,8 @@ Q_SIGNALS:
     // The window has closed; PlayerName holds the choice (empty when the
     // window was closed without one).
     void Closed();
+    // Settings: show the settings of player, the one chosen in the list.
+    void ShowSettings(const QString &player);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -65,6 +71,8 @@ private:
     void FormShow();
     void IntroClickFlashMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
     void PlayerListBoxRightClick();
+    void SettingsButtonClick();
+    void preselectPlayer();
     void showNewPlayerEdit();
     void showPlayerList();
 

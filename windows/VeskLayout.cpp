@@ -8,11 +8,13 @@
 #include "AnswerBox.h"
 #include "ClickFlash.h"
 #include "FormStyle.h"
+#include "ReadingAids.h"
 #include "SheetTabBar.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -52,6 +54,7 @@ constexpr CommandButton CommandButtons[] = {
     {"AboutClickFlash", "About", 320},
     {"ExitClickFlash", "Exit Program", 728},
 };
+constexpr int SettingsButtonLeft = 618;
 
 // Where each tab sheet puts its instruction label.
 struct InstructionPlace
@@ -143,6 +146,13 @@ void TVESKForm::buildButtonPanel()
     connect(HelpClickFlash, &TClickFlash::MouseDown, this, &TVESKForm::ShowHelp);
     connect(AboutClickFlash, &TClickFlash::MouseDown, this, &TVESKForm::AboutClickFlashMouseDown);
     connect(ExitClickFlash, &TClickFlash::MouseDown, this, &TVESKForm::ExitClickFlashMouseDown);
+
+    // A small button in the free stretch between About and Exit Program.
+    SettingsButton = new QPushButton(QStringLiteral("Se&ttings"), panel);
+    SettingsButton->setObjectName(QStringLiteral("SettingsButton"));
+    SettingsButton->setGeometry(SettingsButtonLeft, 80, 100, 25);
+    SettingsButton->setToolTip(QStringLiteral("Size, colours and reading font (Alt+T)"));
+    connect(SettingsButton, &QPushButton::clicked, this, [this] { Q_EMIT ShowSettings(PlayerName); });
 }
 
 void TVESKForm::buildPages()
@@ -207,6 +217,8 @@ void TVESKForm::buildPages()
 // good share of the time before the player window appeared.
 void TVESKForm::buildTextBox(GameType type)
 {
+    if (textBox(type))
+        return;
     QWidget *sheet = m_sheets->widget(int(type));
     switch (type) {
     case GameType::Pictures:
@@ -236,6 +248,9 @@ void TVESKForm::buildTextBox(GameType type)
             StyleRichEdit = newRichTextBox(sheet, "StyleRichEdit");
         break;
     }
+    QWidget *box = textBox(type);
+    if (box && !m_settings.isPlain())
+        ApplyReadingAids(box, m_settings);
 }
 
 void TVESKForm::showSheet(int index)
