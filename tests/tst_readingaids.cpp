@@ -12,6 +12,7 @@
 #include "support/GuiTestMain.h"
 #include "support/ProgramWindows.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -246,6 +247,13 @@ void TestReadingAids::colourSchemes()
     QCoreApplication::processEvents();
 
     QCOMPARE(m_form->palette().color(QPalette::Window), window);
+    // The parts keep their window's face, so captions measured to fit it
+    // still fit.
+    const QString face = QFontInfo(TimesFont(16)).family();
+    for (const QWidget *part : m_form->findChildren<QWidget *>()) {
+        if (!part->testAttribute(Qt::WA_SetFont) && !qobject_cast<const QAbstractScrollArea *>(part->parentWidget()))
+            QVERIFY2(QFontInfo(part->font()).family() == face, qPrintable(part->objectName()));
+    }
     for (QWidget *box : {static_cast<QWidget *>(m_form->LastWordMemo), static_cast<QWidget *>(m_form->FillInRichEdit)})
         QCOMPARE(box->palette().color(QPalette::Base), textBox);
     QCOMPARE(m_form->GameFileListBox->palette().color(QPalette::Base),

@@ -4,6 +4,7 @@
 #include "AnswerBox.h"
 #include "ClickFlash.h"
 #include "PlayerUnit.h"
+#include "ReadingAids.h"
 #include "SettingsUnit.h"
 #include "VeskUnit.h"
 #include "support/GuiTestMain.h"
@@ -124,6 +125,8 @@ private Q_SLOTS:
     void runsAtTheAskedSize();
     void mainWindowWithEachGameType_data();
     void mainWindowWithEachGameType();
+    void mainWindowInOtherColours_data();
+    void mainWindowInOtherColours();
     void playerWindow();
     void settingsAboutAndResultsWindows();
 
@@ -175,6 +178,31 @@ void TestScaledWindows::mainWindowWithEachGameType()
     QTest::mouseClick(form->ans[1], Qt::LeftButton);
     QCoreApplication::processEvents();
     const QStringList problems = cutParts(form);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+}
+
+void TestScaledWindows::mainWindowInOtherColours_data()
+{
+    QTest::addColumn<int>("scheme");
+    QTest::newRow("high contrast") << int(ColourScheme::HighContrast);
+    QTest::newRow("desktop") << int(ColourScheme::Desktop);
+}
+
+// A style sheet draws frames of its own round the boxes and may change
+// faces: the captions must still fit.
+void TestScaledWindows::mainWindowInOtherColours()
+{
+    QFETCH(int, scheme);
+
+    TVESKForm *form = m_windows->form;
+    m_windows->choosePlayer(QStringLiteral("Ana"));
+    ApplyColourScheme(ColourScheme(scheme));
+    form->VeskPageControl->setCurrentIndex(int(GameType::PhraseStyle));
+    form->GameFileListBox->setCurrentRow(0);
+    QTest::mousePress(form->NewClickFlash, Qt::LeftButton, {}, QPoint(50, 50));
+    QCoreApplication::processEvents();
+    const QStringList problems = cutParts(form);
+    ApplyColourScheme(ColourScheme::Program);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 

@@ -98,7 +98,7 @@ void TPlayerForm::buildLayout()
     // Below the list, on the intro movie's plain background.
     SettingsButton = new QPushButton(QStringLiteral("Se&ttings"), this);
     SettingsButton->setObjectName(QStringLiteral("SettingsButton"));
-    SettingsButton->setGeometry(16, 295, 100, 25);
+    SettingsButton->setGeometry(16, 291, 100, 24);
     SettingsButton->setToolTip(QStringLiteral("Size, colours and reading font of the chosen player (Alt+T)"));
     connect(SettingsButton, &QPushButton::clicked, this, &TPlayerForm::SettingsButtonClick);
 }

@@ -2,6 +2,8 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "ReadingAids.h"
 
+#include "FormStyle.h"
+
 #include <QApplication>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -28,6 +30,10 @@ QCheckBox::indicator:checked, QRadioButton::indicator:checked { background-color
 QToolTip { background-color: black; color: yellow; border: 2px solid yellow; }
 *:focus { border: 3px solid yellow; }
 )");
+
+// The game type tabs paint themselves in light colours of their own, so
+// their captions stay black in every scheme.
+const QString TabCaptions = QStringLiteral("SheetTabBar { color: black; }\n");
 
 QString desktopSheet(const QPalette &desktop)
 {
@@ -111,15 +117,20 @@ QString ColourSchemeStyleSheet(ColourScheme scheme, const QPalette &desktop)
     case ColourScheme::Program:
         break;
     case ColourScheme::HighContrast:
-        return HighContrastSheet;
+        return HighContrastSheet + TabCaptions;
     case ColourScheme::Desktop:
-        return desktopSheet(desktop);
+        return desktopSheet(desktop) + TabCaptions;
     }
     return {};
 }
 
 void ApplyColourScheme(ColourScheme scheme)
 {
+    // Under a style sheet a part whose font is not its own gets the
+    // application's font rather than its window's. Every window's own font
+    // is the same, so the application takes it while a sheet is in force.
+    static const QFont desktopFont = QApplication::font();
+    QApplication::setFont(scheme == ColourScheme::Program ? desktopFont : TimesFont(16));
     // The windows never set the application's palette, so it is still the
     // one the desktop gave.
     qApp->setStyleSheet(ColourSchemeStyleSheet(scheme, QGuiApplication::palette()));
