@@ -259,6 +259,8 @@ void TestReadingAids::colourSchemes()
     QCOMPARE(m_form->GameFileListBox->palette().color(QPalette::Base),
              scheme == ColourScheme::Program ? QColor(234, 251, 255) : textBox);
     if (scheme != ColourScheme::Program) {
+        // The tabs paint light fills of their own.
+        QCOMPARE(m_form->VeskPageControl->palette().color(QPalette::WindowText), QColor(Qt::black));
         for (QLabel *counter : {m_form->SCL, m_form->RCL, m_form->WCL, m_form->TCL})
             QCOMPARE(counter->palette().color(QPalette::WindowText), text);
         TAboutForm *about = m_windows->about();

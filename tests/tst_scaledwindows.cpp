@@ -11,6 +11,8 @@
 #include "support/ProgramWindows.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -60,6 +62,12 @@ QString captionProblem(const QWidget *widget)
             room.adjust(4, 2, -4, -2); // the frame of a push button
         else if (!qobject_cast<const AnswerBox *>(button))
             room.setLeft(room.left() + 20); // the mark of a check box
+    } else if (const auto *choice = qobject_cast<const QComboBox *>(widget)) {
+        text = choice->currentText();
+        QStyleOptionComboBox option;
+        option.initFrom(choice);
+        option.editable = choice->isEditable();
+        room = choice->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, choice);
     } else {
         return {};
     }
@@ -229,7 +237,21 @@ void TestScaledWindows::settingsAboutAndResultsWindows()
     auto *settings = m_windows->form->findChild<TSettingsForm *>();
     QVERIFY(settings);
     settings->holdSize(QStringLiteral("The size can be changed between games."));
-    QStringList problems = cutParts(settings);
+    // Each choice shown, in each scheme.
+    QStringList problems;
+    for (int scheme = 0; scheme < settings->ColoursBox->count(); ++scheme) {
+        ApplyColourScheme(ColourScheme(scheme));
+        QCoreApplication::processEvents(); // laid out anew
+        for (QComboBox *box : settings->findChildren<QComboBox *>()) {
+            for (int item = 0; item < box->count(); ++item) {
+                box->setCurrentIndex(item);
+                QCoreApplication::processEvents();
+                problems << cutParts(settings);
+            }
+        }
+    }
+    ApplyColourScheme(ColourScheme::Program);
+    problems.removeDuplicates();
 
     TAboutForm *about = m_windows->about();
     about->show();

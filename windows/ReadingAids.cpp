@@ -33,7 +33,7 @@ QToolTip { background-color: black; color: yellow; border: 2px solid yellow; }
 
 // The game type tabs paint themselves in light colours of their own, so
 // their captions stay black in every scheme.
-const QString TabCaptions = QStringLiteral("SheetTabBar { color: black; }\n");
+const QString TabCaptions = QStringLiteral("QTabBar { color: black; }\n");
 
 QString desktopSheet(const QPalette &desktop)
 {

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Fonts drawn for readers who find letters hard to tell apart: Andika with
@@ -19,7 +21,7 @@ const char *const EasyReadingFonts[] = {"Andika", "OpenDyslexic", "Liberation Sa
 
 const std::pair<ColourScheme, const char *> SchemeCaptions[] = {
     {ColourScheme::Program, "The program's colours"},
-    {ColourScheme::HighContrast, "High contrast (white on black)"},
+    {ColourScheme::HighContrast, "High contrast"},
     {ColourScheme::Desktop, "The desktop's colours"},
 };
 
@@ -27,6 +29,17 @@ void selectData(QComboBox *box, const QVariant &data)
 {
     const int index = box->findData(data);
     box->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+// A box wide enough for its longest choice with room to spare: the frames
+// that a colour scheme draws, and faces drawn at another size, take some.
+void giveRoom(QComboBox *box)
+{
+    int longest = 0;
+    for (int item = 0; item < box->count(); ++item)
+        longest = std::max(longest, int(box->itemText(item).size()));
+    box->setMinimumContentsLength(longest + 4);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 }
 
 } // namespace
@@ -76,6 +89,9 @@ TSettingsForm::TSettingsForm(const QString &player, const PlayerSettings &settin
 
     SpacingBox = new QCheckBox(QStringLiteral("&Wider spacing of letters, words and lines"), this);
     SpacingBox->setObjectName(QStringLiteral("SpacingBox"));
+
+    for (QComboBox *box : {SizeBox, ColoursBox, FontBox})
+        giveRoom(box);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("&Size:"), SizeBox);
