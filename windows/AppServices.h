@@ -24,5 +24,5 @@ struct AppServices
     // Starts the program anew at a size (in per cent) with a player chosen;
     // true when it started. None: the program runs itself again
     // (RestartAtSize); tests record the call instead.
-    std::function<bool(const QString &player, int sizePercent)> restartAtSize;
+    std::function<bool(const QString &player, int sizePercent)> restartAtSize = nullptr;
 };

@@ -126,6 +126,11 @@ QString ColourSchemeStyleSheet(ColourScheme scheme, const QPalette &desktop)
 
 void ApplyColourScheme(ColourScheme scheme)
 {
+    // A pupil who never chooses a scheme changes nothing of the program.
+    static ColourScheme inForce = ColourScheme::Program;
+    if (scheme == inForce)
+        return;
+    inForce = scheme;
     // Under a style sheet a part whose font is not its own gets the
     // application's font rather than its window's. Every window's own font
     // is the same, so the application takes it while a sheet is in force.

@@ -409,6 +409,8 @@ QWidget *TVESKForm::textBox(GameType type) const
 
 void TVESKForm::applySettings(const PlayerSettings &settings)
 {
+    if (settings == m_settings)
+        return;
     m_settings = settings;
     for (int type = 0; type < GameTypeCount; ++type) {
         if (QWidget *box = textBox(GameType(type)))
