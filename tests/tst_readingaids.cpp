@@ -3,6 +3,7 @@
 #include "AnswerBox.h"
 #include "AboutUnit.h"
 #include "ClickFlash.h"
+#include "Hive.h"
 #include "FormStyle.h"
 #include "PlayerSettings.h"
 #include "PlayerUnit.h"
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void settingsWindowHoldsTheSizeDuringAGame();
     void settingsWindowFromThePlayerWindow();
     void startedAnewThePlayerIsShownChosen();
+    void machineColoursFromTheStart();
 
 private:
     void startProgram();
@@ -445,6 +447,27 @@ void TestReadingAids::startedAnewThePlayerIsShownChosen()
     QTest::keyClick(player.PlayerListBox, Qt::Key_Return);
     QCoreApplication::processEvents();
     QCOMPARE(player.PlayerName, QStringLiteral("Bor"));
+}
+
+void TestReadingAids::machineColoursFromTheStart()
+{
+    Hive(m_fixture->services.hives.machine)
+        .setValues(SplitKeyPath(QStringLiteral("Software\\vezezude\\settings")),
+                   {{SettingValues::Colours, QStringLiteral("high-contrast")}});
+    startProgram();
+    TPlayerForm *player = m_windows->player;
+    QVERIFY(player->isVisible());
+    QCOMPARE(player->SettingsButton->palette().color(QPalette::Window), QColor(Qt::black));
+    QTest::mousePress(player->IntroClickFlash, Qt::LeftButton, {}, QPoint(20, 140)); // Existing player
+    QCoreApplication::processEvents();
+    // Drawn so, though the window gives the list a palette of its own.
+    const QImage list = player->PlayerListBox->grab().toImage();
+    QCOMPARE(list.pixelColor(list.width() / 2, list.height() - 10), QColor(Qt::black));
+
+    // A player who chose the program's colours gets them back.
+    PlayerSettingsStore(m_fixture->services.hives).write(QStringLiteral("Ana"), PlayerSettings());
+    choosePlayer(QStringLiteral("Ana"));
+    QCOMPARE(m_form->palette().color(QPalette::Window), QColor(204, 186, 178));
 }
 
 VESK_GUI_TEST_MAIN(TestReadingAids)

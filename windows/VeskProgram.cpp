@@ -93,6 +93,9 @@ bool VeskProgram::create(const AppServices &services)
         return false;
     }
     adopt(m_player.get());
+    // The machine's colours from the start, so that a pupil who needs high
+    // contrast can read the player window; the size comes with the player.
+    ApplyColourScheme(PlayerSettingsStore(m_services.hives).machineDefaults().colours);
     m_main->setPlayerWindow(m_player.get());
     QObject::connect(m_player.get(), &TPlayerForm::Closed, m_main.get(),
                      [this] { takePlayerSettings(m_player->PlayerName); });
