@@ -53,10 +53,7 @@ public:
         }
     }
 
-    void note(const QString &what)
-    {
-        m_problems.append(QStringLiteral("%1: %2").arg(m_fileName, what));
-    }
+    void note(const QString &what) { m_problems.append(QStringLiteral("%1: %2").arg(m_fileName, what)); }
 
 private:
     static bool isNamed(const HiveValue &value, const QString &name)
@@ -139,8 +136,7 @@ QString ColourSchemeName(ColourScheme scheme)
 }
 
 PlayerSettingsStore::PlayerSettingsStore(const HivePaths &hives) : m_hives(hives)
-{
-}
+{}
 
 PlayerSettings PlayerSettingsStore::machineDefaults()
 {

@@ -8,11 +8,10 @@
 #include <QStringList>
 
 // The colours the windows are drawn in.
-enum class ColourScheme
-{
-    Program,      // the program's own colours
+enum class ColourScheme {
+    Program, // the program's own colours
     HighContrast, // black, white and yellow
-    Desktop,      // the desktop's own colours (the system palette)
+    Desktop, // the desktop's own colours (the system palette)
 };
 
 // What a pupil has chosen to see and read the program comfortably. Every
@@ -32,7 +31,7 @@ struct PlayerSettings
     bool operator==(const PlayerSettings &other) const
     {
         return sizePercent == other.sizePercent && colours == other.colours && readingFont == other.readingFont
-               && wideSpacing == other.wideSpacing;
+            && wideSpacing == other.wideSpacing;
     }
     bool operator!=(const PlayerSettings &other) const { return !(*this == other); }
 };

@@ -105,9 +105,10 @@ void tst_PlayerSettings::machineDefaultsFillWhatThePlayerHasNotSet()
 {
     TempHives temp;
     Hive(temp.hives.machine)
-        .setValues(MachineSettingsKey, {{SettingValues::Size, qint32(150)},
-                                        {SettingValues::Colours, QStringLiteral("high-contrast")},
-                                        {SettingValues::ReadingFont, QStringLiteral("Andika")}});
+        .setValues(MachineSettingsKey,
+                   {{SettingValues::Size, qint32(150)},
+                    {SettingValues::Colours, QStringLiteral("high-contrast")},
+                    {SettingValues::ReadingFont, QStringLiteral("Andika")}});
     // A player who set only the spacing and the size.
     Hive(temp.hives.user)
         .setValues(playerKey(QStringLiteral("Ana")),
@@ -148,8 +149,7 @@ void tst_PlayerSettings::unusableValuesArePassedOver_data()
     QTest::newRow("font name too long") << SettingValues::ReadingFont << HiveData(QString(101, u'x'))
                                         << "at most 100 characters";
     QTest::newRow("spacing 2") << SettingValues::WideSpacing << HiveData(qint32(2)) << "not 0 or 1";
-    QTest::newRow("spacing as text") << SettingValues::WideSpacing << HiveData(QStringLiteral("yes"))
-                                     << "not 0 or 1";
+    QTest::newRow("spacing as text") << SettingValues::WideSpacing << HiveData(QStringLiteral("yes")) << "not 0 or 1";
 }
 
 void tst_PlayerSettings::unusableValuesArePassedOver()

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The VEZEZude developers
-#include "AnswerBox.h"
 #include "AboutUnit.h"
+#include "AnswerBox.h"
 #include "ClickFlash.h"
-#include "Hive.h"
 #include "FormStyle.h"
+#include "Hive.h"
 #include "PlayerSettings.h"
 #include "PlayerUnit.h"
 #include "ReadingAids.h"
@@ -24,8 +24,8 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTextBlock>
-#include <QTextLayout>
 #include <QTextEdit>
+#include <QTextLayout>
 
 Q_DECLARE_METATYPE(ColourScheme)
 
@@ -154,11 +154,14 @@ void TestReadingAids::readingFontAndSpacingOfTheTextBoxes_data()
     // font's own distance, whatever the paragraph asks for.
     QTest::addColumn<bool>("linesSpread");
 
-    QTest::newRow("one word, Andika") << int(GameType::OneWord) << "LastWordMemo" << "Andika" << false;
-    QTest::newRow("five words, OpenDyslexic")
-        << int(GameType::FiveWords) << "FillInRichEdit" << "OpenDyslexic" << true;
-    QTest::newRow("synonyms, program's font") << int(GameType::Synonyms) << "SynonymRichEdit" << "" << true;
-    QTest::newRow("phrase style, Andika") << int(GameType::PhraseStyle) << "StyleRichEdit" << "Andika" << true;
+    QTest::newRow("one word, Andika") << int(GameType::OneWord) << "LastWordMemo"
+                                      << "Andika" << false;
+    QTest::newRow("five words, OpenDyslexic") << int(GameType::FiveWords) << "FillInRichEdit"
+                                              << "OpenDyslexic" << true;
+    QTest::newRow("synonyms, program's font") << int(GameType::Synonyms) << "SynonymRichEdit"
+                                              << "" << true;
+    QTest::newRow("phrase style, Andika") << int(GameType::PhraseStyle) << "StyleRichEdit"
+                                          << "Andika" << true;
 }
 
 // The chosen font is the one drawn (the fonts are installed with the
@@ -185,9 +188,8 @@ void TestReadingAids::readingFontAndSpacingOfTheTextBoxes()
     QCOMPARE(shown.letterSpacingType(), QFont::PercentageSpacing);
     QVERIFY(shown.wordSpacing() >= 5);
 
-    QTextDocument *document = qobject_cast<QTextEdit *>(textBox)
-                                  ? qobject_cast<QTextEdit *>(textBox)->document()
-                                  : qobject_cast<QPlainTextEdit *>(textBox)->document();
+    QTextDocument *document = qobject_cast<QTextEdit *>(textBox) ? qobject_cast<QTextEdit *>(textBox)->document()
+                                                                 : qobject_cast<QPlainTextEdit *>(textBox)->document();
     QVERIFY(!document->toPlainText().isEmpty());
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         QCOMPARE(block.blockFormat().lineHeight(), qreal(WideLineHeightPercent));
@@ -198,7 +200,8 @@ void TestReadingAids::readingFontAndSpacingOfTheTextBoxes()
     // its height again below the one before (in a text long enough to wrap).
     if (!linesSpread)
         return;
-    m_form->setQuestionText(GameType(type), QStringLiteral("The river ran past the mill and the old bridge. ").repeated(8));
+    m_form->setQuestionText(GameType(type),
+                            QStringLiteral("The river ran past the mill and the old bridge. ").repeated(8));
     const qreal lineSpacing = QFontMetricsF(shown).lineSpacing();
     int linesMeasured = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {

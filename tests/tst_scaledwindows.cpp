@@ -12,11 +12,11 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QStyleOptionComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 
 // Run at each size the program offers (QT_SCALE_FACTOR from the test's

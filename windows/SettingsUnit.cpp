@@ -55,8 +55,7 @@ QStringList ReadingFontChoices()
     return choices;
 }
 
-TSettingsForm::TSettingsForm(const QString &player, const PlayerSettings &settings, QWidget *parent)
-    : QDialog(parent)
+TSettingsForm::TSettingsForm(const QString &player, const PlayerSettings &settings, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("SettingsForm"));
     setWindowTitle(QStringLiteral("Settings of %1").arg(player));
