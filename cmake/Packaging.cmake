@@ -56,6 +56,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # (store/LibPq.h); the metric twins of the fonts the fixed window
 # layouts were made for, and what opens the help page and the web site.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpq5, fonts-liberation2, xdg-utils")
+# The fonts made for easy reading that the settings window offers where they
+# are installed.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-sil-andika, fonts-opendyslexic")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${CMAKE_CURRENT_BINARY_DIR}/debian/postinst ${CMAKE_CURRENT_BINARY_DIR}/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

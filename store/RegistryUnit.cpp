@@ -226,7 +226,8 @@ bool TRegOptions::DeletePlayer(const QString &Name)
         const bool nameDeleted = change.deleteValue(SplitKeyPath(BaseKey + "players"), name);
         const bool resultsDeleted = change.deleteKey(SplitKeyPath(BaseKey + "results") << name);
         const bool historyDeleted = HistoryStore::forgetIn(change, name);
-        deleted = nameDeleted || resultsDeleted || historyDeleted;
+        const bool settingsDeleted = change.deleteKey(SplitKeyPath(BaseKey + "settings") << name);
+        deleted = nameDeleted || resultsDeleted || historyDeleted || settingsDeleted;
     });
     return deleted;
 }

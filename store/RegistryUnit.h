@@ -75,8 +75,8 @@ public:
     // ascending without regard to case, and returns their count; returns 0
     // and leaves List as it was when the player has no results key.
     int GetResults(const QString &Player, QStringList &List);
-    // Deletes the name (blanks and controls around it trimmed), the results
-    // and the history of attempts in one transaction. True if any of them was
+    // Deletes the name (blanks and controls around it trimmed), the results,
+    // the history of attempts and the settings in one transaction. True if any of them was
     // deleted.
     bool DeletePlayer(const QString &Name);
     // The installation folder from the machine hive, read without write

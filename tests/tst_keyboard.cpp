@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTableWidget>
@@ -486,6 +487,8 @@ void TestKeyboard::continueByKeyboardWithoutChoice()
     TPlayerForm *window = m_windows->player;
     activate(window);
     press(Qt::Key_Backtab, Qt::ShiftModifier); // round to the last stop
+    QCOMPARE(focused(), window->SettingsButton);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(focused(), window->ContinueZone);
     press(Qt::Key_Enter);
     QCOMPARE(m_fixture->dialogs.boxes.size(), 1);

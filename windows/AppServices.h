@@ -5,6 +5,8 @@
 #include "RandomGenerator.h"
 #include "RegistryUnit.h"
 
+#include <functional>
+
 class Dialogs;
 class MoviePreload;
 
@@ -19,4 +21,8 @@ struct AppServices
     Dialogs *dialogs = nullptr;
     RandomGenerator::SeedSource seedSource;
     MoviePreload *movies = nullptr;
+    // Starts the program anew at a size (in per cent) with a player chosen;
+    // true when it started. None: the program runs itself again
+    // (RestartAtSize); tests record the call instead.
+    std::function<bool(const QString &player, int sizePercent)> restartAtSize = nullptr;
 };

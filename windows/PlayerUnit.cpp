@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -100,6 +101,13 @@ void TPlayerForm::buildLayout()
     PlayerListBox->hide();
     styleControl(PlayerListBox);
     PlayerListBox->viewport()->installEventFilter(this);
+
+    // Below the list, on the intro movie's plain background.
+    SettingsButton = new QPushButton(QStringLiteral("Se&ttings"), this);
+    SettingsButton->setObjectName(QStringLiteral("SettingsButton"));
+    SettingsButton->setGeometry(16, 291, 100, 24);
+    SettingsButton->setToolTip(QStringLiteral("Size, colours and reading font of the chosen player (Alt+T)"));
+    connect(SettingsButton, &QPushButton::clicked, this, &TPlayerForm::SettingsButtonClick);
     buildKeyZones();
 }
 
@@ -118,6 +126,8 @@ void TPlayerForm::buildKeyZones()
     setTabOrder(NewPlayerZone, ExistingPlayerZone);
     setTabOrder(ExistingPlayerZone, PlayerListBox);
     setTabOrder(PlayerListBox, ContinueZone);
+    // Settings are a side way: Continue comes first.
+    setTabOrder(ContinueZone, SettingsButton);
 }
 
 void TPlayerForm::styleControl(QWidget *control)
@@ -159,6 +169,29 @@ void TPlayerForm::FormShow()
     QStringList players;
     TRegOptions(m_services.hives).GetPlayers(players);
     PlayerListBox->addItems(players);
+    preselectPlayer();
+}
+
+void TPlayerForm::preselectPlayer()
+{
+    if (PreselectedPlayer.isEmpty())
+        return;
+    const QList<QListWidgetItem *> found = PlayerListBox->findItems(PreselectedPlayer, Qt::MatchFixedString);
+    if (found.isEmpty())
+        return;
+    showPlayerList();
+    PlayerListBox->setCurrentItem(found.first());
+}
+
+void TPlayerForm::SettingsButtonClick()
+{
+    QListWidgetItem *selected = PlayerListBox->currentItem();
+    if (PlayerListBox->isHidden() || !selected || !selected->isSelected()) {
+        m_services.dialogs->showInformation(
+            QStringLiteral("To change a Player's settings first click on the name\nin the list of existing players."));
+        return;
+    }
+    Q_EMIT ShowSettings(TrimBlanksAndControls(selected->text()));
 }
 
 void TPlayerForm::IntroClickFlashMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint position)

@@ -10,6 +10,7 @@
 class KeyZone;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class TClickFlash;
 
 // The labelled places of the intro movie that react to a press.
@@ -41,6 +42,8 @@ public:
 
     QString ProgramFolder;
     QString PlayerName;
+    // The player shown chosen in the list when the window opens, if listed.
+    QString PreselectedPlayer;
 
     TClickFlash *IntroClickFlash = nullptr;
     QListWidget *PlayerListBox = nullptr;
@@ -49,6 +52,7 @@ public:
     KeyZone *NewPlayerZone = nullptr;
     KeyZone *ExistingPlayerZone = nullptr;
     KeyZone *ContinueZone = nullptr;
+    QPushButton *SettingsButton = nullptr;
 
     // Fills the window from the store and shows it, blocking input to the
     // other windows. Store errors leave this function before it shows.
@@ -59,6 +63,8 @@ Q_SIGNALS:
     // The window has closed; PlayerName holds the choice (empty when the
     // window was closed without one).
     void Closed();
+    // Settings: show the settings of player, the one chosen in the list.
+    void ShowSettings(const QString &player);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -73,6 +79,8 @@ private:
     void FormShow();
     void IntroClickFlashMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
     void PlayerListBoxRightClick();
+    void SettingsButtonClick();
+    void preselectPlayer();
     void showNewPlayerEdit();
     void showPlayerList();
     void choosePlayerByKeyboard();

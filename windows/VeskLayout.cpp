@@ -8,11 +8,13 @@
 #include "AnswerBox.h"
 #include "ClickFlash.h"
 #include "FormStyle.h"
+#include "ReadingAids.h"
 #include "SheetTabBar.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -49,6 +51,7 @@ constexpr CommandButton CommandButtons[] = {
     {"NewClickFlash", "Start Game", 5}, {"ScoresClickFlash", "View Scores", 110}, {"HelpClickFlash", "Show Help", 215},
     {"AboutClickFlash", "About", 320},  {"ExitClickFlash", "Exit Program", 728},
 };
+constexpr int SettingsButtonLeft = 618;
 
 // Where each tab sheet puts its instruction label.
 struct InstructionPlace
@@ -136,6 +139,13 @@ void TVESKForm::buildButtonPanel()
     connect(HelpClickFlash, &TClickFlash::MouseDown, this, &TVESKForm::ShowHelp);
     connect(AboutClickFlash, &TClickFlash::MouseDown, this, &TVESKForm::AboutClickFlashMouseDown);
     connect(ExitClickFlash, &TClickFlash::MouseDown, this, &TVESKForm::ExitClickFlashMouseDown);
+
+    // A small button in the free stretch between About and Exit Program.
+    SettingsButton = new QPushButton(QStringLiteral("Se&ttings"), panel);
+    SettingsButton->setObjectName(QStringLiteral("SettingsButton"));
+    SettingsButton->setGeometry(SettingsButtonLeft, 80, 100, 25);
+    SettingsButton->setToolTip(QStringLiteral("Size, colours and reading font (Alt+T)"));
+    connect(SettingsButton, &QPushButton::clicked, this, [this] { Q_EMIT ShowSettings(PlayerName); });
 }
 
 void TVESKForm::buildPages()
@@ -200,6 +210,8 @@ void TVESKForm::buildPages()
 // good share of the time before the player window appeared.
 void TVESKForm::buildTextBox(GameType type)
 {
+    if (textBox(type))
+        return;
     QWidget *sheet = m_sheets->widget(int(type));
     switch (type) {
     case GameType::Pictures:
@@ -229,6 +241,9 @@ void TVESKForm::buildTextBox(GameType type)
             StyleRichEdit = newRichTextBox(sheet, "StyleRichEdit");
         break;
     }
+    QWidget *box = textBox(type);
+    if (box && !m_settings.isPlain())
+        ApplyReadingAids(box, m_settings);
 }
 
 void TVESKForm::showSheet(int index)

@@ -8,12 +8,48 @@
 #include "MovieTable.h"
 #include "OutboxSender.h"
 #include "PlayerUnit.h"
+#include "ReadingAids.h"
 #include "ResultsUnit.h"
+#include "SettingsUnit.h"
 #include "VeskApplication.h"
+#include "VeskError.h"
 #include "VeskUnit.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace {
+
+const QString PlayerOption = QStringLiteral("--player");
+
+} // namespace
+
+int RunningSizePercent()
+{
+    bool ok = false;
+    const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    return ok && factor > 0 ? qRound(factor * 100) : 100;
+}
+
+bool RestartAtSize(const QString &player, int sizePercent)
+{
+    QProcess process;
+    process.setProgram(QCoreApplication::applicationFilePath());
+    process.setArguments({PlayerOption, player});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(sizePercent / 100.0));
+    process.setProcessEnvironment(environment);
+    return process.startDetached();
+}
+
+QString PlayerOnCommandLine(const QStringList &arguments)
+{
+    const qsizetype option = arguments.indexOf(PlayerOption);
+    return option >= 1 && option + 1 < arguments.size() ? arguments.at(option + 1) : QString();
+}
 
 QString WindowCreationFailureText()
 {
@@ -56,7 +92,16 @@ bool VeskProgram::create(const AppServices &services)
         return false;
     }
     adopt(m_player.get());
+    // The machine's colours from the start, so that a pupil who needs high
+    // contrast can read the player window; the size comes with the player.
+    ApplyColourScheme(PlayerSettingsStore(m_services.hives).machineDefaults().colours);
     m_main->setPlayerWindow(m_player.get());
+    QObject::connect(m_player.get(), &TPlayerForm::Closed, m_main.get(),
+                     [this] { takePlayerSettings(m_player->PlayerName); });
+    QObject::connect(m_player.get(), &TPlayerForm::ShowSettings, m_player.get(),
+                     [this](const QString &player) { showSettings(m_player.get(), player); });
+    QObject::connect(m_main.get(), &TVESKForm::ShowSettings, m_main.get(),
+                     [this](const QString &player) { showSettings(m_main.get(), player); });
     QObject::connect(m_main.get(), &TVESKForm::ShowAbout, m_main.get(), [this] {
         TAboutForm *about = aboutWindow();
         about->show();
@@ -86,6 +131,68 @@ void VeskProgram::startSendingResults()
     QObject::connect(m_outbox.get(), &OutboxSender::noteChanged, panel, &QWidget::setToolTip);
     QObject::connect(m_main.get(), &TVESKForm::GameKept, m_outbox.get(), &OutboxSender::sendQueued);
     m_outbox->sendQueued();
+}
+
+void VeskProgram::takePlayerSettings(const QString &player)
+{
+    if (player.isEmpty())
+        return;
+    PlayerSettingsStore store(m_services.hives);
+    const PlayerSettings settings = store.read(player);
+    // Values an admin or a tool set wrongly are for whoever looks after the
+    // machine; the pupil plays on with the rest.
+    for (const QString &problem : store.problems())
+        qWarning("%s", qPrintable(problem));
+    if (settings.sizePercent != RunningSizePercent() && restartAt(player, settings))
+        return;
+    applySettings(settings);
+}
+
+void VeskProgram::showSettings(QWidget *parent, const QString &player)
+{
+    if (player.isEmpty())
+        return;
+    auto *form = new TSettingsForm(player, PlayerSettingsStore(m_services.hives).read(player), parent);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    if (player == m_main->PlayerName && m_main->engine().GameRunning)
+        form->holdSize(QStringLiteral("The size can be changed between games."));
+    QObject::connect(form, &QDialog::accepted, form, [this, form, player] { keepSettings(player, form->chosen()); });
+    form->open();
+}
+
+void VeskProgram::keepSettings(const QString &player, const PlayerSettings &settings)
+{
+    try {
+        PlayerSettingsStore(m_services.hives).write(player, settings);
+    } catch (const VeskError &error) {
+        m_services.dialogs->showMessage(error.message());
+        return;
+    }
+    // The player window's choice takes effect with Continue.
+    if (player != m_main->PlayerName)
+        return;
+    if (settings.sizePercent != RunningSizePercent() && restartAt(player, settings))
+        return;
+    applySettings(settings);
+}
+
+void VeskProgram::applySettings(const PlayerSettings &settings)
+{
+    ApplyColourScheme(settings.colours);
+    m_main->applySettings(settings);
+}
+
+bool VeskProgram::restartAt(const QString &player, const PlayerSettings &settings)
+{
+    const bool started = m_services.restartAtSize ? m_services.restartAtSize(player, settings.sizePercent)
+                                                  : RestartAtSize(player, settings.sizePercent);
+    if (!started) {
+        m_services.dialogs->showMessage(
+            QStringLiteral("The program could not be started again at the size %1 %.").arg(settings.sizePercent));
+        return false;
+    }
+    m_main->close();
+    return true;
 }
 
 TAboutForm *VeskProgram::aboutWindow()
@@ -119,6 +226,13 @@ int RunProgram(VeskApplication &app, Dialogs &dialogs)
     VeskProgram program;
     if (!program.create(AppServices{HivePaths::defaults(), &dialogs, {}}))
         return InstallationProblemExitStatus;
+    // Started anew at a player's size: the player is shown chosen, in their
+    // colours.
+    const QString player = PlayerOnCommandLine(app.arguments());
+    if (!player.isEmpty()) {
+        program.playerWindow()->PreselectedPlayer = player;
+        ApplyColourScheme(PlayerSettingsStore(HivePaths::defaults()).read(player).colours);
+    }
     program.mainWindow()->show();
     const int status = app.exec();
     // Whoever starts the program (a session script, an install check) can

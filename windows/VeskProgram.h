@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AppServices.h"
+#include "PlayerSettings.h"
 
 #include <memory>
 
@@ -39,7 +40,19 @@ public:
     TAboutForm *aboutWindow();
     TResultsForm *resultsWindow();
 
+    // Opens the settings window of player over parent; OK keeps them, and
+    // applies them when player is the one playing.
+    void showSettings(QWidget *parent, const QString &player);
+
 private:
+    // Applies the settings of the chosen player, or starts the program anew
+    // at their size.
+    void takePlayerSettings(const QString &player);
+    void keepSettings(const QString &player, const PlayerSettings &settings);
+    void applySettings(const PlayerSettings &settings);
+    // Starts the program anew at the size of settings and closes this one;
+    // false, changing nothing, when it cannot be started.
+    bool restartAt(const QString &player, const PlayerSettings &settings);
     // Settings shared by the windows other than the main window.
     void adopt(QWidget *window);
     void startSendingResults();
@@ -54,6 +67,17 @@ private:
     // main window's panel until it is gone.
     std::unique_ptr<OutboxSender> m_outbox;
 };
+
+// The size the program runs at, in per cent, from the scale factor it was
+// started with (QT_SCALE_FACTOR).
+int RunningSizePercent();
+
+// Runs this program again at sizePercent, showing player chosen in the
+// player window; whether it started.
+bool RestartAtSize(const QString &player, int sizePercent);
+
+// The player named by "--player NAME" in arguments, or "".
+QString PlayerOnCommandLine(const QStringList &arguments);
 
 // The text of the "Installation Error" box shown when a window cannot be
 // created.

@@ -10,6 +10,7 @@
 #include "MainWindowKeys.h"
 #include "MovieTable.h"
 #include "PlayerUnit.h"
+#include "ReadingAids.h"
 #include "RegistryUnit.h"
 #include "ResultRecord.h"
 #include "VeskError.h"
@@ -42,12 +43,16 @@ const QString NoPlayerMessage =
 const QString PlayerWindowFailure =
     QStringLiteral("You need to have Flash ActiveX 10 or later\ninstalled on your computer\nfor the program to work");
 
-QTextCharFormat markFormat(MarkStyle style)
+// The program's colours mark a word in blue as well; the other schemes
+// leave the text in the scheme's colour, the underline and weight telling
+// the marks apart.
+QTextCharFormat markFormat(MarkStyle style, ColourScheme colours)
 {
     QTextCharFormat format;
     format.setFontWeight(style == MarkStyle::Blank ? QFont::Bold : QFont::Normal);
     format.setFontUnderline(style != MarkStyle::Plain);
-    format.setForeground(style == MarkStyle::Plain ? QColor(Qt::black) : QColor(Qt::blue));
+    if (colours == ColourScheme::Program)
+        format.setForeground(style == MarkStyle::Plain ? QColor(Qt::black) : QColor(Qt::blue));
     return format;
 }
 
@@ -400,6 +405,24 @@ void TVESKForm::setInstruction(GameType type, const QString &text)
     InstructionLabels[size_t(type)]->setText(text);
 }
 
+QWidget *TVESKForm::textBox(GameType type) const
+{
+    if (type == GameType::OneWord)
+        return LastWordMemo;
+    return richTextBox(type);
+}
+
+void TVESKForm::applySettings(const PlayerSettings &settings)
+{
+    if (settings == m_settings)
+        return;
+    m_settings = settings;
+    for (int type = 0; type < GameTypeCount; ++type) {
+        if (QWidget *box = textBox(GameType(type)))
+            ApplyReadingAids(box, m_settings);
+    }
+}
+
 QTextEdit *TVESKForm::richTextBox(GameType type) const
 {
     switch (type) {
@@ -440,7 +463,7 @@ void TVESKForm::applyMarks(GameType type, const TextMarks &marks)
     for (const TextMark &mark : marks) {
         cursor.setPosition(mark.start);
         cursor.setPosition(mark.start + mark.length, QTextCursor::KeepAnchor);
-        cursor.setCharFormat(markFormat(mark.style));
+        cursor.setCharFormat(markFormat(mark.style, m_settings.colours));
     }
     cursor.endEditBlock();
 }

@@ -5,6 +5,7 @@
 #include "AppServices.h"
 #include "GameView.h"
 #include "HistoryStore.h"
+#include "PlayerSettings.h"
 #include "VodaEngine.h"
 
 #include <QWidget>
@@ -14,6 +15,7 @@ class AnswerBox;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
+class QPushButton;
 class QStackedWidget;
 class QTabBar;
 class QTextEdit;
@@ -70,6 +72,11 @@ public:
     void ShowEightAnswers();
     void ShowStyleAnswerLayout();
 
+    // Shows the reading texts in the reading font and spacing of settings;
+    // the colours and the size are the whole program's.
+    void applySettings(const PlayerSettings &settings);
+    const PlayerSettings &settings() const { return m_settings; }
+
     VodaEngine &engine() { return m_engine; }
     const QString &ProgramFolder() const { return m_engine.ProgramFolder; }
     QString PlayerName;
@@ -83,6 +90,7 @@ public:
     TClickFlash *HelpClickFlash = nullptr;
     TClickFlash *AboutClickFlash = nullptr;
     TClickFlash *ExitClickFlash = nullptr;
+    QPushButton *SettingsButton = nullptr;
     QListWidget *GameFileListBox = nullptr;
     QTabBar *VeskPageControl = nullptr;
     std::array<QLabel *, GameTypeCount> InstructionLabels{};
@@ -134,6 +142,8 @@ Q_SIGNALS:
     void ViewScores(const QString &player);
     // About: show the About window.
     void ShowAbout();
+    // Settings: show the settings of player.
+    void ShowSettings(const QString &player);
     // A game's attempt has been kept in the player's history (and, where
     // keepGamesForServer() was called, in the outbox).
     void GameKept();
@@ -156,6 +166,8 @@ private:
     void pointGameList(GameType type);
     void selectTabQuietly(int index);
     QTextEdit *richTextBox(GameType type) const;
+    // The text box of type's sheet, or none before it is built.
+    QWidget *textBox(GameType type) const;
 
     // The layout (VeskLayout.cpp).
     void buildLayout();
@@ -181,5 +193,6 @@ private:
     QStringList m_gameRoots;
     bool m_shownOnce = false;
     bool m_tryingOut = false;
+    PlayerSettings m_settings;
     TPlayerForm *PlayerForm = nullptr;
 };

@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#include "SettingsUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Fonts drawn for readers who find letters hard to tell apart: Andika with
+// letters that are never mirror images of each other, OpenDyslexic with
+// weighted bottoms, and a plain sans serif for those who read it best.
+const char *const EasyReadingFonts[] = {"Andika", "OpenDyslexic", "Liberation Sans"};
+
+const std::pair<ColourScheme, const char *> SchemeCaptions[] = {
+    {ColourScheme::Program, "The program's colours"},
+    {ColourScheme::HighContrast, "High contrast"},
+    {ColourScheme::Desktop, "The desktop's colours"},
+};
+
+void selectData(QComboBox *box, const QVariant &data)
+{
+    const int index = box->findData(data);
+    box->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+// A box wide enough for its longest choice with room to spare: the frames
+// that a colour scheme draws, and faces drawn at another size, take some.
+void giveRoom(QComboBox *box)
+{
+    int longest = 0;
+    for (int item = 0; item < box->count(); ++item)
+        longest = std::max(longest, int(box->itemText(item).size()));
+    box->setMinimumContentsLength(longest + 4);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+}
+
+} // namespace
+
+QStringList ReadingFontChoices()
+{
+    QStringList choices{QString()};
+    const QStringList installed = QFontDatabase::families();
+    for (const char *family : EasyReadingFonts) {
+        if (installed.contains(QLatin1String(family), Qt::CaseInsensitive))
+            choices.append(QLatin1String(family));
+    }
+    return choices;
+}
+
+TSettingsForm::TSettingsForm(const QString &player, const PlayerSettings &settings, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("SettingsForm"));
+    setWindowTitle(QStringLiteral("Settings of %1").arg(player));
+
+    SizeBox = new QComboBox(this);
+    SizeBox->setObjectName(QStringLiteral("SizeBox"));
+    for (int percent : SizePercents)
+        SizeBox->addItem(QStringLiteral("%1 %").arg(percent), percent);
+    SizeNote = new QLabel(this);
+    SizeNote->setObjectName(QStringLiteral("SizeNote"));
+    SizeNote->setWordWrap(true);
+    SizeNote->hide();
+
+    ColoursBox = new QComboBox(this);
+    ColoursBox->setObjectName(QStringLiteral("ColoursBox"));
+    for (const auto &[scheme, caption] : SchemeCaptions)
+        ColoursBox->addItem(QLatin1String(caption), int(scheme));
+
+    FontBox = new QComboBox(this);
+    FontBox->setObjectName(QStringLiteral("FontBox"));
+    QStringList fonts = ReadingFontChoices();
+    // A font the machine no longer has stays chosen, so that OK keeps it.
+    if (!fonts.contains(settings.readingFont, Qt::CaseInsensitive))
+        fonts.append(settings.readingFont);
+    for (const QString &family : std::as_const(fonts)) {
+        FontBox->addItem(family.isEmpty() ? QStringLiteral("The program's font") : family, family);
+        if (!family.isEmpty())
+            FontBox->setItemData(FontBox->count() - 1, QFont(family), Qt::FontRole);
+    }
+
+    SpacingBox = new QCheckBox(QStringLiteral("&Wider spacing of letters, words and lines"), this);
+    SpacingBox->setObjectName(QStringLiteral("SpacingBox"));
+
+    for (QComboBox *box : {SizeBox, ColoursBox, FontBox})
+        giveRoom(box);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("&Size:"), SizeBox);
+    form->addRow(SizeNote);
+    form->addRow(QStringLiteral("&Colours:"), ColoursBox);
+    form->addRow(QStringLiteral("&Reading font:"), FontBox);
+    form->addRow(SpacingBox);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    showSettings(settings);
+}
+
+void TSettingsForm::showSettings(const PlayerSettings &settings)
+{
+    selectData(SizeBox, settings.sizePercent);
+    selectData(ColoursBox, int(settings.colours));
+    selectData(FontBox, settings.readingFont);
+    SpacingBox->setChecked(settings.wideSpacing);
+}
+
+void TSettingsForm::holdSize(const QString &why)
+{
+    SizeBox->setEnabled(false);
+    SizeNote->setText(why);
+    SizeNote->show();
+}
+
+PlayerSettings TSettingsForm::chosen() const
+{
+    PlayerSettings settings;
+    settings.sizePercent = SizeBox->currentData().toInt();
+    settings.colours = ColourScheme(ColoursBox->currentData().toInt());
+    settings.readingFont = FontBox->currentData().toString();
+    settings.wideSpacing = SpacingBox->isChecked();
+    return settings;
+}

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The VEZEZude developers
+#pragma once
+
+#include "PlayerSettings.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+
+// The fonts offered for reading, by family: the program's own first (""),
+// then those of the fonts made for easy reading that are installed.
+QStringList ReadingFontChoices();
+
+// A pupil's settings window: size, colours, reading font and spacing.
+// It lays its controls out by itself, so it fits at every size; OK (or
+// Enter) takes the choice, Cancel (or Escape) leaves it. Who opens it keeps
+// and applies the choice (chosen()) on accepted().
+class TSettingsForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TSettingsForm(const QString &player, const PlayerSettings &settings, QWidget *parent = nullptr);
+
+    // The settings as the controls show them now.
+    PlayerSettings chosen() const;
+    // Keeps the size as it is, telling why.
+    void holdSize(const QString &why);
+
+    QComboBox *SizeBox = nullptr;
+    QComboBox *ColoursBox = nullptr;
+    QComboBox *FontBox = nullptr;
+    QCheckBox *SpacingBox = nullptr;
+    // Why a size takes effect only later, or nothing.
+    QLabel *SizeNote = nullptr;
+
+private:
+    void showSettings(const PlayerSettings &settings);
+};
