@@ -18,6 +18,7 @@ class QStackedWidget;
 class QTabBar;
 class QTextEdit;
 class QTimer;
+class ReaderNews;
 class TClickFlash;
 class TPlayerForm;
 
@@ -104,6 +105,8 @@ public:
     // the games still to be sent to it.
     QLabel *OutboxPanel = nullptr;
     QTimer *GameTimer = nullptr;
+    // What a screen reader is told as the game goes on.
+    ReaderNews *GameNews = nullptr;
 
     // Where a school's results server is set: from now on every game is also
     // kept for it, and one status bar panel, right of the last one, is made
@@ -125,6 +128,8 @@ public:
     void startClock() override;
     void stopClock() override;
     void showGameFileName(const QString &fileName) override;
+    void questionShown() override;
+    void answerJudged(bool right) override;
     void showMessage(const QString &text) override;
     void GameOver(const Attempt &attempt) override;
     void keepLeftAttempt(const Attempt &attempt) override;
@@ -156,6 +161,8 @@ private:
     void pointGameList(GameType type);
     void selectTabQuietly(int index);
     QTextEdit *richTextBox(GameType type) const;
+    // The counters' values, each named with its caption for screen readers.
+    void setCounter(QLabel *counter, const QString &caption, const QString &value);
 
     // The layout (VeskLayout.cpp).
     void buildLayout();
@@ -182,4 +189,9 @@ private:
     bool m_shownOnce = false;
     bool m_tryingOut = false;
     TPlayerForm *PlayerForm = nullptr;
+    // The question as a screen reader is told it: its text, the marks applied
+    // to it since, and the last answer's judgement, told with what follows.
+    QString m_spokenText;
+    TextMarks m_spokenMarks;
+    QString m_spokenJudgement;
 };
