@@ -34,11 +34,13 @@ QString spokenRun(MarkStyle style, QString run)
 }
 
 // Line breaks and the spaces around said marks become single spaces, with
-// none before a punctuation mark.
+// none before a punctuation mark; the comma closing an underline gives way
+// to the text's own mark.
 QString oneLine(const QString &text)
 {
     static const QRegularExpression spaceBeforeMark(QStringLiteral(" ([,.;:?!])"));
-    return text.simplified().replace(spaceBeforeMark, QStringLiteral("\\1"));
+    static const QRegularExpression commaBeforeMark(QStringLiteral(",([,.;:?!])"));
+    return text.simplified().replace(spaceBeforeMark, QStringLiteral("\\1")).replace(commaBeforeMark, QStringLiteral("\\1"));
 }
 
 QString spokenText(const QString &text, const TextMarks &marks)
@@ -103,5 +105,6 @@ QString SpokenAnswer(bool right, const QString &step, const QString &rightCount,
 
 QString SpokenResult(const QString &rightCount, const QString &wrongCount, const QString &time)
 {
-    return QStringLiteral("The game is over. Right: %1. Wrong: %2. Time: %3.").arg(rightCount, wrongCount, time);
+    const QString result = QStringLiteral("The game is over. Right: %1. Wrong: %2.").arg(rightCount, wrongCount);
+    return time.isEmpty() ? result : result + QStringLiteral(" Time: %1.").arg(time);
 }

@@ -39,6 +39,9 @@ void TestSpokenText::question_data()
     QTest::newRow("underline at the end of the text")
         << "Read." << "It was huge" << UnderlinePhrase(GameType::Synonyms, "It was huge", "huge") << QStringList()
         << "Read. It was underlined: huge, end underlined.";
+    QTest::newRow("underline just before a full stop")
+        << "Read." << "The farmer was angry." << UnderlinePhrase(GameType::Synonyms, "The farmer was angry.", "angry")
+        << QStringList() << "Read. The farmer was underlined: angry, end underlined.";
     QTest::newRow("style: three phrases, each underlined")
         << "Pick." << "Once upon a time a king ruled the land."
         << (UnderlinePhrase(GameType::PhraseStyle, "Once upon a time a king ruled the land.", "Once upon a time")
@@ -98,6 +101,8 @@ void TestSpokenText::answerAndResult()
     QCOMPARE(SpokenAnswer(true, "3/10", "2", "1"), "Right. Step 3 of 10. Right: 2. Wrong: 1.");
     QCOMPARE(SpokenAnswer(false, "1/25", "0", "1"), "Wrong. Step 1 of 25. Right: 0. Wrong: 1.");
     QCOMPARE(SpokenResult("8", "2", "01:23"), "The game is over. Right: 8. Wrong: 2. Time: 01:23.");
+    // A game answered within its first second has no time shown yet.
+    QCOMPARE(SpokenResult("1", "1", ""), "The game is over. Right: 1. Wrong: 1.");
 }
 
 QTEST_APPLESS_MAIN(TestSpokenText)
