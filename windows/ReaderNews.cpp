@@ -10,6 +10,9 @@ ReaderNews::ReaderNews(QWidget *parent) : QWidget(parent)
     // A reader's "showing" state needs a place on screen, however small.
     setGeometry(0, 0, 1, 1);
     setAccessibleName(QStringLiteral("Game news"));
+    // Shown with the first news: an alert showing with its window would be
+    // read out at every start.
+    hide();
 }
 
 void ReaderNews::tell(const QString &news)
