@@ -13,6 +13,7 @@ what was heard instead.
 """
 import os
 import re
+import select
 import subprocess
 import sys
 
@@ -48,6 +49,8 @@ def under_private_buses():
     try:
         result = subprocess.run(["dbus-run-session", "--", sys.executable] + sys.argv, env=env,
                                 timeout=STEP_SECONDS * (len(STEPS) + 4))
+    except FileNotFoundError:
+        fail("dbus-run-session is missing: run scripts/install-deps test")
     except subprocess.TimeoutExpired:
         fail("the test did not end in time")
     sys.exit(result.returncode)
@@ -56,10 +59,12 @@ def under_private_buses():
 def start_x_server():
     """An X server on a free display; returns (process, display)."""
     read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                              pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+    try:
+        server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                  pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+    except FileNotFoundError:
+        fail("Xvfb is missing: run scripts/install-deps test")
     os.close(write_end)
-    number = b""
     with os.fdopen(read_end, "rb") as pipe:
         number = pipe.readline().strip()
     if not number:
@@ -73,9 +78,12 @@ def main():
         fail("usage: hear_game.py READER_GAME")
     under_private_buses()
 
-    import gi
-    gi.require_version("Atspi", "2.0")
-    from gi.repository import Atspi, GLib
+    try:
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi, GLib
+    except (ImportError, ValueError) as error:
+        fail("the AT-SPI bindings are missing (%s): run scripts/install-deps test" % error)
 
     heard = []        # (event, role, name) of every event from the program
     awaited = {"pattern": None}
@@ -104,13 +112,13 @@ def main():
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     program = subprocess.Popen([sys.argv[1]], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env)
     try:
-        if program.stdout.readline().strip() != b"ready":
+        if read_line(program) != b"ready":
             fail("the program did not start")
         wait_for_program_on_bus(Atspi, GLib, loop, program)
         for step, pattern in STEPS:
             program.stdin.write((step + "\n").encode())
             program.stdin.flush()
-            if program.stdout.readline().strip() != b"done " + step.encode():
+            if read_line(program) != b"done " + step.encode():
                 fail("the program did not do step " + step)
             awaited["pattern"] = pattern
             seen = len(heard)
@@ -130,6 +138,12 @@ def main():
             program.kill()
         server.kill()
     print("heard a question, a right answer, a wrong answer and the end of the game")
+
+
+def read_line(program):
+    """The program's next line, or b"" when none comes in time."""
+    ready, _, _ = select.select([program.stdout], [], [], STEP_SECONDS)
+    return program.stdout.readline().strip() if ready else b""
 
 
 def run_at_most(GLib, loop, seconds):
