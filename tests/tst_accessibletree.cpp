@@ -218,7 +218,7 @@ void TestAccessibleTree::controlsAreWhatTheySeem_data()
     QTest::newRow("step counter between games") << "main" << "SCL" << int(QAccessible::StaticText) << "Step";
     QTest::newRow("time counter") << "main" << "TCL" << int(QAccessible::StaticText) << "Time";
     QTest::newRow("game list") << "main" << "GameFileListBox" << int(QAccessible::List) << "Games";
-    QTest::newRow("game news") << game << "ReaderNews" << int(QAccessible::AlertMessage)
+    QTest::newRow("game news") << game << "ReaderNews" << int(QAccessible::Notification)
                                << "Read the sentence below\\..* Choices: 1: .*";
     QTest::newRow("scores table") << "results" << "ScoresStringGrid" << int(QAccessible::Table) << "Scores";
     QTest::newRow("about text") << "about" << "Memo1" << int(QAccessible::EditableText) << "About the program";

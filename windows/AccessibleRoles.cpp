@@ -29,7 +29,7 @@ QAccessibleInterface *programAccessible(const QString &className, QObject *objec
     if (windows.contains(className))
         return new QAccessibleWidget(widget, QAccessible::Window);
     if (className == QLatin1String(ReaderNews::staticMetaObject.className()))
-        return new QAccessibleWidget(widget, QAccessible::AlertMessage);
+        return new QAccessibleWidget(widget, QAccessible::Notification);
     return nullptr;
 }
 

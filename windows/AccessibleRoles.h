@@ -4,6 +4,6 @@
 
 // Tells screen readers what the program's own widgets are where Qt cannot
 // tell by itself: the pupils' windows are windows (a plain top-level widget
-// is otherwise a nameless pane) and the game news is an alert. The
+// is otherwise a nameless pane) and the game news is a notification. The
 // application installs it before the first window is made.
 void InstallAccessibleRoles();

@@ -6,10 +6,10 @@
 
 // What a pupil who sees the window takes in at a glance (a question has
 // appeared, an answer was judged, the game is over), told to screen readers.
-// It draws nothing and takes no clicks or focus. To a reader it is an alert
-// (AccessibleRoles) named by its news: each piece of news shows it anew, which readers
-// announce as they announce any alert that appears, and renames it, which
-// readers that follow it hear as well.
+// It draws nothing and takes no clicks or focus. To a reader it is a
+// notification (AccessibleRoles) named by its news: each piece of news shows
+// it anew, which readers announce as they announce any notification that
+// appears, and renames it, which readers that follow it hear as well.
 class ReaderNews : public QWidget
 {
     Q_OBJECT

@@ -100,7 +100,7 @@ def main():
         except GLib.GError:
             return
         heard.append((event.type, role, name))
-        if awaited["pattern"] and role == "alert" and re.search(awaited["pattern"], name):
+        if awaited["pattern"] and role == "notification" and re.search(awaited["pattern"], name):
             awaited["pattern"] = None
             loop.quit()
 
@@ -127,9 +127,9 @@ def main():
                 said = "\n  ".join("%s %s: %s" % event for event in heard[seen:]) or "nothing"
                 fail("after '%s' a reader was not told\n  %s\nit heard\n  %s" % (step, pattern, said))
             names = [name for kind, role, name in heard[seen:]
-                     if kind.startswith("object:property-change:accessible-name") and role == "alert"]
+                     if kind.startswith("object:property-change:accessible-name") and role == "notification"]
             if not any(re.search(pattern, name) for name in names):
-                fail("after '%s' the alert was shown but not renamed" % step)
+                fail("after '%s' the notification was shown but not renamed" % step)
         program.stdin.write(b"quit\n")
         program.stdin.flush()
         program.wait(timeout=STEP_SECONDS)
