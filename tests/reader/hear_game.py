@@ -132,7 +132,12 @@ def main():
                 fail("after '%s' the notification was shown but not renamed" % step)
         program.stdin.write(b"quit\n")
         program.stdin.flush()
-        program.wait(timeout=STEP_SECONDS)
+        try:
+            status = program.wait(timeout=STEP_SECONDS)
+        except subprocess.TimeoutExpired:
+            fail("the program did not end when told to")
+        if status != 0:
+            fail("the program ended with status %d" % status)
     finally:
         if program.poll() is None:
             program.kill()
