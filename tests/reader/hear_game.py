@@ -14,8 +14,10 @@ what was heard instead.
 import os
 import re
 import select
+import shutil
 import subprocess
 import sys
+import tempfile
 
 # Each step must be heard within this many seconds.
 STEP_SECONDS = 30
@@ -46,6 +48,10 @@ def under_private_buses():
     # environment: no display of anyone else's, no bus of anyone else's.
     for name in ("DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"):
         env.pop(name, None)
+    # The accessibility bus puts its socket in the runtime folder: one of
+    # our own, so that runs beside each other do not meet there.
+    runtime = tempfile.mkdtemp(prefix="vesk-reader-")
+    env["XDG_RUNTIME_DIR"] = runtime
     try:
         result = subprocess.run(["dbus-run-session", "--", sys.executable] + sys.argv, env=env,
                                 timeout=STEP_SECONDS * (len(STEPS) + 4))
@@ -53,6 +59,8 @@ def under_private_buses():
         fail("dbus-run-session is missing: run scripts/install-deps test")
     except subprocess.TimeoutExpired:
         fail("the test did not end in time")
+    finally:
+        shutil.rmtree(runtime, ignore_errors=True)
     sys.exit(result.returncode)
 
 
