@@ -40,7 +40,9 @@ QString oneLine(const QString &text)
 {
     static const QRegularExpression spaceBeforeMark(QStringLiteral(" ([,.;:?!])"));
     static const QRegularExpression commaBeforeMark(QStringLiteral(",([,.;:?!])"));
-    return text.simplified().replace(spaceBeforeMark, QStringLiteral("\\1")).replace(commaBeforeMark, QStringLiteral("\\1"));
+    return text.simplified()
+        .replace(spaceBeforeMark, QStringLiteral("\\1"))
+        .replace(commaBeforeMark, QStringLiteral("\\1"));
 }
 
 QString spokenText(const QString &text, const TextMarks &marks)

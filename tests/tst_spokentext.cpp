@@ -33,7 +33,8 @@ void TestSpokenText::question_data()
         << "Click on the word." << "The sun is hot." << ClearStyleMarks("The sun is hot.")
         << QStringList{"warm", "", "cold"} << "Click on the word. The sun is hot. Choices: 1: warm. 3: cold.";
     QTest::newRow("synonym: the underlined word is said as such")
-        << "Read." << "The whale was huge and grey." << UnderlinePhrase(GameType::Synonyms, "The whale was huge and grey.", "huge")
+        << "Read." << "The whale was huge and grey."
+        << UnderlinePhrase(GameType::Synonyms, "The whale was huge and grey.", "huge")
         << QStringList{"enormous"}
         << "Read. The whale was underlined: huge, end underlined, and grey. Choices: 1: enormous.";
     QTest::newRow("underline at the end of the text")
