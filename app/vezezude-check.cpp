@@ -20,49 +20,48 @@ namespace {
 
 enum ExitCode { Clean = 0, ProblemsFound = 1, Failure = 2 };
 
-const char *const Usage =
-    "Usage: vezezude-check [--machine-hive FILE] [--games-folder FOLDER] [PROGRAM_FOLDER]\n"
-    "\n"
-    "Checks the game files (*.vesk in the six game type folders below exams)\n"
-    "and the word list (exams/words.txt) of a VESK Voda program folder, reading\n"
-    "them as the program does, and reports every problem that a pupil would\n"
-    "otherwise meet in the middle of a game: lines that cannot be turned into a\n"
-    "question, pictures that are missing or not JPEG data, fields missing or\n"
-    "empty, words and phrases missing from their text or that would be\n"
-    "underlined in the wrong place, choices shown twice, lines too long or with\n"
-    "too many fields, text in an unknown encoding, files that cannot be read or\n"
-    "hold no questions, and a missing word list or sample game file\n"
-    "(\"pic animals 1.vesk\").\n"
-    "\n"
-    "Each problem is one line:\n"
-    "  FILE:LINE: PROBLEM   a problem of question line LINE, counted from 1\n"
-    "  FILE: PROBLEM        a problem of the file as a whole\n"
-    "FILE is relative to the program folder, such as exams/one/one animals 1.vesk.\n"
-    "Fields are counted from 0, as in the help page. In a game file saved as\n"
-    "rich text (RTF), LINE counts its paragraphs. A closing line counts the files\n"
-    "checked (game files and the word list), their question lines and the\n"
-    "problems.\n"
-    "\n"
-    "PROGRAM_FOLDER defaults to the installed program folder, the value\n"
-    "\"location\" of the machine hive (see vezezude-reg).\n"
-    "\n"
-    "The game lists also show the games of the school's games folder (the value\n"
-    "\"GamesFolder\" of the machine hive) and of the user's own games folder\n"
-    "(~/.local/share/vezezude), both laid out like the program folder; they are\n"
-    "checked too, their files named by full path. Results are kept by the game\n"
-    "file's name, so where two folders hold a game of the same name (in any\n"
-    "case) the program folder's is shown, then the school's, and the hidden one\n"
-    "is reported.\n"
-    "\n"
-    "Options:\n"
-    "  --machine-hive FILE     read the installed program folder and the school's\n"
-    "                          games folder from this hive file\n"
-    "  --games-folder FOLDER   check this school's games folder instead of the\n"
-    "                          machine hive's\n"
-    "  --help                  show this text\n"
-    "\n"
-    "Exit status: 0 no problems, 1 problems found, 2 the program folder cannot be\n"
-    "read (missing, not a folder, or none given and none installed) or bad usage.\n";
+const char *const Usage = "Usage: vezezude-check [--machine-hive FILE] [--games-folder FOLDER] [PROGRAM_FOLDER]\n"
+                          "\n"
+                          "Checks the game files (*.vesk in the six game type folders below exams)\n"
+                          "and the word list (exams/words.txt) of a VESK Voda program folder, reading\n"
+                          "them as the program does, and reports every problem that a pupil would\n"
+                          "otherwise meet in the middle of a game: lines that cannot be turned into a\n"
+                          "question, pictures that are missing or not JPEG data, fields missing or\n"
+                          "empty, words and phrases missing from their text or that would be\n"
+                          "underlined in the wrong place, choices shown twice, lines too long or with\n"
+                          "too many fields, text in an unknown encoding, files that cannot be read or\n"
+                          "hold no questions, and a missing word list or sample game file\n"
+                          "(\"pic animals 1.vesk\").\n"
+                          "\n"
+                          "Each problem is one line:\n"
+                          "  FILE:LINE: PROBLEM   a problem of question line LINE, counted from 1\n"
+                          "  FILE: PROBLEM        a problem of the file as a whole\n"
+                          "FILE is relative to the program folder, such as exams/one/one animals 1.vesk.\n"
+                          "Fields are counted from 0, as in the help page. In a game file saved as\n"
+                          "rich text (RTF), LINE counts its paragraphs. A closing line counts the files\n"
+                          "checked (game files and the word list), their question lines and the\n"
+                          "problems.\n"
+                          "\n"
+                          "PROGRAM_FOLDER defaults to the installed program folder, the value\n"
+                          "\"location\" of the machine hive (see vezezude-reg).\n"
+                          "\n"
+                          "The game lists also show the games of the school's games folder (the value\n"
+                          "\"GamesFolder\" of the machine hive) and of the user's own games folder\n"
+                          "(~/.local/share/vezezude), both laid out like the program folder; they are\n"
+                          "checked too, their files named by full path. Results are kept by the game\n"
+                          "file's name, so where two folders hold a game of the same name (in any\n"
+                          "case) the program folder's is shown, then the school's, and the hidden one\n"
+                          "is reported.\n"
+                          "\n"
+                          "Options:\n"
+                          "  --machine-hive FILE     read the installed program folder and the school's\n"
+                          "                          games folder from this hive file\n"
+                          "  --games-folder FOLDER   check this school's games folder instead of the\n"
+                          "                          machine hive's\n"
+                          "  --help                  show this text\n"
+                          "\n"
+                          "Exit status: 0 no problems, 1 problems found, 2 the program folder cannot be\n"
+                          "read (missing, not a folder, or none given and none installed) or bad usage.\n";
 
 int fail(const QString &message)
 {
@@ -103,7 +102,8 @@ ContentReport checkAll(const QStringList &roots)
             // The user's own folder is there once the editor saved a game;
             // the school's should always be.
             if (root != UserGamesRoot())
-                report.problems.append({root, 0, QStringLiteral("the school's games folder is missing or not a folder")});
+                report.problems.append(
+                    {root, 0, QStringLiteral("the school's games folder is missing or not a folder")});
             continue;
         }
         const ContentReport games = checker.forGamesFolder(root).check();

@@ -9,9 +9,9 @@
 #include "ClassWindow.h"
 #include "HistoryStore.h"
 #include "Hive.h"
+#include "QtDialogs.h"
 #include "RegistryUnit.h"
 #include "ResultsExport.h"
-#include "QtDialogs.h"
 #include "ServerSql.h"
 
 #include <QApplication>
@@ -29,57 +29,56 @@ namespace {
 
 enum ExitCode { Success = 0, NotFound = 1, Failure = 2 };
 
-const char *const Usage =
-    "Usage: vezezude-class [--server CONN] [--machine-hive FILE] [--user-hive FILE] [COMMAND]\n"
-    "\n"
-    "Keeps the class results of VESK Voda on the school's PostgreSQL server.\n"
-    "Without a command, opens the teachers' window over the class results.\n"
-    "\n"
-    "Commands:\n"
-    "  init [--pupils-role ROLE] [--teachers-role ROLE] [--pupil-connections N]\n"
-    "        create the schema on the server, or upgrade it to this program's\n"
-    "        version, and give the pupils' role (default vezezude_pupils) and the\n"
-    "        teachers' role (default vezezude_teachers) their rights; run by the\n"
-    "        login that is to own the schema. ROLE is written in lower-case letters\n"
-    "        a-z, digits and \"_\", starts with a letter or \"_\" and is at most 63\n"
-    "        bytes long, as PostgreSQL keeps names without quotes. Each login in the\n"
-    "        pupils' role may hold N sessions at once (default 20, or as the last\n"
-    "        init set it), none running a statement or an open transaction longer\n"
-    "        than 10 seconds; run init again after adding pupils' logins\n"
-    "  status\n"
-    "        the server's and the schema's versions and the results stored\n"
-    "  class add CLASS [--player PLAYER --account ACCOUNT]...\n"
-    "        define a class, and add pupils to it\n"
-    "  class remove CLASS [--player PLAYER --account ACCOUNT]...\n"
-    "        remove pupils from a class, or without pupils the class itself\n"
-    "        (its pupils' results stay)\n"
-    "  class list [CLASS]\n"
-    "        the classes and their numbers of pupils (NAME<TAB>PUPILS), or the\n"
-    "        pupils of one class (PLAYER<TAB>ACCOUNT)\n"
-    "  report [--class CLASS] [--player PLAYER] [--type TYPE] [--since DATE] [--csv FILE]\n"
-    "        per pupil and game type the games, right and wrong answers, success\n"
-    "        rate and last game, with each class's sums; to FILE as CSV\n"
-    "  forget --player PLAYER --account ACCOUNT\n"
-    "        delete everything the server holds of a pupil; whatever of theirs\n"
-    "        still arrives later is dropped\n"
-    "\n"
-    "A pupil is a player name together with the database login that sent the\n"
-    "player's results (ACCOUNT). TYPE is a game type as its tab names it\n"
-    "(\"One Word\"); DATE is YYYY-MM-DD and counts the games played from the start\n"
-    "of that day on, whenever they reached the server.\n"
-    "\n"
-    "Options:\n"
-    "  --server CONN        the server as a libpq connection string (\"host=… dbname=…\n"
-    "                       user=…\" or \"service=…\"); without it, the machine hive's\n"
-    "                       value Software\\vezezude\\ResultsServer. Put no password in\n"
-    "                       it: every account on this machine can read a command's\n"
-    "                       arguments while it runs. The password comes from\n"
-    "                       PGPASSWORD, ~/.pgpass, or is asked for at the terminal\n"
-    "  --machine-hive FILE  the machine's hive file instead of the program's own\n"
-    "  --user-hive FILE     the user's hive file instead of the program's own\n"
-    "  --help               show this text\n"
-    "\n"
-    "Exit status: 0 done, 1 nothing found, 2 bad usage or an error.\n";
+const char *const Usage = "Usage: vezezude-class [--server CONN] [--machine-hive FILE] [--user-hive FILE] [COMMAND]\n"
+                          "\n"
+                          "Keeps the class results of VESK Voda on the school's PostgreSQL server.\n"
+                          "Without a command, opens the teachers' window over the class results.\n"
+                          "\n"
+                          "Commands:\n"
+                          "  init [--pupils-role ROLE] [--teachers-role ROLE] [--pupil-connections N]\n"
+                          "        create the schema on the server, or upgrade it to this program's\n"
+                          "        version, and give the pupils' role (default vezezude_pupils) and the\n"
+                          "        teachers' role (default vezezude_teachers) their rights; run by the\n"
+                          "        login that is to own the schema. ROLE is written in lower-case letters\n"
+                          "        a-z, digits and \"_\", starts with a letter or \"_\" and is at most 63\n"
+                          "        bytes long, as PostgreSQL keeps names without quotes. Each login in the\n"
+                          "        pupils' role may hold N sessions at once (default 20, or as the last\n"
+                          "        init set it), none running a statement or an open transaction longer\n"
+                          "        than 10 seconds; run init again after adding pupils' logins\n"
+                          "  status\n"
+                          "        the server's and the schema's versions and the results stored\n"
+                          "  class add CLASS [--player PLAYER --account ACCOUNT]...\n"
+                          "        define a class, and add pupils to it\n"
+                          "  class remove CLASS [--player PLAYER --account ACCOUNT]...\n"
+                          "        remove pupils from a class, or without pupils the class itself\n"
+                          "        (its pupils' results stay)\n"
+                          "  class list [CLASS]\n"
+                          "        the classes and their numbers of pupils (NAME<TAB>PUPILS), or the\n"
+                          "        pupils of one class (PLAYER<TAB>ACCOUNT)\n"
+                          "  report [--class CLASS] [--player PLAYER] [--type TYPE] [--since DATE] [--csv FILE]\n"
+                          "        per pupil and game type the games, right and wrong answers, success\n"
+                          "        rate and last game, with each class's sums; to FILE as CSV\n"
+                          "  forget --player PLAYER --account ACCOUNT\n"
+                          "        delete everything the server holds of a pupil; whatever of theirs\n"
+                          "        still arrives later is dropped\n"
+                          "\n"
+                          "A pupil is a player name together with the database login that sent the\n"
+                          "player's results (ACCOUNT). TYPE is a game type as its tab names it\n"
+                          "(\"One Word\"); DATE is YYYY-MM-DD and counts the games played from the start\n"
+                          "of that day on, whenever they reached the server.\n"
+                          "\n"
+                          "Options:\n"
+                          "  --server CONN        the server as a libpq connection string (\"host=… dbname=…\n"
+                          "                       user=…\" or \"service=…\"); without it, the machine hive's\n"
+                          "                       value Software\\vezezude\\ResultsServer. Put no password in\n"
+                          "                       it: every account on this machine can read a command's\n"
+                          "                       arguments while it runs. The password comes from\n"
+                          "                       PGPASSWORD, ~/.pgpass, or is asked for at the terminal\n"
+                          "  --machine-hive FILE  the machine's hive file instead of the program's own\n"
+                          "  --user-hive FILE     the user's hive file instead of the program's own\n"
+                          "  --help               show this text\n"
+                          "\n"
+                          "Exit status: 0 done, 1 nothing found, 2 bad usage or an error.\n";
 
 // A fault in the command line; the message says what is wrong.
 struct UsageError
@@ -135,8 +134,8 @@ void requireShape(const Command &command, int arguments, int mostArguments,
     }
     const int given = int(command.arguments.size()) - arguments;
     if (given < 0 || given > mostArguments)
-        throw UsageError{QStringLiteral("wrong number of arguments for \"%1\"")
-                             .arg(command.arguments.mid(0, arguments).join(u' '))};
+        throw UsageError{
+            QStringLiteral("wrong number of arguments for \"%1\"").arg(command.arguments.mid(0, arguments).join(u' '))};
 }
 
 // The --player and --account options, paired in the order given.
@@ -480,8 +479,8 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     const Options options;
     parser.addOptions({options.server, options.machineHive, options.userHive, options.help, options.pupilsRole,
-                       options.teachersRole, options.pupilConnections, options.player, options.account, options.className, options.type,
-                       options.since, options.csv});
+                       options.teachersRole, options.pupilConnections, options.player, options.account,
+                       options.className, options.type, options.since, options.csv});
     if (!parser.parse(arguments))
         return fail(Failure, parser.errorText() + " (see vezezude-class --help)");
     if (parser.isSet(options.help)) {

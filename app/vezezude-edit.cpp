@@ -14,16 +14,15 @@
 
 namespace {
 
-const char *const Usage =
-    "Usage: vezezude-edit [--machine-hive FILE] [GAME_FILE]\n"
-    "\n"
-    "Opens the VESK Voda game editor, with GAME_FILE when one is given. Questions\n"
-    "are checked against the word list and pictures of the installed program\n"
-    "folder (the value \"location\" of the machine hive, see vezezude-reg).\n"
-    "\n"
-    "Options:\n"
-    "  --machine-hive FILE  read the installed program folder from this hive file\n"
-    "  --help               show this text\n";
+const char *const Usage = "Usage: vezezude-edit [--machine-hive FILE] [GAME_FILE]\n"
+                          "\n"
+                          "Opens the VESK Voda game editor, with GAME_FILE when one is given. Questions\n"
+                          "are checked against the word list and pictures of the installed program\n"
+                          "folder (the value \"location\" of the machine hive, see vezezude-reg).\n"
+                          "\n"
+                          "Options:\n"
+                          "  --machine-hive FILE  read the installed program folder from this hive file\n"
+                          "  --help               show this text\n";
 
 } // namespace
 

@@ -45,7 +45,8 @@ inline QString questionLine(GameType type, int line)
     case GameType::FiveWords:
         return words(line, 60);
     case GameType::Synonyms:
-        return word(line) + u'|' + words(line + 1, 4) + QStringLiteral("|The ") + word(line) + QStringLiteral(" was here.");
+        return word(line) + u'|' + words(line + 1, 4) + QStringLiteral("|The ") + word(line)
+            + QStringLiteral(" was here.");
     case GameType::EmotiveWord:
         return QStringLiteral("furious|") + words(line, 40);
     case GameType::PhraseStyle: {

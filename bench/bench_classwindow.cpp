@@ -11,8 +11,8 @@
 #include "ClassOverviewView.h"
 #include "ClassWindow.h"
 #include "ProgressView.h"
-#include "VeskApplication.h"
 #include "ServerSql.h"
+#include "VeskApplication.h"
 #include "support/SchoolServer.h"
 #include "support/ScriptedDialogs.h"
 
@@ -46,7 +46,7 @@ const char *const Fill[] = {
     "ANALYZE",
 };
 
-template <typename Signal>
+template<typename Signal>
 double timeUntil(ClassLoader &loader, Signal signal, const std::function<void()> &start)
 {
     QSignalSpy spy(&loader, signal);
@@ -110,8 +110,9 @@ int main(int argc, char *argv[])
             while (window.Loader().pending() > 0)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
-        std::printf("overview of %d pupils (%s) shown in %.1f ms (median of %d)\n", window.Overview->Table->rowCount() - 1,
-                    period == PeriodChoice::All ? "all time" : "this month", median(times), Runs);
+        std::printf("overview of %d pupils (%s) shown in %.1f ms (median of %d)\n",
+                    window.Overview->Table->rowCount() - 1, period == PeriodChoice::All ? "all time" : "this month",
+                    median(times), Runs);
     }
     std::vector<double> progress;
     for (int run = 0; run < Runs; ++run) {

@@ -6,9 +6,9 @@
 // painted the table, until every question is checked, and how long one
 // keystroke in the line as stored takes, check and repaint included (median
 // and 99th percentile of 200 keystrokes).
+#include "BenchTiming.h"
 #include "GameEditor.h"
 #include "GameTableModel.h"
-#include "BenchTiming.h"
 #include "GeneratedGames.h"
 #include "Hive.h"
 #include "VeskApplication.h"
@@ -58,8 +58,7 @@ int main(int argc, char *argv[])
     editor.show();
     if (!QTest::qWaitForWindowExposed(&editor))
         qFatal("the editor is not shown");
-    std::printf("%-13s %12s %12s %14s %14s\n", "game type", "open ms", "checked ms", "key median ms",
-                "key p99 ms");
+    std::printf("%-13s %12s %12s %14s %14s\n", "game type", "open ms", "checked ms", "key median ms", "key p99 ms");
     for (int index = 0; index < GameTypeCount; ++index) {
         const GameType type = GameType(index);
         const QString path = bench::writeGameFile(folder + GameTypeFolder(type),

@@ -70,7 +70,8 @@ int main()
         }
         std::printf("  %-13s p99 %.3f ms, median %.3f ms, max %.3f ms (%zu questions)\n",
                     qPrintable(GameTypeCaption(GameType(type)) + u':'), bench::percentile(buildingClicks, 0.99),
-                    bench::percentile(buildingClicks, 0.5), bench::percentile(buildingClicks, 1.0), buildingClicks.size());
+                    bench::percentile(buildingClicks, 0.5), bench::percentile(buildingClicks, 1.0),
+                    buildingClicks.size());
     }
 
     view.type = GameType::FiveWords;
@@ -86,6 +87,7 @@ int main()
     }
     std::printf("start of a 100,000-line game (%lld bytes) to its first question: median %.1f ms, max %.1f ms "
                 "(target < 150 ms)\n",
-                static_cast<long long>(QFile(big).size()), bench::percentile(starts, 0.5), bench::percentile(starts, 1.0));
+                static_cast<long long>(QFile(big).size()), bench::percentile(starts, 0.5),
+                bench::percentile(starts, 1.0));
     return 0;
 }

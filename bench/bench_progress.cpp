@@ -28,8 +28,6 @@ constexpr int QuestionCount = 2000;
 constexpr int AskedPerQuestion = 500;
 constexpr int Runs = 7;
 
-
-
 // Three years of games, a few a day, every type in turn; rates and paces
 // vary from game to game.
 ProgressData largeProgress()
@@ -54,9 +52,8 @@ ProgressData largeProgress()
     }
     data.questions.reserve(QuestionCount);
     for (int i = 0; i < QuestionCount; ++i) {
-        data.questions.append({GameType(i % GameTypeCount), QStringLiteral("game %1.vesk").arg(i % 300), 1 + i % 40,
-                               1, QStringLiteral("answer %1").arg(i), (i * 37) % AskedPerQuestion,
-                               AskedPerQuestion});
+        data.questions.append({GameType(i % GameTypeCount), QStringLiteral("game %1.vesk").arg(i % 300), 1 + i % 40, 1,
+                               QStringLiteral("answer %1").arg(i), (i * 37) % AskedPerQuestion, AskedPerQuestion});
     }
     return data;
 }

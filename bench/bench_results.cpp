@@ -26,8 +26,6 @@ constexpr int Runs = 5;
 
 const char *const Prefixes[] = {"pic", "one", "five", "syn", "emo", "style", "Extra"};
 
-
-
 void storeResults(const AppServices &services)
 {
     QElapsedTimer timer;

@@ -145,8 +145,8 @@ void sendingAtOnce(SchoolServer &school)
     if (failures > 0)
         fail(QStringLiteral("%1 senders failed").arg(failures.load()));
     const int sent = Clients * AttemptsPerClient;
-    std::printf("%d clients sending at once: %d attempts of %d answers in %.2f s: %.0f attempts/s committed\n",
-                Clients, sent, AnswersPerAttempt, seconds, sent / seconds);
+    std::printf("%d clients sending at once: %d attempts of %d answers in %.2f s: %.0f attempts/s committed\n", Clients,
+                sent, AnswersPerAttempt, seconds, sent / seconds);
     // The clients share this machine's processors with the server; on a
     // school's network they do not.
     std::printf("  processor time per attempt: server %.3f ms, the 30 clients %.3f ms\n", double(serverCpu) / sent,
@@ -178,7 +178,8 @@ void manyMachines(SchoolServer &school, bool pooled)
     std::thread watching([&] {
         PgConnection watcher(school.server().adminConnectionString(school.database()), ServerTimeouts{10, 0});
         while (running) {
-            const qint64 now = watcher.exec("SELECT count(*) FROM pg_stat_activity WHERE usename = 'pupils'").integer(0, 0);
+            const qint64 now =
+                watcher.exec("SELECT count(*) FROM pg_stat_activity WHERE usename = 'pupils'").integer(0, 0);
             mostConnections = std::max(mostConnections.load(), now);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -302,7 +303,8 @@ void load(SchoolServer &school, int attempts)
         INSERT INTO vezezude.answers (attempt_no, seq, line, point, choices, millis, is_right, caption, right_caption)
         SELECT a.attempt_no, s, s, 1, 4, 800 + (a.attempt_no * s) % 3000, s <= a.right_count,
                CASE WHEN s <= a.right_count THEN format('word %s', s) ELSE 'another word' END, format('word %s', s)
-        FROM vezezude.attempts a, generate_series(1, $1::integer) AS s)", {AnswersPerAttempt});
+        FROM vezezude.attempts a, generate_series(1, $1::integer) AS s)",
+         {AnswersPerAttempt});
     exec(server, database, "ALTER TABLE vezezude.answers ADD PRIMARY KEY (attempt_no, seq)");
     exec(server, database, ServerSql::FillPupilQuestions);
     exec(server, database, R"(
@@ -316,7 +318,7 @@ void load(SchoolServer &school, int attempts)
 }
 
 // The first call and the median of the repeats after it, in ms.
-template <typename Call>
+template<typename Call>
 void timed(const char *what, Call call)
 {
     QElapsedTimer timer;
@@ -382,8 +384,7 @@ void reports(SchoolServer &school, int attempts)
                                        .arg(attempts / Pupils)
                                        .arg(qint64(attempts / Pupils) * AnswersPerAttempt)
                                        .toUtf8();
-    timed(pupilsShare.constData(),
-         [&] { teacher.progress({QStringLiteral("Pupil 215"), QStringLiteral("pupils")}); });
+    timed(pupilsShare.constData(), [&] { teacher.progress({QStringLiteral("Pupil 215"), QStringLiteral("pupils")}); });
     const QString className = oneClass.className;
     const ClassPeriod thisWeek{QDateTime::currentDateTimeUtc().addDays(-7), {}};
     timed("first answers of a class, this week", [&] { teacher.firstChoices(className, thisWeek); });

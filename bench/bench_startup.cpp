@@ -17,10 +17,10 @@
 // startup.sh runs it under Xvfb and prints the medians of several runs.
 #include "FormStyle.h"
 #include "GeneratedHistory.h"
-#include "PlayerUnit.h"
 #include "Hive.h"
 #include "MovieFrames.h"
 #include "MovieTable.h"
+#include "PlayerUnit.h"
 #include "RegistryUnit.h"
 #include "VeskApplication.h"
 #include "VeskProgram.h"
@@ -98,11 +98,12 @@ int main(int argc, char *argv[])
     const QString programFolder = QString::fromLocal8Bit(argv[1]);
     TempHives dir;
     const HivePaths hives = dir.hives;
-    Hive(hives.machine).setValues(SplitKeyPath(QStringLiteral("Software\\vezezude")),
-                                  {{QStringLiteral("location"), programFolder}});
+    Hive(hives.machine)
+        .setValues(SplitKeyPath(QStringLiteral("Software\\vezezude")), {{QStringLiteral("location"), programFolder}});
     // A pupil who has played before: the player list exists.
-    Hive(hives.user).setValues(SplitKeyPath(QStringLiteral("Software\\vezezude\\players")),
-                               {{QStringLiteral("Anna"), QStringLiteral("Anna")}});
+    Hive(hives.user)
+        .setValues(SplitKeyPath(QStringLiteral("Software\\vezezude\\players")),
+                   {{QStringLiteral("Anna"), QStringLiteral("Anna")}});
     ScriptedDialogs dialogs;
     const AppServices services{hives, &dialogs, {}};
 

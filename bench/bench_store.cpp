@@ -21,8 +21,6 @@ namespace {
 
 constexpr int GameCount = 10000;
 
-
-
 QString gameName(int i)
 {
     return QStringLiteral("pic game %1.vesk").arg(i);
@@ -86,8 +84,7 @@ int main(int argc, char *argv[])
     int lines = 0, right = 0, wrong = 0;
     for (int i = 0; i < GameCount; ++i) {
         timer.start();
-        TRegOptions(hives).ReadResult("Anna", gameName((i * 7919) % GameCount), time, date, lines, right,
-                                               wrong);
+        TRegOptions(hives).ReadResult("Anna", gameName((i * 7919) % GameCount), time, date, lines, right, wrong);
         reads.push_back(elapsedMs(timer));
     }
     std::printf("ReadResult: median %.4f ms (%d reads)\n", median(reads), GameCount);

@@ -67,7 +67,8 @@ int main(int argc, char *argv[])
     ScriptedDialogs dialogs;
     app.setDialogs(&dialogs);
     const HivePaths hives = dir.hives;
-    Hive(hives.machine).setValues(SplitKeyPath(QStringLiteral("Software\\vezezude")), {{QStringLiteral("location"), folder}});
+    Hive(hives.machine)
+        .setValues(SplitKeyPath(QStringLiteral("Software\\vezezude")), {{QStringLiteral("location"), folder}});
     TVESKForm form(AppServices{hives, &dialogs, {}});
     form.PlayerName = QStringLiteral("Bench");
     form.show();

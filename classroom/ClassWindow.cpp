@@ -19,8 +19,8 @@
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
 #include <QDateEdit>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,7 +47,8 @@ QAccessibleInterface *classWindowAccessible(const QString &className, QObject *o
 
 TClassForm::TClassForm(const QString &connectionString, const AppServices &services, QWidget *parent)
     : QWidget(parent), m_services(services), m_programFolder(TRegOptions(services.hives).GetLocation()),
-      m_gameRoots(GameRoots(m_programFolder, TRegOptions(services.hives).GetGamesFolder())), m_dialogs(*services.dialogs), m_loader(connectionString)
+      m_gameRoots(GameRoots(m_programFolder, TRegOptions(services.hives).GetGamesFolder())),
+      m_dialogs(*services.dialogs), m_loader(connectionString)
 {
     QAccessible::installFactory(classWindowAccessible);
     setWindowTitle(QStringLiteral("VESK Voda — Class results"));
@@ -70,8 +71,8 @@ void TClassForm::buildLayout()
     ClassCombo->setMinimumContentsLength(12);
     PeriodCombo = new QComboBox;
     PeriodCombo->setAccessibleName(QStringLiteral("Period"));
-    PeriodCombo->addItems({QStringLiteral("This week"), QStringLiteral("This month"), QStringLiteral("All"),
-                           QStringLiteral("Dates")});
+    PeriodCombo->addItems(
+        {QStringLiteral("This week"), QStringLiteral("This month"), QStringLiteral("All"), QStringLiteral("Dates")});
     PeriodCombo->setCurrentIndex(int(PeriodChoice::ThisWeek));
     FromEdit = new QDateEdit;
     FromEdit->setAccessibleName(QStringLiteral("From"));
@@ -241,15 +242,16 @@ void TClassForm::MakePracticeGame()
         for (const PracticeGame &game : games) {
             const QString fileName = QDir(*folder).filePath(game.fileName);
             if (QFileInfo::exists(fileName)
-                && !m_dialogs.confirm(QStringLiteral("The file \"%1\" already exists.\nDo you want to overwrite it?")
-                                          .arg(fileName)))
+                && !m_dialogs.confirm(
+                    QStringLiteral("The file \"%1\" already exists.\nDo you want to overwrite it?").arg(fileName)))
                 continue;
             WriteExportFile(fileName, PracticeGameText(game));
             placed << WherePracticeGameIsPlayed(m_programFolder, *folder, game);
         }
         if (!placed.isEmpty()) {
-            m_dialogs.showInformation((placed.size() == 1 ? QStringLiteral("The practice game has been saved in \"%1\".")
-                                                          : QStringLiteral("The practice games have been saved in \"%1\"."))
+            m_dialogs.showInformation((placed.size() == 1
+                                           ? QStringLiteral("The practice game has been saved in \"%1\".")
+                                           : QStringLiteral("The practice games have been saved in \"%1\"."))
                                           .arg(QDir::toNativeSeparators(*folder))
                                       + u'\n' + placed.join(u'\n'));
         }
@@ -289,11 +291,12 @@ void TClassForm::showFailure(ServerError::Cause cause, const QString &message)
 {
     if (!m_everyClassPdf.isEmpty()) {
         m_everyClassPdf.clear();
-        m_dialogs.showMessage(QStringLiteral("The classes could not be read, so nothing was printed.\n%1").arg(message));
+        m_dialogs.showMessage(
+            QStringLiteral("The classes could not be read, so nothing was printed.\n%1").arg(message));
     }
     if (cause == ServerError::Cause::Login) {
-        if (const std::optional<QString> password = m_dialogs.askPassword(message + u'\n'
-                                                                          + QStringLiteral("Password:"))) {
+        if (const std::optional<QString> password =
+                m_dialogs.askPassword(message + u'\n' + QStringLiteral("Password:"))) {
             m_loader.setPassword(*password);
             Refresh();
             return;
@@ -356,7 +359,8 @@ void TClassForm::ExportOverviewCsv()
 {
     if (m_shownClass.isEmpty())
         return;
-    saveExport(QStringLiteral("Export Class Overview"), QStringLiteral("VESK Class "), OverviewCsv(Overview->overview()));
+    saveExport(QStringLiteral("Export Class Overview"), QStringLiteral("VESK Class "),
+               OverviewCsv(Overview->overview()));
 }
 
 void TClassForm::ExportHardQuestionsCsv()

@@ -42,7 +42,7 @@ public:
     std::optional<HardQuestion> currentQuestion() const;
 
     QComboBox *WhoCombo = nullptr; // the class first, then each pupil by name
-    QTreeWidget *Tree = nullptr;   // a row per question, its choices below it
+    QTreeWidget *Tree = nullptr; // a row per question, its choices below it
     QPushButton *PracticeButton = nullptr;
     QPushButton *CsvButton = nullptr;
     QPushButton *EditButton = nullptr;

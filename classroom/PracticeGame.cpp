@@ -76,8 +76,8 @@ QString questionLine(GameFiles &files, const HardQuestion &question)
 // window files its results under the type.
 QString practiceFileName(const QString &forWhom, GameType type, const QDate &day)
 {
-    QString name = QStringLiteral("%1 practice %2 %3.vesk")
-                       .arg(GameFileNamePrefix(type), forWhom, day.toString(Qt::ISODate));
+    QString name =
+        QStringLiteral("%1 practice %2 %3.vesk").arg(GameFileNamePrefix(type), forWhom, day.toString(Qt::ISODate));
     // A class or player named "a/b" must not point the name into a folder.
     name.replace(u'/', u'-');
     return name;
@@ -93,7 +93,8 @@ QVector<PracticeGame> MakePracticeGames(const QStringList &roots, const QVector<
     // Five Words asks several blanks of one line: the line is taken once.
     QSet<QString> taken;
     for (const HardQuestion &question : chosen) {
-        const QString key = QStringLiteral("%1/%2/%3").arg(int(question.type)).arg(question.gameFile).arg(question.line);
+        const QString key =
+            QStringLiteral("%1/%2/%3").arg(int(question.type)).arg(question.gameFile).arg(question.line);
         if (taken.contains(key))
             continue;
         taken.insert(key);

@@ -48,15 +48,13 @@ class TypingDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto *line = qobject_cast<QLineEdit *>(editor)) {
             line->setMaxLength(LongestLine);
-            connect(line, &QLineEdit::textEdited, this, [this, line] {
-                Q_EMIT const_cast<TypingDelegate *>(this)->commitData(line);
-            });
+            connect(line, &QLineEdit::textEdited, this,
+                    [this, line] { Q_EMIT const_cast<TypingDelegate *>(this)->commitData(line); });
         }
         return editor;
     }
@@ -73,8 +71,7 @@ public:
 
 QString encodingName(GameFileFormat::Encoding encoding)
 {
-    return encoding == GameFileFormat::Encoding::Windows1252 ? QStringLiteral("Windows-1252")
-                                                              : QStringLiteral("UTF-8");
+    return encoding == GameFileFormat::Encoding::Windows1252 ? QStringLiteral("Windows-1252") : QStringLiteral("UTF-8");
 }
 
 bool sameBytes(const QString &a, const QString &b)
@@ -86,8 +83,7 @@ bool sameBytes(const QString &a, const QString &b)
 
 } // namespace
 
-GameEditor::GameEditor(const AppServices &services, QWidget *parent)
-    : QMainWindow(parent), m_services(services)
+GameEditor::GameEditor(const AppServices &services, QWidget *parent) : QMainWindow(parent), m_services(services)
 {
     Undo = new QUndoStack(this);
     setObjectName(QStringLiteral("GameEditor"));
@@ -96,9 +92,9 @@ GameEditor::GameEditor(const AppServices &services, QWidget *parent)
     // word list and pictures; everything else works.
     const QString unchecked = QStringLiteral("\nQuestions are not checked until the program is installed again.");
     if (m_programFolder.isEmpty()) {
-        m_services.dialogs->showMessage(QStringLiteral("No program folder is recorded in the machine hive \"%1\".")
-                                            .arg(m_services.hives.machine)
-                                        + unchecked);
+        m_services.dialogs->showMessage(
+            QStringLiteral("No program folder is recorded in the machine hive \"%1\".").arg(m_services.hives.machine)
+            + unchecked);
     } else {
         try {
             m_checker = std::make_unique<ContentChecker>(m_programFolder);
@@ -269,8 +265,7 @@ void GameEditor::buildCentre()
     statusBar()->setAccessibleName(QStringLiteral("Status"));
 }
 
-void GameEditor::startGame(GameType type, const QStringList &lines, const GameFileFormat &format,
-                           const QString &path)
+void GameEditor::startGame(GameType type, const QStringList &lines, const GameFileFormat &format, const QString &path)
 {
     m_type = type;
     m_format = format;
@@ -335,7 +330,8 @@ void GameEditor::showSelectedQuestion()
 void GameEditor::showProblemCount(int count)
 {
     if (m_model->checking())
-        ProblemCount->setText(QStringLiteral("Checking... %1 %2 so far").arg(count).arg(count == 1 ? "problem" : "problems"));
+        ProblemCount->setText(
+            QStringLiteral("Checking... %1 %2 so far").arg(count).arg(count == 1 ? "problem" : "problems"));
     else if (count == 0)
         ProblemCount->setText(QStringLiteral("No problems"));
     else
@@ -383,8 +379,7 @@ public:
     FormatCommand(GameEditor &editor, GameFileFormat before, GameFileFormat after)
         : QUndoCommand(QStringLiteral("Change the file format")), m_editor(editor), m_before(std::move(before)),
           m_after(std::move(after))
-    {
-    }
+    {}
     void redo() override { m_editor.setFormat(m_after); }
     void undo() override { m_editor.setFormat(m_before); }
 
@@ -460,7 +455,8 @@ bool GameEditor::openAt(const QString &path, int line)
         return false;
     if (line < 1 || line > m_model->rowCount()) {
         m_services.dialogs->showInformation(
-            QStringLiteral("\"%1\" has no line %2 now (it has %3 lines): the game has been changed since it was played.")
+            QStringLiteral(
+                "\"%1\" has no line %2 now (it has %3 lines): the game has been changed since it was played.")
                 .arg(QFileInfo(path).fileName())
                 .arg(line)
                 .arg(m_model->rowCount()));
@@ -501,9 +497,9 @@ bool GameEditor::saveAs()
     const QString folder = m_path.isEmpty() ? saveFolder() : QFileInfo(m_path).absolutePath();
     QDir().mkpath(folder);
     const QString name = m_path.isEmpty() ? WithGameFilePrefix(m_type, NewGameName) : QFileInfo(m_path).fileName();
-    const std::optional<QString> chosen = m_services.dialogs->askSaveFileName(
-        {QStringLiteral("Save the game"), QStringLiteral("Games (*.vesk)"), QStringLiteral("vesk"),
-         folder + u'/' + name});
+    const std::optional<QString> chosen =
+        m_services.dialogs->askSaveFileName({QStringLiteral("Save the game"), QStringLiteral("Games (*.vesk)"),
+                                             QStringLiteral("vesk"), folder + u'/' + name});
     if (!chosen)
         return false;
     const QFileInfo file(*chosen);
@@ -529,7 +525,8 @@ bool GameEditor::saveTo(const QString &path)
                 .arg(file.absolutePath(), target));
         if (target != m_path && QFileInfo::exists(target)
             && !m_services.dialogs->confirm(
-                QStringLiteral("Your games folder already holds a game named \"%1\".\nReplace it?").arg(file.fileName())))
+                QStringLiteral("Your games folder already holds a game named \"%1\".\nReplace it?")
+                    .arg(file.fileName())))
             return false;
     }
     if (m_format.wasRichText) {
@@ -616,8 +613,9 @@ bool GameEditor::pasteRows(const QString &tabSeparated)
 
 void GameEditor::importCsvWithDialog()
 {
-    if (const std::optional<QString> path = m_services.dialogs->askOpenFileName(
-            QStringLiteral("Import questions from a CSV file"), QStringLiteral("CSV (Comma delimited)(*.csv)")))
+    if (const std::optional<QString> path =
+            m_services.dialogs->askOpenFileName(QStringLiteral("Import questions from a CSV file"),
+                                                QStringLiteral("CSV (Comma delimited)(*.csv)")))
         importCsvFile(*path);
 }
 
@@ -706,8 +704,9 @@ QString GameEditor::imagesFolder() const
 
 void GameEditor::choosePicture()
 {
-    if (const std::optional<QString> path = m_services.dialogs->askOpenFileName(
-            QStringLiteral("Choose a picture"), QStringLiteral("JPEG pictures (*.jpg *.jpeg *.JPG *.JPEG)")))
+    if (const std::optional<QString> path =
+            m_services.dialogs->askOpenFileName(QStringLiteral("Choose a picture"),
+                                                QStringLiteral("JPEG pictures (*.jpg *.jpeg *.JPG *.JPEG)")))
         usePicture(*path);
 }
 

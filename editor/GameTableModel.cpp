@@ -77,8 +77,7 @@ private:
 GameTableModel::GameTableModel(GameType type, const ContentChecker *checker, QUndoStack *undo, QObject *parent)
     : QAbstractTableModel(parent), m_type(type), m_checker(checker), m_undo(undo),
       m_columns(int(FormColumns(type).size()))
-{
-}
+{}
 
 void GameTableModel::resetLines(const QStringList &lines)
 {

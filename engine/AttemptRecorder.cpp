@@ -16,7 +16,8 @@ AttemptClock AttemptClock::system()
             }};
 }
 
-AttemptRecorder::AttemptRecorder(AttemptClock clock) : m_clock(std::move(clock)) {}
+AttemptRecorder::AttemptRecorder(AttemptClock clock) : m_clock(std::move(clock))
+{}
 
 void AttemptRecorder::start(GameType type, const QString &gameFile, int lines)
 {

@@ -79,10 +79,11 @@ QVector<LineProblem> sameChoices(const TFields &fields, const QVector<int> &choi
         const QString choice = shown(fields[choiceFields[i]]);
         for (int j = i + 1; j < choiceFields.size() && !choice.isEmpty(); ++j) {
             if (shown(fields[choiceFields[j]]) == choice) {
-                problems.append({choiceFields[j], QStringLiteral("fields %1 and %2 show the same choice \"%3\"")
-                                                      .arg(choiceFields[i])
-                                                      .arg(choiceFields[j])
-                                                      .arg(choice)});
+                problems.append({choiceFields[j],
+                                 QStringLiteral("fields %1 and %2 show the same choice \"%3\"")
+                                     .arg(choiceFields[i])
+                                     .arg(choiceFields[j])
+                                     .arg(choice)});
                 break;
             }
         }
@@ -100,9 +101,10 @@ QVector<LineProblem> fiveWordsProblems(const TFields &fields)
     QVector<LineProblem> problems;
     for (int field = 0; field < std::min(fields.count, MaxFields); ++field) {
         if (fields[field].contains(BlankText))
-            problems.append({field, QStringLiteral("field %1 holds \"%2\", which the game would take for a blank")
-                                        .arg(field)
-                                        .arg(BlankText)});
+            problems.append({field,
+                             QStringLiteral("field %1 holds \"%2\", which the game would take for a blank")
+                                 .arg(field)
+                                 .arg(BlankText)});
     }
     return problems;
 }
@@ -111,15 +113,17 @@ QVector<LineProblem> synonymsProblems(const TFields &fields)
 {
     const int needed = SynonymsSentenceField + 1;
     if (fields.count < needed)
-        return {{WholeLine, fieldCountProblem(QStringLiteral("the word to underline, four choices and the sentence"),
-                                              needed, fields.count)}};
+        return {{WholeLine,
+                 fieldCountProblem(QStringLiteral("the word to underline, four choices and the sentence"), needed,
+                                   fields.count)}};
     QVector<LineProblem> problems = emptyFields(fields, fieldRange(0, SynonymsSentenceField));
     const QString &word = fields[0];
     const QString &sentence = fields[SynonymsSentenceField];
     if (!word.isEmpty() && !sentence.isEmpty() && UnderlinePhrase(GameType::Synonyms, sentence, word).isEmpty())
-        problems.append({0, QStringLiteral("\"%1\" (field 0) is not a whole word of the sentence with the same "
-                                           "capitals, so nothing would be underlined")
-                                .arg(word)});
+        problems.append({0,
+                         QStringLiteral("\"%1\" (field 0) is not a whole word of the sentence with the same "
+                                        "capitals, so nothing would be underlined")
+                             .arg(word)});
     problems << sameChoices(fields, fieldRange(1, SynonymsChoices), asWritten);
     return problems;
 }
@@ -210,9 +214,10 @@ QVector<int> phrasesFoundEarlier(const TFields &fields, const QVector<int> &skip
 QVector<LineProblem> phraseStyleProblems(const TFields &fields)
 {
     if (fields.count < StyleFieldCount)
-        return {{WholeLine, fieldCountProblem(QStringLiteral("the text, three choice points of three phrases and "
-                                                             "the closing text"),
-                                              StyleFieldCount, fields.count)}};
+        return {{WholeLine,
+                 fieldCountProblem(QStringLiteral("the text, three choice points of three phrases and "
+                                                  "the closing text"),
+                                   StyleFieldCount, fields.count)}};
     QVector<LineProblem> problems;
     QVector<int> skipped;
     for (int point = 1; point <= ChoicePointsPerText; ++point) {
@@ -223,16 +228,18 @@ QVector<LineProblem> phraseStyleProblems(const TFields &fields)
         problems << sameChoices(fields, phrases, asWritten);
         for (const int field : phrases) {
             const QString &phrase = fields[field];
-            if (phrase.isEmpty() || std::count_if(phrases.begin(), phrases.end(),
-                                                  [&](int other) { return fields[other] == phrase; }) > 1)
+            if (phrase.isEmpty()
+                || std::count_if(phrases.begin(), phrases.end(), [&](int other) { return fields[other] == phrase; })
+                    > 1)
                 skipped << field;
         }
     }
     for (const int field : phrasesFoundEarlier(fields, skipped))
-        problems.append({field, QStringLiteral("the phrase \"%1\" (field %2) can be found earlier in the text than "
-                                               "its own place, so the wrong words would be underlined")
-                                    .arg(fields[field])
-                                    .arg(field)});
+        problems.append({field,
+                         QStringLiteral("the phrase \"%1\" (field %2) can be found earlier in the text than "
+                                        "its own place, so the wrong words would be underlined")
+                             .arg(fields[field])
+                             .arg(field)});
     return problems;
 }
 
@@ -247,8 +254,8 @@ QString ContentProblem::toString() const
 
 QString ContentReport::summary() const
 {
-    const QString found = problems.isEmpty() ? QStringLiteral("no problems")
-                                             : counted(int(problems.size()), "problem", "problems");
+    const QString found =
+        problems.isEmpty() ? QStringLiteral("no problems") : counted(int(problems.size()), "problem", "problems");
     return QStringLiteral("Checked %1, %2: %3.")
         .arg(counted(files, "file", "files"), counted(lines, "line", "lines"), found);
 }
@@ -337,15 +344,16 @@ QVector<LineProblem> ContentChecker::lineProblemsAtFields(GameType type, const G
     QVector<LineProblem> problems;
     const int writtenLength = text.writtenLength(index);
     if (writtenLength > MaxLineLength)
-        problems.append({WholeLine, QStringLiteral("the line is %1 characters long; only the first %2 are read")
-                                        .arg(writtenLength)
-                                        .arg(MaxLineLength)});
+        problems.append({WholeLine,
+                         QStringLiteral("the line is %1 characters long; only the first %2 are read")
+                             .arg(writtenLength)
+                             .arg(MaxLineLength)});
     const QString line = text.line(index);
     const int fieldsWritten = int(line.count(u'|')) + 1;
     if (fieldsWritten > MaxFields)
-        problems.append({WholeLine, QStringLiteral("the line has %1 fields; only the first %2 are read")
-                                        .arg(fieldsWritten)
-                                        .arg(MaxFields)});
+        problems.append(
+            {WholeLine,
+             QStringLiteral("the line has %1 fields; only the first %2 are read").arg(fieldsWritten).arg(MaxFields)});
 
     const TFields fields = SplitFields(line);
     const QString fault = LineFault(type, fields, m_wordList);
@@ -378,9 +386,9 @@ QVector<LineProblem> ContentChecker::picturesProblems(const TFields &fields) con
     QVector<LineProblem> problems;
     const int needed = 1 + PicturesAnswerWords;
     if (fields.count < needed)
-        problems.append({WholeLine, fieldCountProblem(QStringLiteral("a picture and eight answer words"), needed,
-                                                      fields.count)
-                                        + QStringLiteral(", so answer boxes would stay empty")});
+        problems.append({WholeLine,
+                         fieldCountProblem(QStringLiteral("a picture and eight answer words"), needed, fields.count)
+                             + QStringLiteral(", so answer boxes would stay empty")});
     else
         problems << emptyFields(fields, fieldRange(0, PicturesAnswerWords));
     const QString &picture = fields[0];
@@ -419,8 +427,7 @@ QString ContentChecker::pictureFault(const QString &picture) const
     return verdict.fault;
 }
 
-std::optional<QByteArray> ContentChecker::readText(const QString &relativePath,
-                                                   QVector<ContentProblem> &problems) const
+std::optional<QByteArray> ContentChecker::readText(const QString &relativePath, QVector<ContentProblem> &problems) const
 {
     QByteArray bytes;
     try {

@@ -24,8 +24,7 @@ QSet<QString> distinctWords(const TFields &fields, int first, int minLength)
 // answers placed before the draws are answerCount different words of
 // answerCandidates; a drawn entry equal to a placed choice is refused, so in
 // the worst case the answers take away as many drawable entries as they can.
-bool enoughWrongChoices(const QStringList &wordList, const QSet<QString> &answerCandidates,
-                        int answerCount, int wanted)
+bool enoughWrongChoices(const QStringList &wordList, const QSet<QString> &answerCandidates, int answerCount, int wanted)
 {
     QSet<QString> seen;
     int candidates = 0; // drawable entries that an answer could take away

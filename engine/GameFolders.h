@@ -49,10 +49,7 @@ struct HiddenGame
     ListedGame game;
     QString shownRoot;
 
-    bool operator==(const HiddenGame &other) const
-    {
-        return game == other.game && shownRoot == other.shownRoot;
-    }
+    bool operator==(const HiddenGame &other) const { return game == other.game && shownRoot == other.shownRoot; }
 };
 
 struct GameListing

@@ -6,7 +6,6 @@
 #include "RtfReader.h"
 #include "TextDecoding.h"
 
-
 GameText GameText::fromFile(const QString &path)
 {
     return fromBytes(ReadContentBytes(path));
@@ -25,7 +24,7 @@ namespace {
 
 struct LineMeasure
 {
-    int readUnits;  // UTF-16 units of the first MaxLineLength characters
+    int readUnits; // UTF-16 units of the first MaxLineLength characters
     int characters; // characters of the whole line
 };
 

@@ -13,12 +13,8 @@ struct GameTypeInfo
 };
 
 constexpr GameTypeInfo Types[GameTypeCount] = {
-    {"Pictures", "/exams/pictures/tests"},
-    {"One Word", "/exams/one"},
-    {"Five Words", "/exams/five"},
-    {"Synonyms", "/exams/synonym"},
-    {"Emotive Word", "/exams/emotive"},
-    {"Phrase Style", "/exams/style"},
+    {"Pictures", "/exams/pictures/tests"}, {"One Word", "/exams/one"},         {"Five Words", "/exams/five"},
+    {"Synonyms", "/exams/synonym"},        {"Emotive Word", "/exams/emotive"}, {"Phrase Style", "/exams/style"},
 };
 
 } // namespace
@@ -45,8 +41,8 @@ QString PictureFilePath(const QString &programFolder, const QString &pictureName
 
 QString PictureNameFault(const QString &pictureName)
 {
-    const bool leavesTheFolder = pictureName.contains(u'/') || pictureName.contains(u'\\')
-        || pictureName.contains(QStringLiteral(".."));
+    const bool leavesTheFolder =
+        pictureName.contains(u'/') || pictureName.contains(u'\\') || pictureName.contains(QStringLiteral(".."));
     if (!leavesTheFolder)
         return {};
     return QStringLiteral("the picture name \"%1\" holds \"/\", \"\\\" or \"..\", "

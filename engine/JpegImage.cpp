@@ -5,7 +5,6 @@
 #include "ContentFile.h"
 #include "VeskError.h"
 
-
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE and size_t declared first
 
@@ -57,8 +56,7 @@ void onMessage(j_common_ptr info, int level)
 
 // libjpeg would print to stderr; the program reports through its own messages.
 void discardOutput(j_common_ptr)
-{
-}
+{}
 
 enum class DecodeOutcome { Done, Failed, TooLarge, OutOfMemory };
 
@@ -83,8 +81,7 @@ void cmykToRgb(const JSAMPLE *cmyk, uchar *rgb, JDIMENSION width, bool inverted)
 
 // The libjpeg part. No object with a destructor lives in this frame while
 // libjpeg runs: on an error libjpeg jumps back to the setjmp below.
-DecodeOutcome runDecoder(DecodeSession *session, const unsigned char *data, unsigned long size,
-                         QImage *image)
+DecodeOutcome runDecoder(DecodeSession *session, const unsigned char *data, unsigned long size, QImage *image)
 {
     j_decompress_ptr info = &session->info;
     info->err = jpeg_std_error(&session->errors);
@@ -113,9 +110,9 @@ DecodeOutcome runDecoder(DecodeSession *session, const unsigned char *data, unsi
         jpeg_destroy_decompress(info);
         return DecodeOutcome::OutOfMemory;
     }
-    JSAMPARRAY cmykRow = cmyk ? (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
-                                                          info->output_width * 4, 1)
-                              : nullptr;
+    JSAMPARRAY cmykRow = cmyk
+        ? (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE, info->output_width * 4, 1)
+        : nullptr;
     while (info->output_scanline < info->output_height) {
         uchar *line = image->scanLine(int(info->output_scanline));
         if (cmyk) {

@@ -12,8 +12,7 @@ uint32_t SteadyClockSeed()
 
 RandomGenerator::RandomGenerator(SeedSource seedSource)
     : m_seedSource(seedSource ? std::move(seedSource) : SeedSource(SteadyClockSeed))
-{
-}
+{}
 
 int32_t RandomGenerator::RandomBelow(int32_t n)
 {

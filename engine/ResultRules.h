@@ -7,9 +7,9 @@
 
 // What to do with a finished game's result when one is stored already.
 enum class ResultAction {
-    Write,        // replace the stored result without asking
+    Write, // replace the stored result without asking
     AskToReplace, // the new result is worse: replace it only if the pupil agrees
-    Keep,         // keep the stored result and say nothing
+    Keep, // keep the stored result and say nothing
 };
 
 // Reads a stored time text: minutes (any number of digits), ":" and two-digit

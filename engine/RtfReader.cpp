@@ -12,18 +12,48 @@ namespace {
 struct GroupState
 {
     bool skipped = false; // text in this group is not part of the document
-    int unicodeSkip = 1;  // characters that stand in for each \uN
+    int unicodeSkip = 1; // characters that stand in for each \uN
 };
 
 const QSet<QByteArray> &skippedDestinations()
 {
     static const QSet<QByteArray> names = {
-        "fonttbl", "colortbl", "stylesheet", "info", "pict", "header", "footer",
-        "headerl", "headerr", "footerl", "footerr", "listtable", "listoverridetable",
-        "rsidtbl", "generator", "xmlnstbl", "themedata", "colorschememapping",
-        "latentstyles", "datastore", "object", "fldinst", "filetbl", "revtbl",
-        "pgdsctbl", "mmathPr", "operator", "author", "title", "comment", "bkmkstart",
-        "bkmkend", "field", "nonshppict", "footnote", "annotation",
+        "fonttbl",
+        "colortbl",
+        "stylesheet",
+        "info",
+        "pict",
+        "header",
+        "footer",
+        "headerl",
+        "headerr",
+        "footerl",
+        "footerr",
+        "listtable",
+        "listoverridetable",
+        "rsidtbl",
+        "generator",
+        "xmlnstbl",
+        "themedata",
+        "colorschememapping",
+        "latentstyles",
+        "datastore",
+        "object",
+        "fldinst",
+        "filetbl",
+        "revtbl",
+        "pgdsctbl",
+        "mmathPr",
+        "operator",
+        "author",
+        "title",
+        "comment",
+        "bkmkstart",
+        "bkmkend",
+        "field",
+        "nonshppict",
+        "footnote",
+        "annotation",
     };
     return names;
 }

@@ -9,8 +9,8 @@
 
 // How a run of characters of a question text is drawn.
 enum class MarkStyle {
-    Plain,     // no style, black
-    Blank,     // bold, underlined, blue: the blank being asked
+    Plain, // no style, black
+    Blank, // bold, underlined, blue: the blank being asked
     Underline, // underlined, blue: the word or phrase being asked about
 };
 

@@ -15,25 +15,24 @@
 
 namespace {
 
-const QString PicturesInstruction =
-    QStringLiteral("Look at the picture. Then read the words below it.\n"
-                   "Click on the word that tells what the picture is.");
+const QString PicturesInstruction = QStringLiteral("Look at the picture. Then read the words below it.\n"
+                                                   "Click on the word that tells what the picture is.");
 const QString OneWordInstruction = QStringLiteral("Click on the word that best fits the sentence.");
-const QString FiveWordsInstruction = QStringLiteral(
-    "The story below has some blank spaces, where words have been left out. Read the story and "
-    "click on the word that has been left out. The place where the word is to fit is underlined "
-    "in blue.");
-const QString SynonymsInstruction = QStringLiteral(
-    "Read the sentence below. Look at the blue underlined word. Click on the word that means the "
-    "same, or nearly the same, as the underlined word.");
-const QString EmotiveWordInstruction = QStringLiteral(
-    "In the text below, the writer has included a word that is supposed to express emotions of "
-    "the persons. It is called an emotive word. Click on the word below that provides such an "
-    "emotive function.");
-const QString PhraseStyleInstruction = QStringLiteral(
-    "The text below is written in a specific literary style. \n"
-    "One of the phrases in blue agrees with the style of the paragraph. Click on the line below "
-    "that best suits the style of the text.");
+const QString FiveWordsInstruction =
+    QStringLiteral("The story below has some blank spaces, where words have been left out. Read the story and "
+                   "click on the word that has been left out. The place where the word is to fit is underlined "
+                   "in blue.");
+const QString SynonymsInstruction =
+    QStringLiteral("Read the sentence below. Look at the blue underlined word. Click on the word that means the "
+                   "same, or nearly the same, as the underlined word.");
+const QString EmotiveWordInstruction =
+    QStringLiteral("In the text below, the writer has included a word that is supposed to express emotions of "
+                   "the persons. It is called an emotive word. Click on the word below that provides such an "
+                   "emotive function.");
+const QString PhraseStyleInstruction =
+    QStringLiteral("The text below is written in a specific literary style. \n"
+                   "One of the phrases in blue agrees with the style of the paragraph. Click on the line below "
+                   "that best suits the style of the text.");
 
 // Answer boxes shown by the game types with eight and with four choices.
 constexpr int EightChoices = 8;
@@ -63,8 +62,7 @@ int FirstSlotOf(int choicePoint)
 
 VodaEngine::VodaEngine(GameView &view, RandomGenerator::SeedSource seedSource, AttemptClock attemptClock)
     : m_view(view), m_random(std::move(seedSource)), m_attempt(std::move(attemptClock))
-{
-}
+{}
 
 void VodaEngine::NewGame(const QString &gameFilePath)
 {
@@ -219,8 +217,7 @@ void VodaEngine::buildFiveWords(TFields &fields)
     m_data.RightBox = FindTag(m_data, 1);
     m_data.SubStep = 1;
     BlankPos = 0;
-    m_view.applyMarks(GameType::FiveWords,
-                      MarkBlank(GameType::FiveWords, m_questionText, m_data.SubStep, BlankPos));
+    m_view.applyMarks(GameType::FiveWords, MarkBlank(GameType::FiveWords, m_questionText, m_data.SubStep, BlankPos));
 }
 
 void VodaEngine::buildSynonyms(const TFields &fields)
@@ -338,9 +335,9 @@ void VodaEngine::showChoices(int count)
 bool VodaEngine::showPictureOf(const QString &pictureName)
 {
     if (const QString fault = PictureNameFault(pictureName); !fault.isEmpty()) {
-        m_view.showMessage(QStringLiteral("There is an error in line %1 of file: \n%2\n%3.")
-                               .arg(QString::number(m_data.LineIndex + 1), GameFileName,
-                                    fault.front().toUpper() + fault.mid(1)));
+        m_view.showMessage(
+            QStringLiteral("There is an error in line %1 of file: \n%2\n%3.")
+                .arg(QString::number(m_data.LineIndex + 1), GameFileName, fault.front().toUpper() + fault.mid(1)));
         return false;
     }
     QImage picture;
@@ -382,8 +379,7 @@ void VodaEngine::AnswerClicked(int box, StepToken step)
         ++m_data.RightCount;
     else
         ++m_data.WrongCount;
-    m_view.showCounters(stepText(type), QString::number(m_data.RightCount),
-                        QString::number(m_data.WrongCount));
+    m_view.showCounters(stepText(type), QString::number(m_data.RightCount), QString::number(m_data.WrongCount));
     m_view.answerJudged(right);
     moveOn(type);
 }
@@ -441,8 +437,7 @@ QString VodaEngine::stepText(GameType type) const
         stepsPerLine = BlanksPerStory;
     else if (type == GameType::PhraseStyle)
         stepsPerLine = ChoicePointsPerText;
-    const int answered = stepsPerLine == 1 ? m_data.LineIndex + 1
-                                           : stepsPerLine * m_data.LineIndex + m_data.SubStep;
+    const int answered = stepsPerLine == 1 ? m_data.LineIndex + 1 : stepsPerLine * m_data.LineIndex + m_data.SubStep;
     return QString::number(answered) + u'/' + QString::number(stepsPerLine * m_data.LineCount);
 }
 

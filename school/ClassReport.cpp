@@ -61,8 +61,8 @@ QVector<ReportLine> classSums(const QString &className, const QVector<PupilTypeR
 
 ReportLine pupilLine(const PupilTypeRow &row)
 {
-    return {ReportLine::Kind::Pupil, row.className, row.player, row.account, row.type,
-            row.games, row.right, row.wrong, row.lastPlayed};
+    return {ReportLine::Kind::Pupil, row.className, row.player, row.account, row.type, row.games, row.right, row.wrong,
+            row.lastPlayed};
 }
 
 QString successText(const ReportLine &line)
@@ -119,16 +119,16 @@ bool HasGames(const QVector<PupilTypeRow> &rows)
 
 QStringList ClassReportHeadings()
 {
-    return {QStringLiteral("Class"), QStringLiteral("Player"), QStringLiteral("Account"), QStringLiteral("Game Type"),
-            QStringLiteral("Games"), QStringLiteral("Right"), QStringLiteral("Wrong"), QStringLiteral("Success"),
-            QStringLiteral("Last Played")};
+    return {QStringLiteral("Class"),     QStringLiteral("Player"),  QStringLiteral("Account"),
+            QStringLiteral("Game Type"), QStringLiteral("Games"),   QStringLiteral("Right"),
+            QStringLiteral("Wrong"),     QStringLiteral("Success"), QStringLiteral("Last Played")};
 }
 
 QStringList ClassReportCells(const ReportLine &line)
 {
     if (line.kind == ReportLine::Kind::Pupil && !line.type)
-        return {line.className, line.player, line.account, QStringLiteral("no games"), QStringLiteral("0"),
-                QString(), QString(), QString(), QString()};
+        return {line.className, line.player, line.account, QStringLiteral("no games"), QStringLiteral("0"), QString(),
+                QString(),      QString(),   QString()};
     const QString type = line.type ? GameTypeCaption(*line.type) : QStringLiteral("All types");
     return {line.className,
             line.player,

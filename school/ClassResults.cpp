@@ -19,7 +19,8 @@ ClassPeriod PeriodOf(PeriodChoice choice, const QDate &today, const QDate &first
     case PeriodChoice::All:
         return {};
     case PeriodChoice::Dates:
-        return {first.isValid() ? first.startOfDay() : QDateTime(), last.isValid() ? last.addDays(1).startOfDay() : QDateTime()};
+        return {first.isValid() ? first.startOfDay() : QDateTime(),
+                last.isValid() ? last.addDays(1).startOfDay() : QDateTime()};
     }
     return {};
 }
@@ -251,13 +252,14 @@ QVector<HardQuestion> RankHardQuestions(const QVector<PupilFirstAnswer> &answers
     const QSet<PupilKey> strong = strongerHalf(sorted);
     QVector<HardQuestion> questions;
     for (auto begin = sorted.cbegin(); begin != sorted.cend();) {
-        auto end = std::find_if(begin, sorted.cend(), [&](const PupilFirstAnswer &a) { return !sameQuestion(*begin, a); });
+        auto end =
+            std::find_if(begin, sorted.cend(), [&](const PupilFirstAnswer &a) { return !sameQuestion(*begin, a); });
         questions.append(questionOf(&*begin, &*begin + (end - begin), strong));
         begin = end;
     }
     std::stable_sort(questions.begin(), questions.end(), [](const HardQuestion &a, const HardQuestion &b) {
         return std::make_tuple(a.type, a.gameFile, a.facility, -a.pupils, a.line, a.point)
-             < std::make_tuple(b.type, b.gameFile, b.facility, -b.pupils, b.line, b.point);
+            < std::make_tuple(b.type, b.gameFile, b.facility, -b.pupils, b.line, b.point);
     });
     return questions;
 }
@@ -279,11 +281,12 @@ QVector<HardQuestion> MissedQuestions(const QVector<PupilFirstAnswer> &answers, 
 
 QString HardQuestionsCsv(const QVector<HardQuestion> &questions)
 {
-    QString text = ByteOrderMark + CsvLine({QStringLiteral("Game type"), QStringLiteral("Game file"), QStringLiteral("Line"),
-                            QStringLiteral("Point"), QStringLiteral("Facility %"), QStringLiteral("Pupils"),
-                            QStringLiteral("Choices"), QStringLiteral("Guessing %"), QStringLiteral("Likely mis-keyed"),
-                            QStringLiteral("Unused choices"), QStringLiteral("Choice"), QStringLiteral("Right"),
-                            QStringLiteral("Share %"), QStringLiteral("Picked by")});
+    QString text = ByteOrderMark
+        + CsvLine({QStringLiteral("Game type"), QStringLiteral("Game file"), QStringLiteral("Line"),
+                   QStringLiteral("Point"), QStringLiteral("Facility %"), QStringLiteral("Pupils"),
+                   QStringLiteral("Choices"), QStringLiteral("Guessing %"), QStringLiteral("Likely mis-keyed"),
+                   QStringLiteral("Unused choices"), QStringLiteral("Choice"), QStringLiteral("Right"),
+                   QStringLiteral("Share %"), QStringLiteral("Picked by")});
     for (const HardQuestion &question : questions) {
         for (const ChoiceShare &choice : question.choiceShares) {
             text += CsvLine({GameTypeCaption(question.type), question.gameFile, QString::number(question.line),

@@ -44,7 +44,7 @@ struct OverviewRow
 struct ClassOverview
 {
     QVector<OverviewRow> pupils; // every member, games or not, by player
-    OverviewRow average;         // per type: mean rate of the pupils who played it, all games
+    OverviewRow average; // per type: mean rate of the pupils who played it, all games
 };
 
 // One class's overview over a period, as printed on a page of its own.
@@ -87,9 +87,9 @@ struct HardQuestion
     QString gameFile;
     int line = 0;
     int point = 0;
-    int choices = 0;     // k, the boxes offered
-    int pupils = 0;      // n, pupils who answered it
-    int right = 0;       // of them, right on the first attempt
+    int choices = 0; // k, the boxes offered
+    int pupils = 0; // n, pupils who answered it
+    int right = 0; // of them, right on the first attempt
     double facility = 0; // right / n, 0 to 1
     double guessing = 0; // 1 / k: what a class picking at random reaches
     QVector<ChoiceShare> choiceShares; // the most picked first
@@ -129,7 +129,6 @@ QVector<HardQuestion> MissedQuestions(const QVector<PupilFirstAnswer> &answers, 
 // spreadsheet, and the pupils who picked it separated by "; " (a name may
 // hold a comma).
 QString HardQuestionsCsv(const QVector<HardQuestion> &questions);
-
 
 // Orders the pupils by column 0 (player) or by column 1 + type's success
 // rate, pupils without a rate last either way; ties keep the player order.

@@ -72,8 +72,7 @@ bool PupilTypeRow::operator==(const PupilTypeRow &other) const
 
 ClassServer::ClassServer(const QString &connectionString, ServerTimeouts timeouts, const QString &password)
     : m_connection(connectionString, timeouts, password)
-{
-}
+{}
 
 QString RoleNameProblem(const QString &name)
 {
@@ -115,9 +114,10 @@ void requireOwner(PgConnection &connection)
 {
     const PgResult presence = connection.exec(ServerSql::SchemaPresence);
     if (!presence.boolean(0, 3))
-        throw ServerError(Cause::Forbidden, QStringLiteral("The schema \"vezezude\" belongs to the login %1; run init as "
-                                                           "that login.")
-                                                .arg(quoted(presence.text(0, 2))));
+        throw ServerError(Cause::Forbidden,
+                          QStringLiteral("The schema \"vezezude\" belongs to the login %1; run init as "
+                                         "that login.")
+                              .arg(quoted(presence.text(0, 2))));
 }
 
 ServerRoles storedRoles(PgConnection &connection)
@@ -139,7 +139,8 @@ void requireUsableRoles(const ServerRoles &roles)
             throw ServerError(Cause::Settings, QStringLiteral("Cannot use %1.").arg(problem));
     }
     if (roles.pupils == roles.teachers)
-        throw ServerError(Cause::Settings, QStringLiteral("The pupils' and the teachers' roles need two different names."));
+        throw ServerError(Cause::Settings,
+                          QStringLiteral("The pupils' and the teachers' roles need two different names."));
 }
 
 // Functions or operators that any login planted in such a schema could
@@ -152,9 +153,10 @@ void requireNoSchemaOpenToAll(PgConnection &connection)
         return;
     const QString schema = open.text(0, 0);
     throw ServerError(Cause::Forbidden,
-                      QStringLiteral("Every login may create objects in the schema %1 of the database %2, where a pupil "
-                                     "could plant functions that teachers then run; run \"REVOKE CREATE ON SCHEMA %3 "
-                                     "FROM PUBLIC;\" there as the database's owner, then init again.")
+                      QStringLiteral(
+                          "Every login may create objects in the schema %1 of the database %2, where a pupil "
+                          "could plant functions that teachers then run; run \"REVOKE CREATE ON SCHEMA %3 "
+                          "FROM PUBLIC;\" there as the database's owner, then init again.")
                           .arg(quoted(schema), quoted(connection.database()), schema));
 }
 
@@ -199,7 +201,8 @@ void storePupilKeys(PgConnection &connection)
             changed.append(QJsonObject{{QStringLiteral("no"), pupils.integer(row, 0)}, {QStringLiteral("key"), key}});
     }
     if (!changed.isEmpty())
-        connection.exec(ServerSql::WritePupilKeys, {QString::fromUtf8(QJsonDocument(changed).toJson(QJsonDocument::Compact))});
+        connection.exec(ServerSql::WritePupilKeys,
+                        {QString::fromUtf8(QJsonDocument(changed).toJson(QJsonDocument::Compact))});
 }
 
 // The schema made or brought to this program's version, within init's
@@ -210,10 +213,11 @@ int upgradeSchema(PgConnection &connection, std::optional<ServerRoles> roles, st
     requireNoSchemaOpenToAll(connection);
     const int before = schemaVersion(connection);
     if (before > ServerSchemaVersion)
-        throw ServerError(Cause::Schema, QStringLiteral("The results server's schema is version %1, newer than this "
-                                                        "program knows (%2); update the program before running init.")
-                                             .arg(before)
-                                             .arg(ServerSchemaVersion));
+        throw ServerError(Cause::Schema,
+                          QStringLiteral("The results server's schema is version %1, newer than this "
+                                         "program knows (%2); update the program before running init.")
+                              .arg(before)
+                              .arg(ServerSchemaVersion));
     if (before > 0) {
         const ServerRoles stored = storedRoles(connection);
         if (roles && (roles->pupils != stored.pupils || roles->teachers != stored.teachers))
@@ -227,7 +231,8 @@ int upgradeSchema(PgConnection &connection, std::optional<ServerRoles> roles, st
         if (migration.version > before)
             runAll(connection, migration.statements);
     }
-    connection.exec(ServerSql::WriteVersion, {ServerSchemaVersion, OldestServedVersion, chosen.pupils, chosen.teachers});
+    connection.exec(ServerSql::WriteVersion,
+                    {ServerSchemaVersion, OldestServedVersion, chosen.pupils, chosen.teachers});
     if (pupilConnections)
         connection.exec(ServerSql::WriteConnectionLimit, {*pupilConnections});
     runAll(connection, ServerSql::Definitions());
@@ -253,9 +258,10 @@ int ClassServer::init(std::optional<ServerRoles> roles, std::optional<int> pupil
         }
     }
     if (!before)
-        throw ServerError(Cause::Unreachable, QStringLiteral("Another init is running on the database %1: %2 holds its "
-                                                             "lock. Wait for it, or end that session, and init again.")
-                                                  .arg(quoted(m_connection.database()), lockHolders(m_connection)));
+        throw ServerError(Cause::Unreachable,
+                          QStringLiteral("Another init is running on the database %1: %2 holds its "
+                                         "lock. Wait for it, or end that session, and init again.")
+                              .arg(quoted(m_connection.database()), lockHolders(m_connection)));
     m_schemaChecked = false;
     return *before;
 }
@@ -326,8 +332,7 @@ void ClassServer::addToClass(const QString &className, const ClassPupil &pupil)
 {
     requireUsableSchema();
     try {
-        m_connection.exec(ServerSql::AddToClass,
-                          {className, pupil.player, PlayerKey(pupil.player), pupil.account});
+        m_connection.exec(ServerSql::AddToClass, {className, pupil.player, PlayerKey(pupil.player), pupil.account});
     } catch (const ServerError &error) {
         // The server's refusal names nobody, since its log keeps it.
         if (error.sqlState() != "VZ101")
@@ -383,9 +388,10 @@ ProgressData ClassServer::progress(const ClassPupil &pupil)
     }
     const PgResult questions = m_connection.exec(ServerSql::PupilQuestions, {pupil.player, pupil.account});
     for (int row = 0; row < questions.rows(); ++row) {
-        progress.questions.append({gameTypeAt(questions, row, 0), questions.text(row, 1), int(questions.integer(row, 2)),
-                                   int(questions.integer(row, 3)), questions.text(row, 4),
-                                   int(questions.integer(row, 5)), int(questions.integer(row, 6))});
+        progress.questions.append({gameTypeAt(questions, row, 0), questions.text(row, 1),
+                                   int(questions.integer(row, 2)), int(questions.integer(row, 3)),
+                                   questions.text(row, 4), int(questions.integer(row, 5)),
+                                   int(questions.integer(row, 6))});
     }
     transaction.commit();
     return progress;
@@ -405,10 +411,10 @@ QVector<PupilFirstAnswer> ClassServer::firstChoices(const QString &className, co
 {
     requireUsableSchema();
     const bool allTime = !period.from.isValid() && !period.to.isValid();
-    const PgResult result
-        = allTime ? m_connection.exec(ServerSql::ClassFirstChoicesAllTime, {className, MostFirstAnswers})
-                  : m_connection.exec(ServerSql::ClassFirstChoices,
-                                      {className, timeOrAny(period.from), timeOrAny(period.to), MostFirstAnswers});
+    const PgResult result = allTime
+        ? m_connection.exec(ServerSql::ClassFirstChoicesAllTime, {className, MostFirstAnswers})
+        : m_connection.exec(ServerSql::ClassFirstChoices,
+                            {className, timeOrAny(period.from), timeOrAny(period.to), MostFirstAnswers});
     QVector<PupilFirstAnswer> answers;
     answers.reserve(result.rows());
     for (int row = 0; row < result.rows(); ++row) {

@@ -43,7 +43,7 @@ struct ServerStatus
     QString database;
     int schemaVersion = 0; // 0: no schema
     QString schemaProblem; // why this program cannot use the schema, if it cannot
-    bool readable = true;  // false: the login may not read the results
+    bool readable = true; // false: the login may not read the results
     qint64 attempts = 0;
     qint64 pupils = 0;
     qint64 classes = 0;

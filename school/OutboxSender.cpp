@@ -84,7 +84,8 @@ void OutboxSender::sendQueued()
                 // A refusal of this attempt's data says nothing of the
                 // others; any other failure is the server's, or the way to it.
                 if (error.cause() == ServerError::Cause::Rejected) {
-                    QMetaObject::invokeMethod(this, [this, id, reason = error.message()] { attemptRefused(id, reason); });
+                    QMetaObject::invokeMethod(this,
+                                              [this, id, reason = error.message()] { attemptRefused(id, reason); });
                     continue;
                 }
                 QMetaObject::invokeMethod(this, [this, message = failureNote(error), fullBatch] {

@@ -73,7 +73,7 @@ private:
 
     HistoryStore m_history;
     QThread m_thread;
-    QObject *m_worker = nullptr;             // lives on m_thread
+    QObject *m_worker = nullptr; // lives on m_thread
     std::shared_ptr<ResultsServer> m_server; // used on m_thread alone
     QTimer m_retry;
     bool m_busy = false;

@@ -7,8 +7,8 @@
 #include "LibPq.h"
 
 #include <cerrno>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <limits>
 #include <poll.h>
 
@@ -56,23 +56,28 @@ ServerError connectError(pg_conn *conn, int connectSeconds)
     const QString login = QString::fromUtf8(pq().PQuser(conn));
     const auto has = [&detail](const char *part) { return detail.contains(QLatin1String(part)); };
     if (has("password authentication failed"))
-        return {Cause::Login, QStringLiteral("Cannot log in to the results server as %1: wrong password (or no such login).")
-                                  .arg(quoted(login))};
+        return {Cause::Login,
+                QStringLiteral("Cannot log in to the results server as %1: wrong password (or no such login).")
+                    .arg(quoted(login))};
     if (has("no password supplied"))
-        return {Cause::Login, QStringLiteral("Cannot log in to the results server as %1: no password was given (in the "
-                                             "connection string, ~/.pgpass or PGPASSWORD).")
-                                  .arg(quoted(login))};
+        return {Cause::Login,
+                QStringLiteral("Cannot log in to the results server as %1: no password was given (in the "
+                               "connection string, ~/.pgpass or PGPASSWORD).")
+                    .arg(quoted(login))};
     static const QRegularExpression missing(QStringLiteral("(role|database) \"(.*)\" does not exist"));
     if (const QRegularExpressionMatch match = missing.match(detail); match.hasMatch()) {
         const QString what = match.captured(1) == u"role" ? QStringLiteral("login") : QStringLiteral("database");
         return {Cause::Login,
-                QStringLiteral("Cannot log in to the results server: it has no %1 %2.").arg(what, quoted(match.captured(2)))};
+                QStringLiteral("Cannot log in to the results server: it has no %1 %2.")
+                    .arg(what, quoted(match.captured(2)))};
     }
     if (has("no pg_hba.conf entry") || has("authentication failed"))
-        return {Cause::Login, QStringLiteral("Cannot log in to the results server as %1: %2.").arg(quoted(login), detail)};
+        return {Cause::Login,
+                QStringLiteral("Cannot log in to the results server as %1: %2.").arg(quoted(login), detail)};
     if (has("timeout expired"))
         return {Cause::Unreachable,
-                QStringLiteral("The results server did not answer within %1: %2.").arg(secondsText(connectSeconds), detail)};
+                QStringLiteral("The results server did not answer within %1: %2.")
+                    .arg(secondsText(connectSeconds), detail)};
     return {Cause::Unreachable, QStringLiteral("Cannot connect to the results server: %1.").arg(detail)};
 }
 
@@ -107,7 +112,8 @@ ServerError resultError(const PGresult *result, pg_conn *conn, int statementSeco
     const Cause cause = causeOfState(state);
     QString message;
     if (state == "57014")
-        message = QStringLiteral("The results server did not finish within %1: %2.").arg(secondsText(statementSeconds), detail);
+        message = QStringLiteral("The results server did not finish within %1: %2.")
+                      .arg(secondsText(statementSeconds), detail);
     else if (state.startsWith("VZ"))
         message = detail + u'.'; // written for the user by the schema's own functions
     else if (cause == Cause::Forbidden)
@@ -138,7 +144,8 @@ PgValue::PgValue(const QDateTime &time)
         m_text = time.toString(Qt::ISODateWithMs).toUtf8();
 }
 
-PgResult::PgResult(pg_result *result) : m_result(result, pq().PQclear) {}
+PgResult::PgResult(pg_result *result) : m_result(result, pq().PQclear)
+{}
 
 int PgResult::rows() const
 {
@@ -152,7 +159,8 @@ bool PgResult::isNull(int row, int column) const
 
 QString PgResult::text(int row, int column) const
 {
-    return QString::fromUtf8(pq().PQgetvalue(m_result.get(), row, column), pq().PQgetlength(m_result.get(), row, column));
+    return QString::fromUtf8(pq().PQgetvalue(m_result.get(), row, column),
+                             pq().PQgetlength(m_result.get(), row, column));
 }
 
 qint64 PgResult::integer(int row, int column) const
@@ -212,7 +220,8 @@ PgConnection::PgConnection(const QString &connectionString, ServerTimeouts timeo
     }
     // The server's notices ("… does not exist, skipping") are no errors and
     // not for the user; libpq would print them on stderr.
-    pq().PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
+    pq().PQsetNoticeProcessor(
+        m_conn, [](void *, const char *) {}, nullptr);
     // Sending never blocks: a frozen server that stops reading must not hold
     // the caller past the timeout.
     pq().PQsetnonblocking(m_conn, 1);
@@ -270,7 +279,8 @@ void PgConnection::waitForSocket(bool forWriting, qint64 deadline)
     for (;;) {
         const qint64 left = deadline - steadyMillis();
         if (left <= 0)
-            abandon(QStringLiteral("The results server did not answer within %1.").arg(secondsText(m_timeouts.statementSeconds)));
+            abandon(QStringLiteral("The results server did not answer within %1.")
+                        .arg(secondsText(m_timeouts.statementSeconds)));
         const int ready = ::poll(&socket, 1, int(std::min<qint64>(left, std::numeric_limits<int>::max())));
         if (ready > 0)
             return;
@@ -288,20 +298,24 @@ void PgConnection::send(const std::function<int(const char *const *values, int c
         // libpq passes text parameters as C strings, so a NUL would cut one
         // short without a word; PostgreSQL's text cannot hold it either.
         if (param.text().contains('\0'))
-            throw ServerError(Cause::Rejected, QStringLiteral("The results server cannot store text that holds a NUL character."));
+            throw ServerError(Cause::Rejected,
+                              QStringLiteral("The results server cannot store text that holds a NUL character."));
         values.append(param.isNull() ? nullptr : param.text().constData());
     }
     if (!sendWith(values.constData(), int(values.size())))
-        abandon(QStringLiteral("The connection to the results server was lost: %1.").arg(oneLine(pq().PQerrorMessage(m_conn))));
+        abandon(QStringLiteral("The connection to the results server was lost: %1.")
+                    .arg(oneLine(pq().PQerrorMessage(m_conn))));
     for (;;) {
         const int flushed = pq().PQflush(m_conn);
         if (flushed == 0)
             return;
         if (flushed < 0)
-            abandon(QStringLiteral("The connection to the results server was lost: %1.").arg(oneLine(pq().PQerrorMessage(m_conn))));
+            abandon(QStringLiteral("The connection to the results server was lost: %1.")
+                        .arg(oneLine(pq().PQerrorMessage(m_conn))));
         waitForSocket(true, deadline);
         if (!pq().PQconsumeInput(m_conn))
-            abandon(QStringLiteral("The connection to the results server was lost: %1.").arg(oneLine(pq().PQerrorMessage(m_conn))));
+            abandon(QStringLiteral("The connection to the results server was lost: %1.")
+                        .arg(oneLine(pq().PQerrorMessage(m_conn))));
     }
 }
 
@@ -310,7 +324,8 @@ pg_result *PgConnection::nextResult(qint64 deadline)
     while (pq().PQisBusy(m_conn)) {
         waitForSocket(false, deadline);
         if (!pq().PQconsumeInput(m_conn))
-            abandon(QStringLiteral("The connection to the results server was lost: %1.").arg(oneLine(pq().PQerrorMessage(m_conn))));
+            abandon(QStringLiteral("The connection to the results server was lost: %1.")
+                        .arg(oneLine(pq().PQerrorMessage(m_conn))));
     }
     return pq().PQgetResult(m_conn);
 }
@@ -337,15 +352,18 @@ PgResult PgConnection::execAlone(const char *sql, const QVector<PgValue> &params
 {
     const qint64 until = deadline();
     if (!pq().PQenterPipelineMode(m_conn))
-        abandon(QStringLiteral("The connection to the results server failed: %1.").arg(oneLine(pq().PQerrorMessage(m_conn))));
+        abandon(QStringLiteral("The connection to the results server failed: %1.")
+                    .arg(oneLine(pq().PQerrorMessage(m_conn))));
     const char *const pinSettings = "SELECT pg_catalog.set_config('search_path', 'pg_catalog, pg_temp', true), "
                                     "pg_catalog.set_config('statement_timeout', $1, true)";
-    send([&](const char *const *values, int count) {
-        return pq().PQsendQueryParams(m_conn, pinSettings, count, nullptr, values, nullptr, nullptr, 0);
-    }, {QString::number(qint64(m_timeouts.statementSeconds) * 1000)}, until);
-    send([&](const char *const *values, int count) {
-        return pq().PQsendQueryParams(m_conn, sql, count, nullptr, values, nullptr, nullptr, 0);
-    }, params, until);
+    send(
+        [&](const char *const *values, int count) {
+            return pq().PQsendQueryParams(m_conn, pinSettings, count, nullptr, values, nullptr, nullptr, 0);
+        },
+        {QString::number(qint64(m_timeouts.statementSeconds) * 1000)}, until);
+    send([&](const char *const *values,
+             int count) { return pq().PQsendQueryParams(m_conn, sql, count, nullptr, values, nullptr, nullptr, 0); },
+         params, until);
     send([&](const char *const *, int) { return pq().PQpipelineSync(m_conn); }, {}, until);
 
     std::optional<PgResult> answer;
@@ -364,16 +382,17 @@ PgResult PgConnection::execAlone(const char *sql, const QVector<PgValue> &params
     if (pg_result *sync = nextResult(until))
         pq().PQclear(sync);
     if (pq().PQstatus(m_conn) == CONNECTION_OK && !pq().PQexitPipelineMode(m_conn))
-        abandon(QStringLiteral("The connection to the results server was lost: %1.").arg(oneLine(pq().PQerrorMessage(m_conn))));
+        abandon(QStringLiteral("The connection to the results server was lost: %1.")
+                    .arg(oneLine(pq().PQerrorMessage(m_conn))));
     return settled(answer, error);
 }
 
 PgResult PgConnection::execParams(const char *sql, const QVector<PgValue> &params)
 {
     const qint64 until = deadline();
-    send([&](const char *const *values, int count) {
-        return pq().PQsendQueryParams(m_conn, sql, count, nullptr, values, nullptr, nullptr, 0);
-    }, params, until);
+    send([&](const char *const *values,
+             int count) { return pq().PQsendQueryParams(m_conn, sql, count, nullptr, values, nullptr, nullptr, 0); },
+         params, until);
     return answer(until);
 }
 
@@ -423,7 +442,8 @@ PgResult PgConnection::answer(qint64 deadline)
 PgResult PgConnection::settled(const std::optional<PgResult> &answer, const std::optional<ServerError> &error)
 {
     if (pq().PQstatus(m_conn) != CONNECTION_OK)
-        abandon(QStringLiteral("The connection to the results server was lost: %1.").arg(oneLine(pq().PQerrorMessage(m_conn))));
+        abandon(QStringLiteral("The connection to the results server was lost: %1.")
+                    .arg(oneLine(pq().PQerrorMessage(m_conn))));
     if (error)
         throw *error;
     if (!answer)

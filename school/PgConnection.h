@@ -25,18 +25,17 @@ class ServerError : public VeskError
 public:
     enum class Cause {
         Unreachable, // no answer in time, refused, or the connection was lost: try again later
-        Settings,    // the connection string itself is not valid
-        Login,       // the server refused the login: wrong password, unknown login or database
-        Schema,      // no schema on the server, or one of a version this program cannot use
-        Forbidden,   // the login lacks the right to do this
-        Rejected,    // the server refused the data itself; the same request fails again
+        Settings, // the connection string itself is not valid
+        Login, // the server refused the login: wrong password, unknown login or database
+        Schema, // no schema on the server, or one of a version this program cannot use
+        Forbidden, // the login lacks the right to do this
+        Rejected, // the server refused the data itself; the same request fails again
     };
 
     ServerError(Cause cause, QString message, QByteArray sqlState = {}, QString adminDetail = {})
         : VeskError(std::move(message)), m_cause(cause), m_sqlState(std::move(sqlState)),
           m_adminDetail(std::move(adminDetail))
-    {
-    }
+    {}
     Cause cause() const { return m_cause; }
     // The server's five-character SQLSTATE, or empty where the server said
     // nothing (no connection, a timeout).
@@ -56,7 +55,7 @@ private:
 // slow or frozen (stopped, not crashed) thus costs at most these.
 struct ServerTimeouts
 {
-    int connectSeconds = 5;   // to connect and log in; libpq counts at least 2
+    int connectSeconds = 5; // to connect and log in; libpq counts at least 2
     int statementSeconds = 10; // for each request's answer; 0 waits without end
 };
 
@@ -156,8 +155,8 @@ private:
     // when the connection was closed.
     qint64 deadline() const;
     // Hands the parameters to sendWith (a libpq send function) and sends.
-    void send(const std::function<int(const char *const *values, int count)> &sendWith,
-              const QVector<PgValue> &params, qint64 deadline);
+    void send(const std::function<int(const char *const *values, int count)> &sendWith, const QVector<PgValue> &params,
+              qint64 deadline);
     pg_result *nextResult(qint64 deadline);
     // The result of the request sent, or its error raised.
     PgResult answer(qint64 deadline);

@@ -32,8 +32,7 @@ QString answersJson(const QVector<AttemptAnswer> &answers)
 
 ResultsServer::ResultsServer(const QString &connectionString, ServerTimeouts timeouts)
     : m_connectionString(connectionString), m_timeouts(timeouts)
-{
-}
+{}
 
 ResultsServer::~ResultsServer() = default;
 
@@ -54,8 +53,7 @@ void ResultsServer::disconnect()
 void ResultsServer::send(const QString &player, const Attempt &attempt)
 {
     connection().exec(ServerSql::RecordAttempt,
-                      {ServerSchemaVersion, attempt.id, player, PlayerKey(player), int(attempt.type),
-                       attempt.gameFile, attempt.lines, attempt.right, attempt.wrong, attempt.steps,
-                       attempt.startedAt.toUTC(), attempt.endedAt.toUTC(), attempt.finished,
-                       answersJson(attempt.answers)});
+                      {ServerSchemaVersion, attempt.id, player, PlayerKey(player), int(attempt.type), attempt.gameFile,
+                       attempt.lines, attempt.right, attempt.wrong, attempt.steps, attempt.startedAt.toUTC(),
+                       attempt.endedAt.toUTC(), attempt.finished, answersJson(attempt.answers)});
 }

@@ -84,8 +84,9 @@ QByteArray queryName(const QString &fileName, int line, const QByteArray &trimme
     static const QRegularExpression name(QStringLiteral("^[A-Za-z][A-Za-z0-9]*$"));
     const QByteArray candidate = trimmedLine.mid(qstrlen("-- name:")).trimmed();
     if (!name.match(QString::fromUtf8(candidate)).hasMatch())
-        refuse(fileName, line, QStringLiteral("\"%1\" is not a query name (a letter, then letters and digits)")
-                                   .arg(QString::fromUtf8(candidate)));
+        refuse(fileName, line,
+               QStringLiteral("\"%1\" is not a query name (a letter, then letters and digits)")
+                   .arg(QString::fromUtf8(candidate)));
     return candidate;
 }
 
@@ -127,10 +128,9 @@ SqlFiles readSqlFiles()
     registerSqlFiles();
     SqlFiles files;
     for (int version = 1; version <= ServerSchemaVersion; ++version)
-        files.migrations.append(
-            {version, files.keep(statementsIn(QStringLiteral("migrations/%1.sql").arg(version)))});
+        files.migrations.append({version, files.keep(statementsIn(QStringLiteral("migrations/%1.sql").arg(version)))});
     files.definitions = files.keep(statementsIn(QStringLiteral("functions.sql")))
-                        + files.keep(statementsIn(QStringLiteral("views.sql")));
+        + files.keep(statementsIn(QStringLiteral("views.sql")));
     files.rights = files.keep(statementsIn(QStringLiteral("rights.sql")));
     files.queries = SplitQueries(QStringLiteral("queries.sql"), fileText(QStringLiteral("queries.sql")));
     return files;
@@ -168,10 +168,11 @@ QMap<QByteArray, QByteArray> SplitQueries(const QString &fileName, const QByteAr
     QByteArray name;
     int nameIndex = -1;
     const auto takeQuery = [&](int endIndex) {
-        const QVector<Statement> statements
-            = statementsOf(fileName, lines.mid(nameIndex + 1, endIndex - nameIndex - 1), nameIndex + 2);
+        const QVector<Statement> statements =
+            statementsOf(fileName, lines.mid(nameIndex + 1, endIndex - nameIndex - 1), nameIndex + 2);
         if (statements.isEmpty())
-            refuse(fileName, nameIndex + 1, QStringLiteral("the query %1 holds no statement").arg(QString::fromUtf8(name)));
+            refuse(fileName, nameIndex + 1,
+                   QStringLiteral("the query %1 holds no statement").arg(QString::fromUtf8(name)));
         if (statements.size() > 1)
             refuse(fileName, statements[1].line,
                    QStringLiteral("a second statement in the query %1; each query is one statement")
@@ -189,9 +190,10 @@ QMap<QByteArray, QByteArray> SplitQueries(const QString &fileName, const QByteAr
             takeQuery(index);
         name = queryName(fileName, index + 1, trimmed);
         if (nameLines.contains(name))
-            refuse(fileName, index + 1, QStringLiteral("the query %1 is named a second time (first at line %2)")
-                                            .arg(QString::fromUtf8(name))
-                                            .arg(nameLines.value(name)));
+            refuse(fileName, index + 1,
+                   QStringLiteral("the query %1 is named a second time (first at line %2)")
+                       .arg(QString::fromUtf8(name))
+                       .arg(nameLines.value(name)));
         nameLines.insert(name, index + 1);
         nameIndex = index;
     }

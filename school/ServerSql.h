@@ -5,8 +5,8 @@
 #include <QByteArrayList>
 #include <QMap>
 #include <QString>
-#include <QtGlobal>
 #include <QVector>
+#include <QtGlobal>
 
 // Every SQL text the program sends to the school's results server. The
 // texts live in the .sql files of sql/, compiled in as resources, where SQL
@@ -100,9 +100,9 @@ inline constexpr Query DefineClass{"DefineClass"};
 inline constexpr Query AddToClass{"AddToClass"};
 inline constexpr Query RemoveFromClass{"RemoveFromClass"};
 inline constexpr Query RemoveClass{"RemoveClass"};
-inline constexpr Query ClassNames{"ClassNames"};     // name, members
+inline constexpr Query ClassNames{"ClassNames"}; // name, members
 inline constexpr Query ClassMembers{"ClassMembers"}; // $1 class: player, account; no row for a missing class
-inline constexpr Query ClassExists{"ClassExists"};   // $1 class
+inline constexpr Query ClassExists{"ClassExists"}; // $1 class
 
 // $1 the player's key, $2 account: the attempts the server held of the pupil.
 inline constexpr Query ForgetPupil{"ForgetPupil"};

@@ -68,13 +68,14 @@ QDateTime utcFrom(qint64 millis)
 
 [[noreturn]] void failDamaged(HiveDatabase &database, const QString &reason)
 {
-    throw VeskError(QStringLiteral("The history in the registry file \"%1\" cannot be used: %2.")
-                        .arg(database.fileName(), reason));
+    throw VeskError(
+        QStringLiteral("The history in the registry file \"%1\" cannot be used: %2.").arg(database.fileName(), reason));
 }
 
 bool hasHistory(HiveDatabase &database)
 {
-    SqlStatement query(database, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'history_version'");
+    SqlStatement query(database,
+                       "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'history_version'");
     return query.next() && query.number(0) > 0;
 }
 
@@ -87,9 +88,10 @@ qint64 historyVersion(HiveDatabase &database)
     SqlStatement query(database, "SELECT max(version) FROM history_version");
     const qint64 version = query.next() ? query.number(0) : 0;
     if (version < 1 || version > HistoryVersion)
-        failDamaged(database, QStringLiteral("table history_version holds version %1, this program knows versions 1 to %2")
-                                  .arg(version)
-                                  .arg(HistoryVersion));
+        failDamaged(database,
+                    QStringLiteral("table history_version holds version %1, this program knows versions 1 to %2")
+                        .arg(version)
+                        .arg(HistoryVersion));
     return version;
 }
 
@@ -152,8 +154,16 @@ AttemptSummary summaryFrom(const SqlStatement &row, int first = 0)
 Attempt attemptFrom(const SqlStatement &row, int first, SqlStatement &answers)
 {
     const AttemptSummary summary = summaryFrom(row, first);
-    Attempt attempt{summary.id,    summary.type,    summary.gameFile, summary.lines,    summary.right,
-                    summary.wrong, summary.steps,   summary.startedAt, summary.endedAt, summary.finished,
+    Attempt attempt{summary.id,
+                    summary.type,
+                    summary.gameFile,
+                    summary.lines,
+                    summary.right,
+                    summary.wrong,
+                    summary.steps,
+                    summary.startedAt,
+                    summary.endedAt,
+                    summary.finished,
                     {}};
     answers.bind(1, attempt.id);
     while (answers.next()) {
@@ -166,7 +176,8 @@ Attempt attemptFrom(const SqlStatement &row, int first, SqlStatement &answers)
 
 } // namespace
 
-HistoryStore::HistoryStore(const QString &userHive) : m_userHive(userHive) {}
+HistoryStore::HistoryStore(const QString &userHive) : m_userHive(userHive)
+{}
 
 void HistoryStore::keep(const QString &player, const Attempt &attempt, Sending sending)
 {
@@ -238,8 +249,8 @@ QVector<QueuedAttempt> HistoryStore::queued(int most) const
         if (!readableHistory(database))
             return;
         const QByteArray sql = QByteArray("SELECT a.player, ") + AttemptColumns
-                               + " FROM outbox o JOIN attempts a ON a.id = o.attempt ORDER BY o.queued_at, o.attempt"
-                                 " LIMIT ?1";
+            + " FROM outbox o JOIN attempts a ON a.id = o.attempt ORDER BY o.queued_at, o.attempt"
+              " LIMIT ?1";
         SqlStatement rows(database, sql.constData());
         rows.bind(1, qint64(most));
         SqlStatement answers(database, AnswersOfAttempt);
@@ -296,7 +307,7 @@ QVector<RefusedAttempt> HistoryStore::refused() const
         if (!hasRefused(database))
             return;
         const QByteArray sql = QByteArray("SELECT a.player, r.reason, ") + AttemptColumns
-                               + " FROM refused r JOIN attempts a ON a.id = r.attempt ORDER BY a.ended_at, a.id";
+            + " FROM refused r JOIN attempts a ON a.id = r.attempt ORDER BY a.ended_at, a.id";
         SqlStatement rows(database, sql.constData());
         while (rows.next())
             refused.append({rows.text(0), rows.text(1), summaryFrom(rows, 2)});
@@ -311,8 +322,9 @@ int HistoryStore::retryRefused()
         if (!hasRefused(change))
             return;
         // Back in the outbox in the order of their games, as first queued.
-        SqlStatement(change, "INSERT OR IGNORE INTO outbox(attempt, queued_at)"
-                             " SELECT r.attempt, a.ended_at FROM refused r JOIN attempts a ON a.id = r.attempt")
+        SqlStatement(change,
+                     "INSERT OR IGNORE INTO outbox(attempt, queued_at)"
+                     " SELECT r.attempt, a.ended_at FROM refused r JOIN attempts a ON a.id = r.attempt")
             .run();
         retried = sqlite3_changes(change.handle());
         SqlStatement(change, "DELETE FROM refused").run();
@@ -329,7 +341,8 @@ bool HistoryStore::forgetIn(HiveDatabase &database, const QString &player)
                             "DELETE FROM outbox WHERE attempt IN (SELECT id FROM attempts WHERE folded_player = ?1)"})
         SqlStatement(database, sql).bind(1, who).run();
     if (hasRefused(database)) {
-        SqlStatement(database, "DELETE FROM refused WHERE attempt IN (SELECT id FROM attempts WHERE folded_player = ?1)")
+        SqlStatement(database,
+                     "DELETE FROM refused WHERE attempt IN (SELECT id FROM attempts WHERE folded_player = ?1)")
             .bind(1, who)
             .run();
     }
@@ -347,7 +360,7 @@ ProgressData HistoryStore::progress(const QString &player) const
             return;
         const QString who = folded(player);
         const QByteArray sql = QByteArray("SELECT ") + AttemptColumns
-                               + ", median_ms FROM attempts WHERE folded_player = ?1 ORDER BY ended_at, id";
+            + ", median_ms FROM attempts WHERE folded_player = ?1 ORDER BY ended_at, id";
         SqlStatement attempts(database, sql.constData());
         attempts.bind(1, who);
         while (attempts.next()) {
@@ -355,8 +368,9 @@ ProgressData HistoryStore::progress(const QString &player) const
             attempt.medianMillis = attempts.number(10);
             progress.attempts.append(attempt);
         }
-        SqlStatement questions(database, "SELECT type, game_file, line, point, right_caption, wrong, asked"
-                                         " FROM questions WHERE folded_player = ?1");
+        SqlStatement questions(database,
+                               "SELECT type, game_file, line, point, right_caption, wrong, asked"
+                               " FROM questions WHERE folded_player = ?1");
         questions.bind(1, who);
         while (questions.next()) {
             progress.questions.append({GameType(questions.number(0)), questions.text(1), int(questions.number(2)),

@@ -18,7 +18,7 @@ using namespace HiveDetail;
 namespace {
 
 constexpr int StringType = 1; // REG_SZ
-constexpr int DWordType = 4;  // REG_DWORD
+constexpr int DWordType = 4; // REG_DWORD
 
 // A key without values gives one row of NULLs; a missing key no row.
 const char *const ReadValuesSql = "SELECT v.name, v.type, v.data FROM keys k LEFT JOIN vals v ON v.key = k.id"
@@ -27,11 +27,9 @@ const char *const ReadSubkeysSql = "SELECT c.name FROM keys k LEFT JOIN keys c O
                                    " WHERE k.path = ?1 ORDER BY c.path";
 const char *const FindKeySql = "SELECT id FROM keys WHERE path = ?1";
 const char *const InsertKeySql = "INSERT INTO keys(parent, name, path) VALUES(?1, ?2, ?3)";
-const char *const UpsertValueSql =
-    "INSERT INTO vals(key, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
-    " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data";
-const char *const DeleteValueSql =
-    "DELETE FROM vals WHERE key = (SELECT id FROM keys WHERE path = ?1) AND folded = ?2";
+const char *const UpsertValueSql = "INSERT INTO vals(key, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
+                                   " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data";
+const char *const DeleteValueSql = "DELETE FROM vals WHERE key = (SELECT id FROM keys WHERE path = ?1) AND folded = ?2";
 const char *const DeleteTreeValuesSql =
     "DELETE FROM vals WHERE key IN"
     " (SELECT id FROM keys WHERE path = ?1 OR (path >= ?1 || '\\' AND path < ?1 || ']'))";
@@ -167,8 +165,7 @@ QString KeyNameFault(const QString &name)
 
 Hive::Hive(const QString &fileName, Access access)
     : m_fileName(QFileInfo(fileName).absoluteFilePath()), m_access(access)
-{
-}
+{}
 
 void Hive::requireWriteAccess() const
 {

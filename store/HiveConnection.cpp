@@ -23,7 +23,8 @@ const char *const CountSchemaRowsSql = "SELECT count(*) FROM sqlite_schema";
 
 } // namespace
 
-Query::Query(Connection &connection, const char *sql) : SqlStatement(connection, connection.statement(sql)) {}
+Query::Query(Connection &connection, const char *sql) : SqlStatement(connection, connection.statement(sql))
+{}
 
 std::unique_ptr<Connection> Connection::open(const QString &fileName, Mode mode, bool create)
 {

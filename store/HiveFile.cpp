@@ -47,14 +47,13 @@ constexpr int TakeOverRetryPauseMs = 5;
 constexpr int MostReportedProblems = 100;
 constexpr int MostRememberedStates = 8;
 
-const char *const Schema =
-    "CREATE TABLE keys(id INTEGER PRIMARY KEY, parent INTEGER, name TEXT NOT NULL,"
-    " path TEXT NOT NULL UNIQUE);"
-    "CREATE INDEX keys_children ON keys(parent, path);"
-    "CREATE TABLE vals(id INTEGER PRIMARY KEY, key INTEGER NOT NULL, name TEXT NOT NULL,"
-    " folded TEXT NOT NULL, type INTEGER NOT NULL, data NOT NULL, UNIQUE(key, folded));"
-    "CREATE INDEX vals_order ON vals(key);"
-    "INSERT INTO keys(id, parent, name, path) VALUES(0, NULL, '', '');";
+const char *const Schema = "CREATE TABLE keys(id INTEGER PRIMARY KEY, parent INTEGER, name TEXT NOT NULL,"
+                           " path TEXT NOT NULL UNIQUE);"
+                           "CREATE INDEX keys_children ON keys(parent, path);"
+                           "CREATE TABLE vals(id INTEGER PRIMARY KEY, key INTEGER NOT NULL, name TEXT NOT NULL,"
+                           " folded TEXT NOT NULL, type INTEGER NOT NULL, data NOT NULL, UNIQUE(key, folded));"
+                           "CREATE INDEX vals_order ON vals(key);"
+                           "INSERT INTO keys(id, parent, name, path) VALUES(0, NULL, '', '');";
 
 [[noreturn]] void failLocked(const QString &fileName)
 {
@@ -108,8 +107,9 @@ void makeLogFilesWritable(const QString &fileName)
         if (::access(path.constData(), F_OK) != 0 || ::access(path.constData(), W_OK) == 0)
             continue;
         if (::chmod(path.constData(), hive.st_mode & 0666) != 0)
-            failUnwritable(fileName, QStringLiteral("its log file %1 is read-only (%2)")
-                                         .arg(quoted(logFile), systemReason(errno)));
+            failUnwritable(
+                fileName,
+                QStringLiteral("its log file %1 is read-only (%2)").arg(quoted(logFile), systemReason(errno)));
     }
 }
 
@@ -207,8 +207,8 @@ private:
         QByteArray text;
         for (const FileState &state : states)
             text += QByteArray::number(quint64(state.device)) + ' ' + QByteArray::number(quint64(state.inode)) + ' '
-                    + QByteArray::number(state.size) + ' ' + QByteArray::number(state.counter) + ' '
-                    + QByteArray::number(state.changedNs) + ' ' + QByteArray::number(state.modifiedNs) + '\n';
+                + QByteArray::number(state.size) + ' ' + QByteArray::number(state.counter) + ' '
+                + QByteArray::number(state.changedNs) + ' ' + QByteArray::number(state.modifiedNs) + '\n';
         QTemporaryFile written(name + QStringLiteral(".XXXXXX"));
         if (written.open() && written.write(text) == text.size() && written.flush()
             && ::rename(QFile::encodeName(written.fileName()).constData(), QFile::encodeName(name).constData()) == 0)
@@ -350,9 +350,10 @@ void failSqlite(sqlite3 *db, const QString &fileName, Mode mode, int rc)
         failLocked(fileName);
     case SQLITE_READONLY:
         if (rc == SQLITE_READONLY_ROLLBACK)
-            failUnreadable(fileName, QStringLiteral("a write that was cut short left %1 beside it, which only an "
-                                                    "account that may write the file can undo")
-                                         .arg(quoted(fileName + QStringLiteral("-journal"))));
+            failUnreadable(fileName,
+                           QStringLiteral("a write that was cut short left %1 beside it, which only an "
+                                          "account that may write the file can undo")
+                               .arg(quoted(fileName + QStringLiteral("-journal"))));
         [[fallthrough]];
     case SQLITE_PERM:
     case SQLITE_FULL:
@@ -395,7 +396,7 @@ bool hiveFileExists(const QString &fileName, struct stat &status)
 bool mayWrite(const QString &fileName)
 {
     return ::access(QFile::encodeName(fileName).constData(), W_OK) == 0
-           && ::access(QFile::encodeName(QFileInfo(fileName).absolutePath()).constData(), W_OK) == 0;
+        && ::access(QFile::encodeName(QFileInfo(fileName).absolutePath()).constData(), W_OK) == 0;
 }
 
 bool keptInWalMode(const QString &fileName)
@@ -405,7 +406,7 @@ bool keptInWalMode(const QString &fileName)
         return false;
     const QByteArray header = file.read(20);
     return header.size() == 20 && header.startsWith("SQLite format 3")
-           && headerOfWalMode(reinterpret_cast<const unsigned char *>(header.constData()));
+        && headerOfWalMode(reinterpret_cast<const unsigned char *>(header.constData()));
 }
 
 bool logHoldsChanges(const QString &fileName)
@@ -421,9 +422,10 @@ WalReading walReading(const QString &fileName)
 {
     const bool fileIsWhole = !logHoldsChanges(fileName);
     if (!fileIsWhole && !QFileInfo::exists(logIndexOf(fileName)))
-        failUnreadable(fileName, QStringLiteral("its latest writes wait in %1, which only an account that may "
-                                                "write the file can fold into it")
-                                     .arg(quoted(logOf(fileName))));
+        failUnreadable(fileName,
+                       QStringLiteral("its latest writes wait in %1, which only an account that may "
+                                      "write the file can fold into it")
+                           .arg(quoted(logOf(fileName))));
     return {QUrl::fromLocalFile(fileName).toEncoded() + (fileIsWhole ? "?immutable=1" : "?readonly_shm=1"),
             fileIsWhole};
 }

@@ -103,7 +103,7 @@ struct FileState
     bool operator==(const FileState &other) const
     {
         return device == other.device && inode == other.inode && size == other.size && counter == other.counter
-               && changedNs == other.changedNs && modifiedNs == other.modifiedNs;
+            && changedNs == other.changedNs && modifiedNs == other.modifiedNs;
     }
 };
 // The state of the open file, which has status; nothing when its header

@@ -71,9 +71,17 @@ bool QuestionRecord::operator==(const QuestionRecord &other) const
 
 AttemptSummary SummaryOf(const Attempt &attempt)
 {
-    return {attempt.id,       attempt.type,    attempt.gameFile, attempt.lines,
-            attempt.right,    attempt.wrong,   attempt.steps,    attempt.startedAt,
-            attempt.endedAt,  attempt.finished, MedianMillis(attempt.answers)};
+    return {attempt.id,
+            attempt.type,
+            attempt.gameFile,
+            attempt.lines,
+            attempt.right,
+            attempt.wrong,
+            attempt.steps,
+            attempt.startedAt,
+            attempt.endedAt,
+            attempt.finished,
+            MedianMillis(attempt.answers)};
 }
 
 qint64 MedianMillis(const QVector<AttemptAnswer> &answers)

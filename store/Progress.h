@@ -24,7 +24,7 @@ struct AttemptSummary
     int wrong = 0;
     int steps = 0;
     QDateTime startedAt; // UTC
-    QDateTime endedAt;   // UTC
+    QDateTime endedAt; // UTC
     bool finished = false;
     qint64 medianMillis = 0; // median time of an answer; 0 without answers
 

@@ -122,12 +122,12 @@ QString TodayShortDate()
 HivePaths HivePaths::defaults()
 {
     return {QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/vezezude/registry.sqlite",
-            QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" VESK_BIN_TO_SYSCONF "/vezezude/machine.sqlite"))};
+            QDir::cleanPath(QCoreApplication::applicationDirPath()
+                            + QStringLiteral("/" VESK_BIN_TO_SYSCONF "/vezezude/machine.sqlite"))};
 }
 
 TRegOptions::TRegOptions(const HivePaths &hives) : BaseKey(QStringLiteral("Software\\vezezude\\")), m_hives(hives)
-{
-}
+{}
 
 void TRegOptions::AddPlayer(const QString &Name)
 {
@@ -162,21 +162,24 @@ QStringList resultKey(const QString &baseKey, const QString &player, const QStri
 
 QList<HiveValue> resultValues(const QString &time, int lines, int right, int wrong)
 {
-    return {{TimeValue, time}, {DateValue, TodayShortDate()}, {LinesValue, lines}, {RightValue, right},
+    return {{TimeValue, time},
+            {DateValue, TodayShortDate()},
+            {LinesValue, lines},
+            {RightValue, right},
             {WrongValue, wrong}};
 }
 
 } // namespace
 
-void TRegOptions::WriteResult(const QString &Player, const QString &GameFile, const QString &Time, int Lines,
-                              int Right, int Wrong)
+void TRegOptions::WriteResult(const QString &Player, const QString &GameFile, const QString &Time, int Lines, int Right,
+                              int Wrong)
 {
     const QStringList key = resultKey(BaseKey, Player, GameFile);
     writeOrFail(TimeValue, [&] { Hive(m_hives.user).setValues(key, resultValues(Time, Lines, Right, Wrong)); });
 }
 
-void TRegOptions::WriteResult(const QString &Player, const QString &GameFile, const QString &Time, int Lines,
-                              int Right, int Wrong, const Attempt &attempt, HistoryStore::Sending sending)
+void TRegOptions::WriteResult(const QString &Player, const QString &GameFile, const QString &Time, int Lines, int Right,
+                              int Wrong, const Attempt &attempt, HistoryStore::Sending sending)
 {
     const QStringList key = resultKey(BaseKey, Player, GameFile);
     writeOrFail(TimeValue, [&] {
@@ -187,8 +190,8 @@ void TRegOptions::WriteResult(const QString &Player, const QString &GameFile, co
     });
 }
 
-bool TRegOptions::ReadResult(const QString &Player, const QString &GameFile, QString &Time, QString &Date,
-                             int &Lines, int &Right, int &Wrong)
+bool TRegOptions::ReadResult(const QString &Player, const QString &GameFile, QString &Time, QString &Date, int &Lines,
+                             int &Right, int &Wrong)
 {
     const auto values = Hive(m_hives.user).values(resultKey(BaseKey, Player, GameFile));
     if (!values)

@@ -15,18 +15,18 @@ struct FinishedGame
 {
     QString player;
     QString gameFile; // as played; the store keys the result by its file name
-    QString time;     // the clock's text, "mm:ss", stored as it is
-    int seconds = 0;  // the time played, compared with the stored time
-    int lines = 0;    // answers given
+    QString time; // the clock's text, "mm:ss", stored as it is
+    int seconds = 0; // the time played, compared with the stored time
+    int lines = 0; // answers given
     int right = 0;
     int wrong = 0;
 };
 
 // What became of a finished game's result.
 enum class ResultRecorded {
-    First,    // there was no stored result: this one is stored now
+    First, // there was no stored result: this one is stored now
     Replaced, // it replaced the stored result
-    Kept,     // the stored result stays and nothing was written
+    Kept, // the stored result stays and nothing was written
 };
 
 // Asks the pupil a yes-or-no question; true for yes.

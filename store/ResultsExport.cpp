@@ -120,8 +120,9 @@ void WriteExportFile(const QString &fileName, const QString &text)
     if (::stat(QFile::encodeName(fileName).constData(), &status) == 0 && !S_ISREG(status.st_mode)) {
         if (S_ISCHR(status.st_mode))
             return writeToDevice(fileName, bytes);
-        failExport(fileName, S_ISDIR(status.st_mode) ? QString::fromLocal8Bit(std::strerror(EISDIR))
-                                                     : QStringLiteral("It is not a regular file."));
+        failExport(fileName,
+                   S_ISDIR(status.st_mode) ? QString::fromLocal8Bit(std::strerror(EISDIR))
+                                           : QStringLiteral("It is not a regular file."));
     }
     // Unbuffered, so that a full disk shows at the write that meets it and
     // not at the commit, which would put the cut file in the older one's

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-
 // The comma-separated files the results and progress windows save.
 
 // The proposed name of an export: the leading words, the player, a blank,

@@ -13,8 +13,7 @@ SqlStatement::SqlStatement(HiveDatabase &database, const char *sql) : m_database
 
 SqlStatement::SqlStatement(HiveDatabase &database, sqlite3_stmt *kept)
     : m_database(database), m_statement(kept), m_kept(true)
-{
-}
+{}
 
 SqlStatement::~SqlStatement()
 {
@@ -54,8 +53,7 @@ bool SqlStatement::next()
 
 void SqlStatement::run()
 {
-    while (next()) {
-    }
+    while (next()) {}
     sqlite3_reset(m_statement);
 }
 

@@ -177,8 +177,8 @@ void TestAccessibleTree::everyControlHasARoleAndAName_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("role");
-    for (const char *window : {"main", "main in syn adjectives 1.vesk", "main in style adventure 1.vesk",
-                               "main in five sea 1.vesk"})
+    for (const char *window :
+         {"main", "main in syn adjectives 1.vesk", "main in style adventure 1.vesk", "main in five sea 1.vesk"})
         QTest::newRow(window) << QString::fromLatin1(window) << int(QAccessible::Window);
     QTest::newRow("player") << "player" << int(QAccessible::Window);
     QTest::newRow("results") << "results" << int(QAccessible::Window);
@@ -211,17 +211,24 @@ void TestAccessibleTree::controlsAreWhatTheySeem_data()
     QTest::addColumn<QString>("name"); // a pattern for the whole name
 
     const QString game = QStringLiteral("main in syn adjectives 1.vesk");
-    QTest::newRow("movie button") << "main" << "NewClickFlash" << int(QAccessible::Button) << "Start Game";
-    QTest::newRow("empty answer box: its number") << "main" << "ans3" << int(QAccessible::Button) << "3";
+    QTest::newRow("movie button") << "main"
+                                  << "NewClickFlash" << int(QAccessible::Button) << "Start Game";
+    QTest::newRow("empty answer box: its number") << "main"
+                                                  << "ans3" << int(QAccessible::Button) << "3";
     QTest::newRow("answer box: number and caption")
         << game << "ans1" << int(QAccessible::Button) << "1: (enormous|tiny|quick|pale)";
-    QTest::newRow("step counter between games") << "main" << "SCL" << int(QAccessible::StaticText) << "Step";
-    QTest::newRow("time counter") << "main" << "TCL" << int(QAccessible::StaticText) << "Time";
-    QTest::newRow("game list") << "main" << "GameFileListBox" << int(QAccessible::List) << "Games";
+    QTest::newRow("step counter between games") << "main"
+                                                << "SCL" << int(QAccessible::StaticText) << "Step";
+    QTest::newRow("time counter") << "main"
+                                  << "TCL" << int(QAccessible::StaticText) << "Time";
+    QTest::newRow("game list") << "main"
+                               << "GameFileListBox" << int(QAccessible::List) << "Games";
     QTest::newRow("game news") << game << "ReaderNews" << int(QAccessible::Notification)
                                << "Read the sentence below\\..* Choices: 1: .*";
-    QTest::newRow("scores table") << "results" << "ScoresStringGrid" << int(QAccessible::Table) << "Scores";
-    QTest::newRow("about text") << "about" << "Memo1" << int(QAccessible::EditableText) << "About the program";
+    QTest::newRow("scores table") << "results"
+                                  << "ScoresStringGrid" << int(QAccessible::Table) << "Scores";
+    QTest::newRow("about text") << "about"
+                                << "Memo1" << int(QAccessible::EditableText) << "About the program";
 }
 
 void TestAccessibleTree::controlsAreWhatTheySeem()

@@ -127,8 +127,7 @@ void TestChoiceOrder::styleGroupOrders()
     for (;; ++seed) {
         RandomGenerator probe;
         probe.setState(seed);
-        if (probe.RandomFrom(1, 7) == draw && probe.RandomFrom(1, 7) == draw
-            && probe.RandomFrom(1, 7) == draw)
+        if (probe.RandomFrom(1, 7) == draw && probe.RandomFrom(1, 7) == draw && probe.RandomFrom(1, 7) == draw)
             break;
     }
     RandomGenerator random([seed] { return seed; });

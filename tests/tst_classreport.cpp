@@ -17,8 +17,8 @@ PupilTypeRow row(const QString &className, const QString &player, std::optional<
 
 ReportLine pupil(const PupilTypeRow &row)
 {
-    return {ReportLine::Kind::Pupil, row.className, row.player, row.account, row.type,
-            row.games, row.right, row.wrong, row.lastPlayed};
+    return {ReportLine::Kind::Pupil, row.className, row.player, row.account, row.type, row.games, row.right, row.wrong,
+            row.lastPlayed};
 }
 
 ReportLine sum(const QString &className, std::optional<GameType> type, qint64 games, qint64 right, qint64 wrong,
@@ -83,14 +83,15 @@ void TestClassReport::cells_data()
                            << QStringList{"4B", "Anna", "anna", "Five Words", "3", "5", "1", "83%", localText(Monday)};
     QTest::newRow("pupil without games") << pupil(row("4B", "Ben"))
                                          << QStringList{"4B", "Ben", "ben", "no games", "0", "", "", "", ""};
-    QTest::newRow("games left before any answer") << pupil(row({}, "Cleo", GameType::Pictures, 2, 0, 0, Tuesday))
-                                                  << QStringList{"", "Cleo", "cleo", "Pictures", "2", "0", "0", "0%",
-                                                                 localText(Tuesday)};
+    QTest::newRow("games left before any answer")
+        << pupil(row({}, "Cleo", GameType::Pictures, 2, 0, 0, Tuesday))
+        << QStringList{"", "Cleo", "cleo", "Pictures", "2", "0", "0", "0%", localText(Tuesday)};
     QTest::newRow("sum of a type") << sum("4B", GameType::PhraseStyle, 7, 2, 1, Monday)
-                                   << QStringList{"4B", "", "", "Phrase Style", "7", "2", "1", "66%", localText(Monday)};
+                                   << QStringList{"4B", "",  "",    "Phrase Style",   "7",
+                                                  "2",  "1", "66%", localText(Monday)};
     QTest::newRow("sum of all types") << sum("4B", std::nullopt, 12, 9, 3, Tuesday)
-                                      << QStringList{"4B", "", "", "All types", "12", "9", "3", "75%",
-                                                     localText(Tuesday)};
+                                      << QStringList{"4B", "",  "",    "All types",       "12",
+                                                     "9",  "3", "75%", localText(Tuesday)};
 }
 
 void TestClassReport::cells()
@@ -102,8 +103,8 @@ void TestClassReport::cells()
 
 void TestClassReport::csvKeepsHostileNamesInTheirCells()
 {
-    const QVector<ReportLine> lines = {pupil(row("4B \"east\"", "Anna, the \"best\"\nsecond line", GameType::Pictures,
-                                                 1, 1, 0, Monday))};
+    const QVector<ReportLine> lines = {
+        pupil(row("4B \"east\"", "Anna, the \"best\"\nsecond line", GameType::Pictures, 1, 1, 0, Monday))};
     QCOMPARE(ClassReportCsv(lines),
              "Class,Player,Account,Game Type,Games,Right,Wrong,Success,Last Played\r\n"
              "\"4B \"\"east\"\"\",\"Anna, the \"\"best\"\"\nsecond line\",\"anna, the \"\"best\"\"\nsecond line\","
@@ -119,14 +120,15 @@ void TestClassReport::textLinesUpColumnsAndDefusesNames()
         row({}, "\u202Eevil", GameType::OneWord, 1, 1, 0, Monday),
     };
     const QString when = localText(Monday);
-    const QString expected = QStringLiteral(
-        "Class  Player       Account  Game Type  Games  Right  Wrong  Success  Last Played\n"
-        "4B     Anna         anna     One Word      12    100     20      83%  %1\n"
-        "4B     B\uFFFD[2Jen      b\uFFFD[2jen  no games       0\n"
-        "4B     (class sum)           One Word      12    100     20      83%  %1\n"
-        "4B     (class sum)           All types     12    100     20      83%  %1\n"
-        "\n"
-        "       \uFFFDevil        \uFFFDevil    One Word       1      1      0     100%  %1\n").arg(when);
+    const QString expected =
+        QStringLiteral("Class  Player       Account  Game Type  Games  Right  Wrong  Success  Last Played\n"
+                       "4B     Anna         anna     One Word      12    100     20      83%  %1\n"
+                       "4B     B\uFFFD[2Jen      b\uFFFD[2jen  no games       0\n"
+                       "4B     (class sum)           One Word      12    100     20      83%  %1\n"
+                       "4B     (class sum)           All types     12    100     20      83%  %1\n"
+                       "\n"
+                       "       \uFFFDevil        \uFFFDevil    One Word       1      1      0     100%  %1\n")
+            .arg(when);
     QCOMPARE(ClassReportText(ClassReportLines(rows)), expected);
 }
 

@@ -45,7 +45,8 @@ void TestClassResults::periodBounds()
     QFETCH(QDateTime, from);
     QFETCH(QDateTime, to);
     QFETCH(QString, text);
-    const ClassPeriod period = PeriodOf(PeriodChoice(choice), QDate(2026, 12, 13), QDate(2026, 11, 2), QDate(2026, 11, 5));
+    const ClassPeriod period =
+        PeriodOf(PeriodChoice(choice), QDate(2026, 12, 13), QDate(2026, 11, 2), QDate(2026, 11, 5));
     QCOMPARE(period.from, from);
     QCOMPARE(period.to, to);
     // Written with both ends, as en_US reads them: "7-12-2026" alone is
@@ -69,8 +70,8 @@ void TestClassResults::overviewCsvKeepsNamesAsText()
 void TestClassResults::hardQuestionsCsvSeparatesNamesBySemicolons()
 {
     const auto answer = [](const QString &player, const QString &caption) {
-        return PupilFirstAnswer{player, "pupils", GameType::OneWord, "animals.vesk", 1, 1, 4, caption, "cat",
-                                caption == u"cat"};
+        return PupilFirstAnswer{player, "pupils", GameType::OneWord, "animals.vesk", 1,
+                                1,      4,        caption,           "cat",          caption == u"cat"};
     };
     const QVector<HardQuestion> questions =
         RankHardQuestions({answer("Smith, Anna", "dog"), answer("Ben", "dog"), answer("-Cleo", "cat")});
@@ -85,13 +86,20 @@ void TestClassResults::practiceGameNameKeepsTheType_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("forWhom");
     QTest::addColumn<QString>("fileName");
-    QTest::newRow("Pictures") << int(GameType::Pictures) << "5A" << "pic practice 5A 2026-12-13.vesk";
-    QTest::newRow("One Word") << int(GameType::OneWord) << "5A" << "one practice 5A 2026-12-13.vesk";
-    QTest::newRow("Five Words") << int(GameType::FiveWords) << "5A" << "five practice 5A 2026-12-13.vesk";
-    QTest::newRow("Synonyms") << int(GameType::Synonyms) << "Cleo" << "syn practice Cleo 2026-12-13.vesk";
-    QTest::newRow("Emotive Word") << int(GameType::EmotiveWord) << "5A" << "emo practice 5A 2026-12-13.vesk";
-    QTest::newRow("Phrase Style") << int(GameType::PhraseStyle) << "5A" << "style practice 5A 2026-12-13.vesk";
-    QTest::newRow("a class with a slash") << int(GameType::OneWord) << "5/A" << "one practice 5-A 2026-12-13.vesk";
+    QTest::newRow("Pictures") << int(GameType::Pictures) << "5A"
+                              << "pic practice 5A 2026-12-13.vesk";
+    QTest::newRow("One Word") << int(GameType::OneWord) << "5A"
+                              << "one practice 5A 2026-12-13.vesk";
+    QTest::newRow("Five Words") << int(GameType::FiveWords) << "5A"
+                                << "five practice 5A 2026-12-13.vesk";
+    QTest::newRow("Synonyms") << int(GameType::Synonyms) << "Cleo"
+                              << "syn practice Cleo 2026-12-13.vesk";
+    QTest::newRow("Emotive Word") << int(GameType::EmotiveWord) << "5A"
+                                  << "emo practice 5A 2026-12-13.vesk";
+    QTest::newRow("Phrase Style") << int(GameType::PhraseStyle) << "5A"
+                                  << "style practice 5A 2026-12-13.vesk";
+    QTest::newRow("a class with a slash") << int(GameType::OneWord) << "5/A"
+                                          << "one practice 5-A 2026-12-13.vesk";
 }
 
 // The results window files a result by its game's name: a practice game

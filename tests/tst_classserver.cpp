@@ -27,8 +27,8 @@ Attempt game(GameType type, const QDateTime &ended, const QVector<bool> &rights,
     attempt.type(type).gameFile(gameFile).lines(10).played(ended.addSecs(-60), ended);
     for (int i = 0; i < rights.size(); ++i) {
         const QString right = QStringLiteral("right %1").arg(i + 1);
-        attempt.answer({i + 1, 1, rights[i] ? right : QStringLiteral("wrong"), right, 4, rights[i],
-                        qint64(1000 * (i + 1))});
+        attempt.answer(
+            {i + 1, 1, rights[i] ? right : QStringLiteral("wrong"), right, 4, rights[i], qint64(1000 * (i + 1))});
     }
     return attempt;
 }
@@ -124,7 +124,8 @@ void TestClassServer::initMakesASchemaWithRolesOfItsChoice()
     QCOMPARE(errorOf([&] { before = admin->init(roles); }), QString());
     QCOMPARE(before, 0);
     QCOMPARE(admin->status().schemaVersion, ServerSchemaVersion);
-    QCOMPARE(m_school.count("SELECT count(*) FROM pg_roles WHERE rolname IN ('school7_pupils', 'school7_teachers')"), 2);
+    QCOMPARE(m_school.count("SELECT count(*) FROM pg_roles WHERE rolname IN ('school7_pupils', 'school7_teachers')"),
+             2);
     QCOMPARE(m_school.count(R"(SELECT count(*) FROM pg_proc
                                WHERE proname = 'record_attempt'
                                  AND has_function_privilege('school7_pupils', oid, 'EXECUTE')
@@ -191,8 +192,9 @@ void TestClassServer::teacherSeesEveryClassMember()
     QVector<PupilTypeRow> rows;
     const QString error = errorOf([&] {
         ClassServer teacher(m_school.connectionAs("teacher"));
-        for (const ClassPupil &pupil : {ClassPupil{"Anna", "anna"}, ClassPupil{"Ben", "ben"}, ClassPupil{"Cleo", "pupils"},
-                                        ClassPupil{"Dora", "pupils"}, ClassPupil{"Emil", "pupils"}})
+        for (const ClassPupil &pupil :
+             {ClassPupil{"Anna", "anna"}, ClassPupil{"Ben", "ben"}, ClassPupil{"Cleo", "pupils"},
+              ClassPupil{"Dora", "pupils"}, ClassPupil{"Emil", "pupils"}})
             teacher.addToClass("4B", pupil);
         teacher.addToClass("4C", {"Ben's brother", "ben"});
         ReportFilter filter;
@@ -262,7 +264,7 @@ void TestClassServer::classesAreDefinedAndRemoved()
         teacher.defineClass("4A");
         teacher.addToClass("4B", {"Anna", "anna"});
         teacher.addToClass("4B", {"Anna", "anna"}); // twice is once
-        teacher.addToClass("4B", {"Ben", "ben"});   // before his first game
+        teacher.addToClass("4B", {"Ben", "ben"}); // before his first game
         QCOMPARE(teacher.classes(), (QVector<ClassSummary>{{"4A", 0}, {"4B", 2}}));
         QCOMPARE(teacher.members("4B"), (QVector<ClassPupil>{{"Anna", "anna"}, {"Ben", "ben"}}));
         QCOMPARE(teacher.members("4A"), QVector<ClassPupil>{});
@@ -274,8 +276,9 @@ void TestClassServer::classesAreDefinedAndRemoved()
         QVERIFY(!teacher.removeClass("4B"));
         QCOMPARE(teacher.classes(), (QVector<ClassSummary>{{"4A", 0}}));
         // The class goes, its pupils' results stay.
-        QCOMPARE(teacher.overview({}), (QVector<PupilTypeRow>{row({}, "Anna", "anna", GameType::Pictures, 1, 1, 0, Now),
-                                                              row({}, "Ben", "ben")}));
+        QCOMPARE(teacher.overview({}),
+                 (QVector<PupilTypeRow>{row({}, "Anna", "anna", GameType::Pictures, 1, 1, 0, Now),
+                                        row({}, "Ben", "ben")}));
     });
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }
@@ -292,7 +295,9 @@ void TestClassServer::progressOfOnePupil()
     send("anna", "Annabel", game(GameType::Pictures, Now, {true}));
 
     ProgressData progress;
-    QCOMPARE(errorOf([&] { progress = ClassServer(m_school.connectionAs("teacher")).progress({"Anna", "anna"}); }),
+    QCOMPARE(errorOf([&] {
+                 progress = ClassServer(m_school.connectionAs("teacher")).progress({"Anna", "anna"});
+             }),
              QString());
     QCOMPARE(progress.attempts, (QVector<AttemptSummary>{SummaryOf(other), SummaryOf(earlier), SummaryOf(later)}));
     const QVector<QuestionRecord> questions = {
@@ -405,10 +410,11 @@ const char *const Plants[] = {
 void TestClassServer::plantedFunctionsNeverRun()
 {
     send("anna", "Anna", game(GameType::OneWord, Now, {true, false}));
-    QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("teacher")).addToClass("4B", {"Anna", "anna"}); }),
+    QCOMPARE(errorOf([&] {
+                 ClassServer(m_school.connectionAs("teacher")).addToClass("4B", {"Anna", "anna"});
+             }),
              QString());
-    QVERIFY2(m_school.runAsSuperuser("GRANT CREATE ON SCHEMA public TO PUBLIC"),
-             qPrintable(m_school.error()));
+    QVERIFY2(m_school.runAsSuperuser("GRANT CREATE ON SCHEMA public TO PUBLIC"), qPrintable(m_school.error()));
     QCOMPARE(errorOf([&] {
                  PgConnection pupil(m_school.connectionAs("anna"), ServerTimeouts{});
                  for (const char *plant : Plants)
@@ -468,15 +474,16 @@ void TestClassServer::forgetWaitsForASendInProgress()
     const auto waitFor = [this](const char *sql) {
         QElapsedTimer clock;
         clock.start();
-        while (m_school.count(sql) == 0 && clock.elapsed() < 30000) {
-        }
+        while (m_school.count(sql) == 0 && clock.elapsed() < 30000) {}
     };
     waitFor("SELECT count(*) FROM pg_stat_activity WHERE usename = 'anna' AND wait_event_type = 'Lock'");
 
     qint64 forgotten = -1;
     QString forgetError;
     std::thread forgetting([&] {
-        forgetError = errorOf([&] { forgotten = ClassServer(m_school.connectionAs("school_admin")).forget({"anna", "anna"}); });
+        forgetError = errorOf([&] {
+            forgotten = ClassServer(m_school.connectionAs("school_admin")).forget({"anna", "anna"});
+        });
     });
     waitFor("SELECT count(*) FROM pg_stat_activity WHERE usename = 'school_admin' AND wait_event_type = 'Lock'");
     blocking.reset();
@@ -517,7 +524,9 @@ void TestClassServer::forgetMatchesCaseAsTheProgramDoes()
         send("anna", name, game(GameType::Pictures, Now, {true}));
     send("anna", "Ben", game(GameType::Pictures, Now, {true}));
     qint64 held = -1;
-    QCOMPARE(errorOf([&] { held = ClassServer(m_school.connectionAs("school_admin")).forget({forgotten, "anna"}); }),
+    QCOMPARE(errorOf([&] {
+                 held = ClassServer(m_school.connectionAs("school_admin")).forget({forgotten, "anna"});
+             }),
              QString());
     const bool sameName = PlayerKey(forgotten) == PlayerKey(names.first());
     QCOMPARE(held, sameName ? names.size() : 0);
@@ -533,7 +542,9 @@ void TestClassServer::reportsSurviveImpossibleStoredRows()
 {
     send("anna", "Anna", game(GameType::OneWord, Now, {true}));
     send("ben", "Ben", game(GameType::OneWord, Now, {true, true}));
-    QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("teacher")).addToClass("4B", {"Anna", "anna"}); }),
+    QCOMPARE(errorOf([&] {
+                 ClassServer(m_school.connectionAs("teacher")).addToClass("4B", {"Anna", "anna"});
+             }),
              QString());
     QVERIFY(m_school.runAsSuperuser(R"(
         UPDATE vezezude.attempts SET started_at = '-infinity', ended_at = 'infinity'
@@ -602,8 +613,8 @@ void TestClassServer::initSaysWhoHoldsItsLock()
     PgConnection pupil(m_school.connectionAs("pupils"), ServerTimeouts{});
     pupil.exec("SELECT pg_advisory_lock(7626137001)");
     const QString error = errorOf([&] { ClassServer(m_school.connectionAs("school_admin")).init(); });
-    QVERIFY2(error.startsWith(QStringLiteral("Another init is running on the database \"%1\": process ")
-                                  .arg(m_school.database())),
+    QVERIFY2(error.startsWith(
+                 QStringLiteral("Another init is running on the database \"%1\": process ").arg(m_school.database())),
              qPrintable(error));
     QVERIFY2(error.contains(u"of the login \"pupils\" (\"vezezude\", since "), qPrintable(error));
     QVERIFY2(error.endsWith(u"holds its lock. Wait for it, or end that session, and init again."), qPrintable(error));
@@ -619,9 +630,11 @@ void TestClassServer::initRefusesRoleNamesPostgresWouldChange_data()
     QTest::newRow("a dash") << "pupils-7" << quotes;
     QTest::newRow("a digit first") << "7pupils" << quotes;
     QTest::newRow("letters beyond a-z") << "žáci" << quotes;
-    QTest::newRow("64 bytes") << QString(64, u'p') << QStringLiteral("is longer than 63 bytes, where PostgreSQL cuts names");
+    QTest::newRow("64 bytes") << QString(64, u'p')
+                              << QStringLiteral("is longer than 63 bytes, where PostgreSQL cuts names");
     QTest::newRow("the server's own") << "pg_pupils"
-                                      << QStringLiteral("begins with \"pg_\", which PostgreSQL keeps for its own roles");
+                                      << QStringLiteral(
+                                             "begins with \"pg_\", which PostgreSQL keeps for its own roles");
 }
 
 void TestClassServer::initRefusesRoleNamesPostgresWouldChange()
@@ -630,7 +643,9 @@ void TestClassServer::initRefusesRoleNamesPostgresWouldChange()
     QFETCH(QString, problem);
     QVERIFY2(m_school.newBareDatabase(), qPrintable(m_school.error()));
     QCOMPARE(RoleNameProblem(name), QStringLiteral("the role name \"%1\" %2").arg(name, problem));
-    QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("school_admin")).init(ServerRoles{name, "t7_teachers"}); }),
+    QCOMPARE(errorOf([&] {
+                 ClassServer(m_school.connectionAs("school_admin")).init(ServerRoles{name, "t7_teachers"});
+             }),
              QStringLiteral("Cannot use the role name \"%1\" %2.").arg(name, problem));
     QCOMPARE(m_school.count("SELECT count(*) FROM pg_namespace WHERE nspname = 'vezezude'"), 0);
     QCOMPARE(RoleNameProblem(QString(63, u'p')), QString());
@@ -639,13 +654,16 @@ void TestClassServer::initRefusesRoleNamesPostgresWouldChange()
 // A game that arrives late may hold a pupil's earlier first answer.
 void TestClassServer::firstAnswersKeepTheEarliestGame()
 {
-    QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("teacher")).addToClass("4B", {"Anna", "anna"}); }),
+    QCOMPARE(errorOf([&] {
+                 ClassServer(m_school.connectionAs("teacher")).addToClass("4B", {"Anna", "anna"});
+             }),
              QString());
     send("anna", "Anna", game(GameType::OneWord, Now, {false, false}));
     send("anna", "Anna", game(GameType::OneWord, Now.addDays(-2), {true}));
     send("anna", "Anna", game(GameType::OneWord, Now.addDays(-1), {false, true}));
     QVector<PupilFirstAnswer> firsts;
-    QCOMPARE(errorOf([&] { firsts = ClassServer(m_school.connectionAs("teacher")).firstChoices("4B", {}); }), QString());
+    QCOMPARE(errorOf([&] { firsts = ClassServer(m_school.connectionAs("teacher")).firstChoices("4B", {}); }),
+             QString());
     QCOMPARE(firsts.size(), 2);
     QCOMPARE(firsts[0].line, 1);
     QVERIFY(firsts[0].right); // two days ago
@@ -693,7 +711,9 @@ void TestClassServer::upgradeFromTheFirstVersionKeepsEverything()
     QCOMPARE(m_school.count("SELECT sum(wrong) FROM vezezude.pupil_questions"), 6);
     QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.pupil_questions WHERE first_is_right = (line = 1)"), 4);
     qint64 held = -1;
-    QCOMPARE(errorOf([&] { held = ClassServer(m_school.connectionAs("school_admin")).forget({"žofie", "anna"}); }),
+    QCOMPARE(errorOf([&] {
+                 held = ClassServer(m_school.connectionAs("school_admin")).forget({"žofie", "anna"});
+             }),
              QString());
     QCOMPARE(held, 3);
     QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.pupil_questions"), 2);

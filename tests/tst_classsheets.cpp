@@ -64,10 +64,11 @@ void TestClassSheets::questionsStayUnderTheirGameFile()
 {
     // Ranked per game file; the same name of another type is another file,
     // and a file met again after another keeps the ranking's order.
-    const QVector<HardQuestion> questions = {
-        question(GameType::OneWord, "a.vesk", 3), question(GameType::OneWord, "a.vesk", 1),
-        question(GameType::Pictures, "a.vesk"), question(GameType::OneWord, "b.vesk"),
-        question(GameType::OneWord, "a.vesk", 2)};
+    const QVector<HardQuestion> questions = {question(GameType::OneWord, "a.vesk", 3),
+                                             question(GameType::OneWord, "a.vesk", 1),
+                                             question(GameType::Pictures, "a.vesk"),
+                                             question(GameType::OneWord, "b.vesk"),
+                                             question(GameType::OneWord, "a.vesk", 2)};
     const QVector<GameFileRow> rows = GameFileRows(questions);
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows[0].caption, "One Word: a.vesk");
@@ -93,8 +94,8 @@ void TestClassSheets::chosenQuestionsComeOnceInTheOrderShown()
 void TestClassSheets::pupilsOfOneNameAreOrderedByAccount()
 {
     ClassOverview overview;
-    for (const ClassPupil &pupil : {ClassPupil{"Ben", "pupils"}, ClassPupil{"Anna", "pupils"},
-                                    ClassPupil{"Anna", "anna"}})
+    for (const ClassPupil &pupil :
+         {ClassPupil{"Ben", "pupils"}, ClassPupil{"Anna", "pupils"}, ClassPupil{"Anna", "anna"}})
         overview.pupils.append({pupil, {}});
     QStringList captions;
     for (const ClassPupil &pupil : PupilsByName(overview))
@@ -129,7 +130,7 @@ void TestClassSheets::gameFileOfAQuestion_data()
     QTest::addColumn<bool>("inProgramFolder");
     QTest::addColumn<bool>("inTeachersFolder");
     QTest::addColumn<bool>("programFolderKnown");
-    QTest::addColumn<QString>("found");   // "program", "teacher's", or empty: an error
+    QTest::addColumn<QString>("found"); // "program", "teacher's", or empty: an error
     QTest::addColumn<QStringList>("error"); // words of the message
     const QString name = QStringLiteral("one sun.vesk");
     QTest::newRow("installed") << name << true << false << true << "program" << QStringList();
@@ -149,7 +150,8 @@ void TestClassSheets::gameFileOfAQuestion_data()
                             << QStringList{"is not the name of a game file"};
     QTest::newRow("the folder above") << ".." << true << true << true << QString()
                                       << QStringList{"is not the name of a game file"};
-    QTest::newRow("no name") << "" << true << true << true << QString() << QStringList{"is not the name of a game file"};
+    QTest::newRow("no name") << "" << true << true << true << QString()
+                             << QStringList{"is not the name of a game file"};
 }
 
 void TestClassSheets::gameFileOfAQuestion()

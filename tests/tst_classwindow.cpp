@@ -16,8 +16,8 @@
 #include "support/FakeGameView.h"
 #include "support/GuiTestMain.h"
 #include "support/ProgramFixture.h"
-#include "support/ScriptedDialogs.h"
 #include "support/SchoolServer.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -287,7 +287,8 @@ void TestClassWindow::hardQuestionsRankAndFlag()
     QCOMPARE(questions[2].line, 3);
 
     // The tree shows the same, the notes in words.
-    QTreeWidgetItem *file = window->HardQuestions->Tree->topLevelItem(window->HardQuestions->Tree->topLevelItemCount() - 1);
+    QTreeWidgetItem *file =
+        window->HardQuestions->Tree->topLevelItem(window->HardQuestions->Tree->topLevelItemCount() - 1);
     QCOMPARE(file->text(0), "One Word: animals.vesk");
     QCOMPARE(file->child(0)->text(1), "33%");
     QVERIFY(file->child(0)->text(4).contains("check the game file"));
@@ -323,9 +324,10 @@ void TestClassWindow::exportsOverviewAndHardQuestions()
     QFile overview(csv);
     QVERIFY(overview.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = overview.readAll().split('\n');
-    QCOMPARE(lines[0], "\xEF\xBB\xBFPlayer,Account,Pictures success %,Pictures games,One Word success %,One Word games,"
-                       "Five Words success %,Five Words games,Synonyms success %,Synonyms games,"
-                       "Emotive Word success %,Emotive Word games,Phrase Style success %,Phrase Style games\r");
+    QCOMPARE(lines[0],
+             "\xEF\xBB\xBFPlayer,Account,Pictures success %,Pictures games,One Word success %,One Word games,"
+             "Five Words success %,Five Words games,Synonyms success %,Synonyms games,"
+             "Emotive Word success %,Emotive Word games,Phrase Style success %,Phrase Style games\r");
     QCOMPARE(lines[1], "Anna,anna,100.0,1,66.7,1,,0,,0,,0,,0\r");
     QCOMPARE(lines[4], "Dan,pupils,,0,,0,,0,,0,,0,,0\r");
     QCOMPARE(lines[5], "Class average,,100.0,1,61.1,4,,0,,0,,0,,0\r");
@@ -378,7 +380,8 @@ void TestClassWindow::selectLines(TClassForm &window, const QVector<int> &lines)
     for (int top = 0; top < window.HardQuestions->Tree->topLevelItemCount(); ++top) {
         QTreeWidgetItem *file = window.HardQuestions->Tree->topLevelItem(top);
         for (int child = 0; child < file->childCount(); ++child) {
-            const HardQuestion &question = window.HardQuestions->shownQuestions()[file->child(child)->data(0, Qt::UserRole).toInt()];
+            const HardQuestion &question =
+                window.HardQuestions->shownQuestions()[file->child(child)->data(0, Qt::UserRole).toInt()];
             if (question.gameFile == u"animals.vesk" && lines.contains(question.line))
                 file->child(child)->setSelected(true);
         }
@@ -390,7 +393,10 @@ void TestClassWindow::practiceGameOfTheClassIsCheckedAndPlayed()
     const auto window = openWindow(m_school.connectionAs("teacher"));
     selectLines(*window, {3, 1});
     // A choice row stands for its question, which is taken once.
-    window->HardQuestions->Tree->topLevelItem(window->HardQuestions->Tree->topLevelItemCount() - 1)->child(0)->child(0)->setSelected(true);
+    window->HardQuestions->Tree->topLevelItem(window->HardQuestions->Tree->topLevelItemCount() - 1)
+        ->child(0)
+        ->child(0)
+        ->setSelected(true);
     const QString folder = m_program.path(OneWordFolder);
     dialogs().folderAnswers = {folder};
     window->MakePracticeGame();
@@ -398,19 +404,21 @@ void TestClassWindow::practiceGameOfTheClassIsCheckedAndPlayed()
     const QString name = "one practice 5A " + QDate::currentDate().toString(Qt::ISODate) + ".vesk";
     QCOMPARE(dialogs().boxes.last().kind, ScriptedDialogs::Kind::Information);
     // Saved in the type's folder already: the teacher is told it is playable.
-    QVERIFY2(dialogs().boxes.last().text.contains(QStringLiteral("\"%1\" is in \"%2\", where the pupils can play it.")
-                                                      .arg(name, folder)),
+    QVERIFY2(dialogs().boxes.last().text.contains(
+                 QStringLiteral("\"%1\" is in \"%2\", where the pupils can play it.").arg(name, folder)),
              qPrintable(dialogs().boxes.last().text));
     // The hardest first, as shown: line 1 (a third right), then line 3.
     const QStringList lines = linesOf(folder + u'/' + name);
-    QCOMPARE(lines, (QStringList{QString::fromUtf8(AnimalsGame.split('\r').value(0)),
-                                 QString::fromUtf8(AnimalsGame.split('\n').value(2)).trimmed()}));
+    QCOMPARE(lines,
+             (QStringList{QString::fromUtf8(AnimalsGame.split('\r').value(0)),
+                          QString::fromUtf8(AnimalsGame.split('\n').value(2)).trimmed()}));
 
     const ContentReport report = ContentChecker(m_program.programFolder()).check();
     for (const ContentProblem &problem : report.problems)
         QVERIFY2(!problem.file.contains("Practice"), qPrintable(problem.toString()));
     int played = 0;
-    QCOMPARE(playedMessages(m_program.programFolder(), GameType::OneWord, folder + u'/' + name, &played), QStringList());
+    QCOMPARE(playedMessages(m_program.programFolder(), GameType::OneWord, folder + u'/' + name, &played),
+             QStringList());
     QCOMPARE(played, 2);
 }
 
@@ -564,7 +572,8 @@ void TestClassWindow::longFailureKeepsTheWindowsWidth()
     QCOMPARE(window->StatusLabel->text(), shown.isEmpty() ? message : shown);
     QCOMPARE(window->StatusLabel->toolTip(), window->StatusLabel->text());
     QCOMPARE(window->width(), width);
-    QVERIFY2(window->minimumSizeHint().width() <= width, qPrintable(QString::number(window->minimumSizeHint().width())));
+    QVERIFY2(window->minimumSizeHint().width() <= width,
+             qPrintable(QString::number(window->minimumSizeHint().width())));
     QVERIFY(window->RefreshButton->geometry().right() < width);
     QCOMPARE(!window->StatusDetailsButton->isHidden(), details);
     if (details) {
@@ -613,7 +622,8 @@ void TestClassWindow::datesAreShortDatesWithBothEnds()
     QCOMPARE(window->FromEdit->text(), monday);
     QCOMPARE(window->ToEdit->text(), TodayShortDate());
     QVERIFY(!window->FromEdit->isEnabled());
-    QVERIFY2(window->StatusLabel->text().startsWith(QStringLiteral("5A, %1 to %2: read at").arg(monday, TodayShortDate())),
+    QVERIFY2(window->StatusLabel->text().startsWith(
+                 QStringLiteral("5A, %1 to %2: read at").arg(monday, TodayShortDate())),
              qPrintable(window->StatusLabel->text()));
 
     window->PeriodCombo->setCurrentIndex(int(PeriodChoice::All));
@@ -661,7 +671,7 @@ QString TestClassWindow::teachersOneWordFolder()
 void TestClassWindow::sheetKeysWorkWhereverTheFocusIs_data()
 {
     QTest::addColumn<QString>("focus"); // the widget's accessible name or kind
-    QTest::addColumn<int>("sheet");     // the sheet shown at first
+    QTest::addColumn<int>("sheet"); // the sheet shown at first
     QTest::newRow("class box") << "Class" << 0;
     QTest::newRow("period box") << "Period" << 0;
     QTest::newRow("Refresh button") << "Refresh" << 0;
@@ -762,16 +772,16 @@ void TestClassWindow::editThisQuestionOpensTheEditorAtItsLine()
 void TestClassWindow::editThisQuestionSaysWhatStopsIt_data()
 {
     QTest::addColumn<QByteArray>("game"); // animals.vesk as installed; empty: missing
-    QTest::addColumn<int>("line");        // the question's line; 0: the game file's row
+    QTest::addColumn<int>("line"); // the question's line; 0: the game file's row
     QTest::addColumn<QStringList>("message");
     QTest::addColumn<bool>("editorOpen");
     QTest::newRow("game file in neither folder")
         << QByteArray() << 1
         << QStringList{"The One Word game \"animals.vesk\"", "/program/exams/one\"", "/vezezude/exams/one\""} << false;
     QTest::newRow("a game file's row") << AnimalsGame << 0 << QStringList{"Select the question to edit first"} << false;
-    QTest::newRow("line gone from the file") << AnimalsGame.left(AnimalsGame.indexOf('\n') + 1) << 3
-                                             << QStringList{"\"animals.vesk\" has no line 3 now (it has 1 lines)"}
-                                             << true;
+    QTest::newRow("line gone from the file")
+        << AnimalsGame.left(AnimalsGame.indexOf('\n') + 1) << 3
+        << QStringList{"\"animals.vesk\" has no line 3 now (it has 1 lines)"} << true;
 }
 
 void TestClassWindow::editThisQuestionSaysWhatStopsIt()

@@ -110,7 +110,8 @@ void TestClickFlash::missingOrBrokenMovieStillShowsAFace()
         QVERIFY(!flash.moviePlaying());
         // The face is drawn (not left blank) and still takes presses.
         const QImage face = flash.grab().toImage();
-        QVERIFY(face.pixelColor(50, 10) != face.pixelColor(50, 50) || face.pixelColor(3, 50) != face.pixelColor(50, 50));
+        QVERIFY(face.pixelColor(50, 10) != face.pixelColor(50, 50)
+                || face.pixelColor(3, 50) != face.pixelColor(50, 50));
         flash.show();
         QSignalSpy presses(&flash, &TClickFlash::MouseDown);
         QTest::mousePress(&flash, Qt::LeftButton, {}, QPoint(50, 50));

@@ -17,10 +17,10 @@ namespace {
 const QString Fixture = QStringLiteral(VESK_TEST_DATA "/checker/program");
 
 const QString SynonymsLine = QStringLiteral("huge|enormous|tiny|quick|pale|The elephant was huge and grey.");
-const QString StyleLine = QStringLiteral(
-    "The knight rode out|at break of dawn|at six-ish|super early|and the castle gates|swung open wide|"
-    "went whatever|got opened|behind him as|the trumpets sounded|some horns went off|noise happened|"
-    "into the morning.");
+const QString StyleLine =
+    QStringLiteral("The knight rode out|at break of dawn|at six-ish|super early|and the castle gates|swung open wide|"
+                   "went whatever|got opened|behind him as|the trumpets sounded|some horns went off|noise happened|"
+                   "into the morning.");
 
 // The style line with one field replaced.
 QString styleLineWith(int field, const QString &text)
@@ -105,10 +105,10 @@ void TestContentChecker::lineProblems_data()
     QTest::newRow("one word: the word list cannot give seven others")
         << one << "The|ant." << QStringList{"the word list has too few different words to offer as wrong choices"};
     QTest::newRow("one word: an empty line") << one << "" << QStringList{"no word that can be blanked"};
-    QTest::newRow("five words: an empty line")
-        << five << "" << QStringList{"fewer than five different words to blank"};
+    QTest::newRow("five words: an empty line") << five << "" << QStringList{"fewer than five different words to blank"};
     QTest::newRow("emotive: an empty line")
-        << emotive << "" << QStringList{"fewer than three different words to offer as wrong choices", "field 0 is empty"};
+        << emotive << ""
+        << QStringList{"fewer than three different words to offer as wrong choices", "field 0 is empty"};
 
     QTest::newRow("line of 4094 characters") << one << "The|" + QString(MaxLineLength - 4, u'a') << QStringList{};
     QTest::newRow("line of 4095 characters")
@@ -165,8 +165,7 @@ void TestContentChecker::lineProblems_data()
         << synonyms << "huge|big|tiny|big|tiny|It was huge."
         << QStringList{"fields 1 and 3 show the same choice \"big\"", "fields 2 and 4 show the same choice \"tiny\""};
 
-    QTest::newRow("emotive: a good line")
-        << emotive << "terrified|The|terrified|child|ran|home." << QStringList{};
+    QTest::newRow("emotive: a good line") << emotive << "terrified|The|terrified|child|ran|home." << QStringList{};
     QTest::newRow("emotive: the word with punctuation in the passage")
         << emotive << "terrified|The|child|was|terrified!" << QStringList{};
     QTest::newRow("emotive: capitals of a short word cannot be offered")
@@ -200,9 +199,8 @@ void TestContentChecker::lineProblems_data()
         << style << styleLineWith(2, "at break of dawn").replace("super early", "at break of dawn")
         << QStringList{"fields 1 and 2 show the same choice \"at break of dawn\"",
                        "fields 2 and 3 show the same choice \"at break of dawn\""};
-    QTest::newRow("style: empty phrases")
-        << style << styleLineWith(5, "").replace("went whatever", "")
-        << QStringList{"field 5 is empty", "field 6 is empty"};
+    QTest::newRow("style: empty phrases") << style << styleLineWith(5, "").replace("went whatever", "")
+                                          << QStringList{"field 5 is empty", "field 6 is empty"};
     QTest::newRow("style: empty texts around the choice points")
         << style << styleLineWith(0, "").replace("and the castle gates", "") << QStringList{};
     QTest::newRow("style: twelve fields")
@@ -227,23 +225,27 @@ void TestContentChecker::linesOfAFile_data()
     QTest::addColumn<int>("lines");
 
     const QString file = QStringLiteral("exams/one/one test.vesk");
-    QTest::newRow("UTF-8 with a byte order mark") << QByteArray("\xEF\xBB\xBFThe|caf\xC3\xA9|opened.\r\n")
-                                                  << QStringList{} << 1;
-    QTest::newRow("Windows-1252") << QByteArray("The|caf\xE9|opened.\r\nThe|\x93quoted\x94|word.") << QStringList{} << 2;
+    QTest::newRow("UTF-8 with a byte order mark")
+        << QByteArray("\xEF\xBB\xBFThe|caf\xC3\xA9|opened.\r\n") << QStringList{} << 1;
+    QTest::newRow("Windows-1252") << QByteArray("The|caf\xE9|opened.\r\nThe|\x93quoted\x94|word.") << QStringList{}
+                                  << 2;
     QTest::newRow("unassigned Windows-1252 byte, lines ended by CR LF, LF and CR")
         << QByteArray("The|cat|sat.\r\nThe|dog|ran.\nThe|hen|ate.\rThe|caf\x9D|opened.\r\n")
-        << QStringList{file + ":4: byte 0x9D is neither UTF-8 nor a printable Windows-1252 character; save the file "
-                              "as UTF-8"}
+        << QStringList{file
+                       + ":4: byte 0x9D is neither UTF-8 nor a printable Windows-1252 character; save the file "
+                         "as UTF-8"}
         << 4;
     QTest::newRow("a control character in Windows-1252 text")
         << QByteArray("The|caf\xE9|opened.\r\nThe|bell\x07|rang.\r\n")
-        << QStringList{file + ":2: byte 0x07 is neither UTF-8 nor a printable Windows-1252 character; save the file "
-                              "as UTF-8"}
+        << QStringList{file
+                       + ":2: byte 0x07 is neither UTF-8 nor a printable Windows-1252 character; save the file "
+                         "as UTF-8"}
         << 2;
     QTest::newRow("problems in the order of the lines")
         << QByteArray("The|caf\x81|opened.\r\nThe|a\r\nThe|ant\r\n")
-        << QStringList{file + ":1: byte 0x81 is neither UTF-8 nor a printable Windows-1252 character; save the file "
-                              "as UTF-8",
+        << QStringList{file
+                           + ":1: byte 0x81 is neither UTF-8 nor a printable Windows-1252 character; save the file "
+                             "as UTF-8",
                        file + ":2: no word that can be blanked",
                        file + ":3: the word list has too few different words to offer as wrong choices"}
         << 3;
@@ -253,9 +255,10 @@ void TestContentChecker::linesOfAFile_data()
     QTest::newRow("only a line break") << QByteArray("\r\n") << QStringList{file + ":1: no word that can be blanked"}
                                        << 1;
     QTest::newRow("empty") << QByteArray() << QStringList{file + ": the file has no question lines"} << 0;
-    QTest::newRow("NUL bytes")
-        << QByteArray("The|cat\0", 8)
-        << QStringList{file + ": Cannot read file \"" + file + "\": it is not a text file (it holds NUL bytes)."} << 0;
+    QTest::newRow("NUL bytes") << QByteArray("The|cat\0", 8)
+                               << QStringList{file + ": Cannot read file \"" + file
+                                              + "\": it is not a text file (it holds NUL bytes)."}
+                               << 0;
 }
 
 void TestContentChecker::linesOfAFile()
@@ -264,8 +267,9 @@ void TestContentChecker::linesOfAFile()
     QFETCH(QStringList, report);
     QFETCH(int, lines);
 
-    const QString folder = programFolder({{"exams/pictures/tests/pic animals 1.vesk", "cat.jpg|cat|dog|cow|hen|pig|fox|owl|bee"},
-                                          {"exams/one/one test.vesk", bytes}});
+    const QString folder =
+        programFolder({{"exams/pictures/tests/pic animals 1.vesk", "cat.jpg|cat|dog|cow|hen|pig|fox|owl|bee"},
+                       {"exams/one/one test.vesk", bytes}});
     const ContentReport result = ContentChecker(folder).check();
     QStringList problems;
     for (const ContentProblem &problem : result.problems)
@@ -278,14 +282,15 @@ void TestContentChecker::linesOfAFile()
 void TestContentChecker::gameFilesAreThoseTheGameListOffers()
 {
     const QByteArray faulty = "Hello|a|!";
-    const QString folder = programFolder({{"exams/pictures/tests/pic animals 1.vesk", "cat.jpg|cat|dog|cow|hen|pig|fox|owl|bee"},
-                                          {"exams/one/b.VESK", faulty},
-                                          {"exams/one/A.vesk", faulty},
-                                          {"exams/one/notes.txt", faulty},
-                                          {"exams/one/old.vesk.bak", faulty},
-                                          {"exams/one/folder.vesk/inside.vesk", faulty},
-                                          {"exams/five/a.vesk", faulty},
-                                          {"exams/other/a.vesk", faulty}});
+    const QString folder =
+        programFolder({{"exams/pictures/tests/pic animals 1.vesk", "cat.jpg|cat|dog|cow|hen|pig|fox|owl|bee"},
+                       {"exams/one/b.VESK", faulty},
+                       {"exams/one/A.vesk", faulty},
+                       {"exams/one/notes.txt", faulty},
+                       {"exams/one/old.vesk.bak", faulty},
+                       {"exams/one/folder.vesk/inside.vesk", faulty},
+                       {"exams/five/a.vesk", faulty},
+                       {"exams/other/a.vesk", faulty}});
     const ContentReport report = ContentChecker(folder).check();
     QStringList files;
     for (const ContentProblem &problem : report.problems)
@@ -320,9 +325,12 @@ void TestContentChecker::unreadableProgramFolder_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("missing") << "missing" << "it does not exist.";
-    QTest::newRow("a file") << "file" << "it is not a folder.";
-    QTest::newRow("empty name") << "empty" << "it does not exist.";
+    QTest::newRow("missing") << "missing"
+                             << "it does not exist.";
+    QTest::newRow("a file") << "file"
+                            << "it is not a folder.";
+    QTest::newRow("empty name") << "empty"
+                                << "it does not exist.";
 }
 
 void TestContentChecker::unreadableProgramFolder()

@@ -10,8 +10,7 @@ namespace {
 // two) are the given words.
 QStringList drawable(const QStringList &words)
 {
-    return QStringList{QStringLiteral("HEAD")} + words
-        + QStringList{QStringLiteral("TAIL1"), QStringLiteral("TAIL2")};
+    return QStringList{QStringLiteral("HEAD")} + words + QStringList{QStringLiteral("TAIL1"), QStringLiteral("TAIL2")};
 }
 
 const QStringList EightWords = drawable({"ant", "bat", "cod", "doe", "eel", "fly", "gnu", "hog"});
@@ -54,8 +53,7 @@ void TestContentChecks::lineFault_data()
     QTest::newRow("one word: seven words, answer among them") << one << "The|ant" << seven << ShortWordList;
     QTest::newRow("one word: eight words, answer among them") << one << "The|ant" << EightWords << "";
     QTest::newRow("one word: words only in the undrawn lines")
-        << one << "The|cat"
-        << QStringList{"w1", "x", "x", "x", "x", "x", "x", "x", "x", "w2", "w3"} << ShortWordList;
+        << one << "The|cat" << QStringList{"w1", "x", "x", "x", "x", "x", "x", "x", "x", "w2", "w3"} << ShortWordList;
     QTest::newRow("one word: three entries draw nothing")
         << one << "The|cat" << QStringList{"a", "b", "c"} << ShortWordList;
     QTest::newRow("one word: empty word list") << one << "The|cat" << QStringList{} << ShortWordList;
@@ -65,15 +63,14 @@ void TestContentChecks::lineFault_data()
     QTest::newRow("five words: exactly five") << five << "Once|upon|a|time|there|lived" << EightWords << "";
     QTest::newRow("five words: same word trimmed twice")
         << five << "cat|cat,|dog|emu|a|fox" << EightWords << FewerThanFive;
-    QTest::newRow("five words: compare is case-sensitive")
-        << five << "cat|Cat|dog|emu|fox" << EightWords << "";
+    QTest::newRow("five words: compare is case-sensitive") << five << "cat|Cat|dog|emu|fox" << EightWords << "";
     QTest::newRow("five words: empty line") << five << "" << EightWords << FewerThanFive;
     // The five answers may take five of eight drawable words, leaving three.
     QTest::newRow("five words: answers in the word list, enough left")
         << five << "ant|bat|cod|doe|eel" << EightWords << "";
     QTest::newRow("five words: answers in the word list, too few left")
-        << five << "ant|bat|cod|doe|eel"
-        << drawable({"ant", "bat", "cod", "doe", "eel", "fly", "gnu"}) << ShortWordList;
+        << five << "ant|bat|cod|doe|eel" << drawable({"ant", "bat", "cod", "doe", "eel", "fly", "gnu"})
+        << ShortWordList;
     QTest::newRow("five words: three other words")
         << five << "one|two|six|ten|red" << drawable({"ant", "bat", "cod"}) << "";
     QTest::newRow("five words: two other words")
@@ -84,8 +81,7 @@ void TestContentChecks::lineFault_data()
         << emotive << "sad|sad|sad!|to|big|dog" << QStringList{} << FewerThanThree;
     QTest::newRow("emotive: short words do not count")
         << emotive << "sad|an|it|dog|cat" << QStringList{} << FewerThanThree;
-    QTest::newRow("emotive: compare is case-sensitive")
-        << emotive << "Sad|sad|cat|dog" << QStringList{} << "";
+    QTest::newRow("emotive: compare is case-sensitive") << emotive << "Sad|sad|cat|dog" << QStringList{} << "";
     QTest::newRow("emotive: empty line") << emotive << "" << QStringList{} << FewerThanThree;
 
     QTest::newRow("pictures pick nothing") << int(GameType::Pictures) << "" << QStringList{} << "";

@@ -93,8 +93,8 @@ void TestEditorForm::filledFormGivesTheHelpPageLine_data()
                                 << QStringList{"Once upon a time there lived a king who loved gold."}
                                 << "Once|upon|a|time|there|lived|a|king|who|loved|gold.";
     QTest::newRow("synonyms") << int(GameType::Synonyms)
-                              << QStringList{"huge", "enormous", "tiny", "quick", "pale",
-                                             "The elephant was huge and grey."}
+                              << QStringList{"huge",  "enormous", "tiny",
+                                             "quick", "pale",     "The elephant was huge and grey."}
                               << "huge|enormous|tiny|quick|pale|The elephant was huge and grey.";
     QTest::newRow("emotive word") << int(GameType::EmotiveWord)
                                   << QStringList{"terrified", "The terrified child ran home through the rain."}
@@ -161,7 +161,8 @@ void TestEditorForm::linesEditedAsStored_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("line");
 
-    QTest::newRow("blanks around a separator") << int(GameType::Pictures) << "cat.jpg | cat|dog|cow|hen|pig|fox|owl|bee";
+    QTest::newRow("blanks around a separator")
+        << int(GameType::Pictures) << "cat.jpg | cat|dog|cow|hen|pig|fox|owl|bee";
     QTest::newRow("pictures: field 9") << int(GameType::Pictures) << "cat.jpg|cat|dog|cow|hen|pig|fox|owl|bee|note";
     QTest::newRow("pictures: too few fields") << int(GameType::Pictures) << "cat.jpg|cat|dog";
     QTest::newRow("one word: two words in one field") << int(GameType::OneWord) << "The|big cat|sat.";
@@ -219,57 +220,72 @@ void TestEditorForm::checkerProblemsStandAtTheirField_data()
                                    << "the line is 4098 characters long; only the first 4094 are read";
     QTest::newRow("too many fields") << one << "The|" + QStringList(401, "cat").join(u'|') << "(whole line)"
                                      << "the line has 402 fields; only the first 401 are read";
-    QTest::newRow("one word: no word to blank") << one << "Hello|a|!" << "Sentence" << "no word that can be blanked";
-    QTest::newRow("one word: short word list")
-        << one << "The|ant." << "Sentence" << "the word list has too few different words to offer as wrong choices";
-    QTest::newRow("five words: too few words")
-        << five << "a|b|c" << "Story" << "fewer than five different words to blank";
-    QTest::newRow("five words: a blank in a field")
-        << five << "Once|upon|a|time|there|x_____y" << "Story"
-        << "field 5 holds \"_____\", which the game would take for a blank";
+    QTest::newRow("one word: no word to blank") << one << "Hello|a|!"
+                                                << "Sentence"
+                                                << "no word that can be blanked";
+    QTest::newRow("one word: short word list") << one << "The|ant."
+                                               << "Sentence"
+                                               << "the word list has too few different words to offer as wrong choices";
+    QTest::newRow("five words: too few words") << five << "a|b|c"
+                                               << "Story"
+                                               << "fewer than five different words to blank";
+    QTest::newRow("five words: a blank in a field") << five << "Once|upon|a|time|there|x_____y"
+                                                    << "Story"
+                                                    << "field 5 holds \"_____\", which the game would take for a blank";
     QTest::newRow("pictures: too few fields")
-        << pictures << "cat.jpg|cat" << "(whole line)"
+        << pictures << "cat.jpg|cat"
+        << "(whole line)"
         << "a picture and eight answer words need 9 fields, the line has 2, so answer boxes would stay empty";
-    QTest::newRow("pictures: an empty word")
-        << pictures << "cat.jpg|cat|dog|cow||pig|fox|owl|bee" << "Other word 3" << "field 4 is empty";
+    QTest::newRow("pictures: an empty word") << pictures << "cat.jpg|cat|dog|cow||pig|fox|owl|bee"
+                                             << "Other word 3"
+                                             << "field 4 is empty";
     QTest::newRow("pictures: a picture elsewhere")
-        << pictures << "../x.jpg|cat|dog|cow|hen|pig|fox|owl|bee" << "Picture"
+        << pictures << "../x.jpg|cat|dog|cow|hen|pig|fox|owl|bee"
+        << "Picture"
         << "the picture name \"../x.jpg\" holds \"/\", \"\\\" or \"..\", but a picture must be a file of "
            "exams/pictures/images itself";
     QTest::newRow("pictures: not a JPEG")
-        << pictures << "fake.jpg|cat|dog|cow|hen|pig|fox|owl|bee" << "Picture"
+        << pictures << "fake.jpg|cat|dog|cow|hen|pig|fox|owl|bee"
+        << "Picture"
         << "Cannot load picture \"exams/pictures/images/fake.jpg\": it is not JPEG data.";
-    QTest::newRow("pictures: field 10")
-        << pictures << "cat.jpg|cat|dog|cow|hen|pig|fox|owl|bee||x" << "(whole line)"
-        << "field 10 is not empty, so the program reports an error in the file";
-    QTest::newRow("pictures: the same word twice")
-        << pictures << "cat.jpg|cat|dog|cow|hen|pig|fox|owl|cat!" << "Other word 7"
-        << "fields 1 and 8 show the same choice \"cat\"";
+    QTest::newRow("pictures: field 10") << pictures << "cat.jpg|cat|dog|cow|hen|pig|fox|owl|bee||x"
+                                        << "(whole line)"
+                                        << "field 10 is not empty, so the program reports an error in the file";
+    QTest::newRow("pictures: the same word twice") << pictures << "cat.jpg|cat|dog|cow|hen|pig|fox|owl|cat!"
+                                                   << "Other word 7"
+                                                   << "fields 1 and 8 show the same choice \"cat\"";
     QTest::newRow("synonyms: too few fields")
-        << synonyms << "huge|big" << "(whole line)"
+        << synonyms << "huge|big"
+        << "(whole line)"
         << "the word to underline, four choices and the sentence need 6 fields, the line has 2";
-    QTest::newRow("synonyms: no sentence")
-        << synonyms << "huge|enormous|tiny|quick|pale|" << "Sentence" << "field 5 is empty";
+    QTest::newRow("synonyms: no sentence") << synonyms << "huge|enormous|tiny|quick|pale|"
+                                           << "Sentence"
+                                           << "field 5 is empty";
     QTest::newRow("synonyms: word not in the sentence")
-        << synonyms << "Huge|enormous|tiny|quick|pale|It was huge." << "Word to underline"
+        << synonyms << "Huge|enormous|tiny|quick|pale|It was huge."
+        << "Word to underline"
         << "\"Huge\" (field 0) is not a whole word of the sentence with the same capitals, so nothing would be "
            "underlined";
-    QTest::newRow("synonyms: the same choice")
-        << synonyms << "huge|big|tiny|big|pale|It was huge." << "Other synonym 2"
-        << "fields 1 and 3 show the same choice \"big\"";
-    QTest::newRow("emotive: no emotive word") << emotive << "|The|dog|barked|loudly" << "Emotive word"
+    QTest::newRow("synonyms: the same choice") << synonyms << "huge|big|tiny|big|pale|It was huge."
+                                               << "Other synonym 2"
+                                               << "fields 1 and 3 show the same choice \"big\"";
+    QTest::newRow("emotive: no emotive word") << emotive << "|The|dog|barked|loudly"
+                                              << "Emotive word"
                                               << "field 0 is empty";
-    QTest::newRow("emotive: too few other words")
-        << emotive << "sad|I|am|so|sad" << "Passage" << "fewer than three different words to offer as wrong choices";
-    QTest::newRow("emotive: not in the passage")
-        << emotive << "sad|The|dog|barked|loudly" << "Emotive word"
-        << "the emotive word \"sad\" (field 0) is not a word of the passage";
+    QTest::newRow("emotive: too few other words") << emotive << "sad|I|am|so|sad"
+                                                  << "Passage"
+                                                  << "fewer than three different words to offer as wrong choices";
+    QTest::newRow("emotive: not in the passage") << emotive << "sad|The|dog|barked|loudly"
+                                                 << "Emotive word"
+                                                 << "the emotive word \"sad\" (field 0) is not a word of the passage";
     QTest::newRow("emotive: other capitals")
-        << emotive << "sad|Sad|dog|cat|hen|sad" << "Passage"
+        << emotive << "sad|Sad|dog|cat|hen|sad"
+        << "Passage"
         << "the passage holds \"Sad\", which differs from the emotive word only in its capitals and may be offered "
            "as a wrong choice";
     QTest::newRow("style: too few fields")
-        << style << "a|b" << "(whole line)"
+        << style << "a|b"
+        << "(whole line)"
         << "the text, three choice points of three phrases and the closing text need 13 fields, the line has 2";
     QStringList emptyPhrase = styleLine.split(u'|');
     emptyPhrase[6].clear();
@@ -294,13 +310,11 @@ void TestEditorForm::checkerProblemsStandAtTheirField()
     QFETCH(QString, column);
     QFETCH(QString, problem);
     const ContentChecker checker(CheckerFixture);
-    const QVector<LineProblem> problems =
-        checker.lineProblemsAtFields(GameType(type), GameText::fromText(line), 0);
+    const QVector<LineProblem> problems = checker.lineProblemsAtFields(GameType(type), GameText::fromText(line), 0);
     QStringList found;
     for (const LineProblem &p : problems)
         found << columnTitle(GameType(type), p.field) + u": " + p.text;
-    QVERIFY2(found.contains(column + u": " + problem),
-             qPrintable(found.join(u'\n')));
+    QVERIFY2(found.contains(column + u": " + problem), qPrintable(found.join(u'\n')));
     // The command prints the same texts.
     QStringList texts;
     for (const LineProblem &p : problems)
@@ -320,7 +334,9 @@ void TestEditorForm::fileFormatKept_data()
     QTest::newRow("UTF-8, CR LF") << QByteArray("caf\xC3\xA9|a\r\nb|c\r\n") << utf8 << "\r\n";
     QTest::newRow("UTF-8, LF, no break at the end") << QByteArray("a|b\nc|d") << utf8 << "\n";
     QTest::newRow("UTF-8, CR") << QByteArray("a|b\rc|d\r") << utf8 << "\r";
-    QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF" "a|b\r\n") << bom << "\r\n";
+    QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF"
+                                                       "a|b\r\n")
+                                         << bom << "\r\n";
     QTest::newRow("Windows-1252") << QByteArray("caf\xE9|\x80 \x93quoted\x94\r\nx\r\n") << cp1252 << "\r\n";
     QTest::newRow("an empty line kept") << QByteArray("a\r\n\r\nb\r\n") << utf8 << "\r\n";
     QTest::newRow("an empty line at the end") << QByteArray("a\n\n") << utf8 << "\n";
@@ -361,8 +377,9 @@ void TestEditorForm::windows1252CannotHoldEveryCharacter()
         GameFileBytes(lines, format);
         QFAIL("the line was written");
     } catch (const VeskError &error) {
-        QCOMPARE(error.message(), "Line 3 holds a character that a Windows-1252 file cannot hold; save the game "
-                                  "as UTF-8.");
+        QCOMPARE(error.message(),
+                 "Line 3 holds a character that a Windows-1252 file cannot hold; save the game "
+                 "as UTF-8.");
     }
     QCOMPARE(GameFileBytes(lines.mid(0, 2), format), QByteArray("caf\xE9\r\n\x80\r\n"));
 }
@@ -372,13 +389,20 @@ void TestEditorForm::gameFilePrefix_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("saved");
-    QTest::newRow("new pictures game") << int(GameType::Pictures) << "farm animals" << "pic farm animals.vesk";
-    QTest::newRow("prefix already there") << int(GameType::Pictures) << "pic farm.vesk" << "pic farm.vesk";
-    QTest::newRow("two letters suffice") << int(GameType::Synonyms) << "synonyms 2" << "synonyms 2.vesk";
-    QTest::newRow("capitals do not count") << int(GameType::OneWord) << "One day.vesk" << "one One day.vesk";
-    QTest::newRow("another type's prefix") << int(GameType::EmotiveWord) << "style x.VESK" << "emo style x.VESK";
-    QTest::newRow("five words") << int(GameType::FiveWords) << "sea" << "five sea.vesk";
-    QTest::newRow("phrase style") << int(GameType::PhraseStyle) << "letters" << "style letters.vesk";
+    QTest::newRow("new pictures game") << int(GameType::Pictures) << "farm animals"
+                                       << "pic farm animals.vesk";
+    QTest::newRow("prefix already there") << int(GameType::Pictures) << "pic farm.vesk"
+                                          << "pic farm.vesk";
+    QTest::newRow("two letters suffice") << int(GameType::Synonyms) << "synonyms 2"
+                                         << "synonyms 2.vesk";
+    QTest::newRow("capitals do not count") << int(GameType::OneWord) << "One day.vesk"
+                                           << "one One day.vesk";
+    QTest::newRow("another type's prefix") << int(GameType::EmotiveWord) << "style x.VESK"
+                                           << "emo style x.VESK";
+    QTest::newRow("five words") << int(GameType::FiveWords) << "sea"
+                                << "five sea.vesk";
+    QTest::newRow("phrase style") << int(GameType::PhraseStyle) << "letters"
+                                  << "style letters.vesk";
 }
 
 void TestEditorForm::gameFilePrefix()
@@ -429,11 +453,12 @@ void TestEditorForm::gameRoots_data()
     QTest::addColumn<QString>("school");
     QTest::addColumn<QStringList>("roots"); // before the user's own folder
 
-    QTest::newRow("no school folder") << "/usr/share/vezezude" << "" << QStringList{"/usr/share/vezezude"};
-    QTest::newRow("a school folder") << "/usr/share/vezezude" << "/mnt/share/games/"
-                                     << QStringList{"/usr/share/vezezude", "/mnt/share/games"};
-    QTest::newRow("the program folder named twice") << "/usr/share/vezezude" << "/usr/share/./vezezude"
-                                                    << QStringList{"/usr/share/vezezude"};
+    QTest::newRow("no school folder") << "/usr/share/vezezude"
+                                      << "" << QStringList{"/usr/share/vezezude"};
+    QTest::newRow("a school folder") << "/usr/share/vezezude"
+                                     << "/mnt/share/games/" << QStringList{"/usr/share/vezezude", "/mnt/share/games"};
+    QTest::newRow("the program folder named twice") << "/usr/share/vezezude"
+                                                    << "/usr/share/./vezezude" << QStringList{"/usr/share/vezezude"};
 }
 
 void TestEditorForm::gameRoots()
@@ -452,12 +477,16 @@ void TestEditorForm::gamesRootOf_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("root"); // empty: none
 
-    QTest::newRow("a picture game") << "/srv/games/exams/pictures/tests/pic a.vesk" << "/srv/games";
+    QTest::newRow("a picture game") << "/srv/games/exams/pictures/tests/pic a.vesk"
+                                    << "/srv/games";
     QTest::newRow("a one word game") << "/home/t/.local/share/vezezude/exams/one/one a.vesk"
                                      << "/home/t/.local/share/vezezude";
-    QTest::newRow("the pictures folder itself") << "/srv/games/exams/pictures/pic a.vesk" << "";
-    QTest::newRow("a file anywhere") << "/tmp/one a.vesk" << "";
-    QTest::newRow("a look-alike folder") << "/srv/games/myexams/one/one a.vesk" << "";
+    QTest::newRow("the pictures folder itself") << "/srv/games/exams/pictures/pic a.vesk"
+                                                << "";
+    QTest::newRow("a file anywhere") << "/tmp/one a.vesk"
+                                     << "";
+    QTest::newRow("a look-alike folder") << "/srv/games/myexams/one/one a.vesk"
+                                         << "";
 }
 
 void TestEditorForm::gamesRootOf()
@@ -473,18 +502,22 @@ void TestEditorForm::tableText_data()
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QVector<QStringList>>("rows");
 
-    QTest::newRow("spreadsheet rows") << "a\tb c\r\nd\t\te\r\n" << "\t"
-                                      << QVector<QStringList>{{"a", "b c"}, {"d", "", "e"}};
-    QTest::newRow("no line break at the end") << "a\tb" << "\t" << QVector<QStringList>{{"a", "b"}};
-    QTest::newRow("empty rows are left out") << "a\n\n\nb\n" << "\t" << QVector<QStringList>{{"a"}, {"b"}};
-    QTest::newRow("a quoted cell with the separator")
-        << "x,\"big, grey\",y\n" << "," << QVector<QStringList>{{"x", "big, grey", "y"}};
-    QTest::newRow("doubled quotes") << "\"He said \"\"no\"\".\"\n" << ","
-                                    << QVector<QStringList>{{"He said \"no\"."}};
-    QTest::newRow("a line break inside quotes") << "\"two\nlines\",b" << ","
-                                                << QVector<QStringList>{{"two\nlines", "b"}};
-    QTest::newRow("an empty quoted cell") << "\"\"\n" << "," << QVector<QStringList>{{""}};
-    QTest::newRow("a quote inside a cell is kept") << "it\"s,b" << "," << QVector<QStringList>{{"it\"s", "b"}};
+    QTest::newRow("spreadsheet rows") << "a\tb c\r\nd\t\te\r\n"
+                                      << "\t" << QVector<QStringList>{{"a", "b c"}, {"d", "", "e"}};
+    QTest::newRow("no line break at the end") << "a\tb"
+                                              << "\t" << QVector<QStringList>{{"a", "b"}};
+    QTest::newRow("empty rows are left out") << "a\n\n\nb\n"
+                                             << "\t" << QVector<QStringList>{{"a"}, {"b"}};
+    QTest::newRow("a quoted cell with the separator") << "x,\"big, grey\",y\n"
+                                                      << "," << QVector<QStringList>{{"x", "big, grey", "y"}};
+    QTest::newRow("doubled quotes") << "\"He said \"\"no\"\".\"\n"
+                                    << "," << QVector<QStringList>{{"He said \"no\"."}};
+    QTest::newRow("a line break inside quotes") << "\"two\nlines\",b"
+                                                << "," << QVector<QStringList>{{"two\nlines", "b"}};
+    QTest::newRow("an empty quoted cell") << "\"\"\n"
+                                          << "," << QVector<QStringList>{{""}};
+    QTest::newRow("a quote inside a cell is kept") << "it\"s,b"
+                                                   << "," << QVector<QStringList>{{"it\"s", "b"}};
 }
 
 void TestEditorForm::tableText()
@@ -499,9 +532,12 @@ void TestEditorForm::csvSeparator_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("separator");
-    QTest::newRow("commas") << "a,b;c\nd" << ",";
-    QTest::newRow("semicolons") << "a;b;c\nd,e" << ";";
-    QTest::newRow("one cell") << "a\n" << ",";
+    QTest::newRow("commas") << "a,b;c\nd"
+                            << ",";
+    QTest::newRow("semicolons") << "a;b;c\nd,e"
+                                << ";";
+    QTest::newRow("one cell") << "a\n"
+                              << ",";
 }
 
 void TestEditorForm::csvSeparator()

@@ -16,11 +16,11 @@
 #include <QAction>
 #include <QImage>
 #include <QLabel>
-#include <QListWidget>
-#include <QTabBar>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTableView>
 #include <QTextEdit>
 #include <QUndoStack>
@@ -348,8 +348,9 @@ void TestEditorWindow::pastedAndImportedRows()
     m_editor->newGame(GameType::Synonyms);
     QVERIFY(m_editor->pasteRows(QStringLiteral("huge\tenormous\ttiny\tquick\tpale\tThe elephant was huge.\r\n"
                                                "ran\tsprinted\tsat\tslept\tate\tShe ran home.\r\n")));
-    QCOMPARE(m_editor->model()->lines(), (QStringList{"|||||", "huge|enormous|tiny|quick|pale|The elephant was huge.",
-                                                      "ran|sprinted|sat|slept|ate|She ran home."}));
+    QCOMPARE(m_editor->model()->lines(),
+             (QStringList{"|||||", "huge|enormous|tiny|quick|pale|The elephant was huge.",
+                          "ran|sprinted|sat|slept|ate|She ran home."}));
     m_editor->selectQuestion(2);
     m_fixture->writeFile(QStringLiteral("rows.csv"),
                          "said,\"stated\",sang,\"shouted, loudly\",wrote,\"He said \"\"no\"\".\"\n");
@@ -384,7 +385,8 @@ void TestEditorWindow::gameOfUnknownTypeGetsOneChosen()
 void TestEditorWindow::rowWithABarIsRefusedWhole()
 {
     m_editor->newGame(GameType::Pictures);
-    QVERIFY(!m_editor->pasteRows(QStringLiteral("cat.jpg\tcat\tdog\n" "dog.jpg\tdog|cat\tcow\n")));
+    QVERIFY(!m_editor->pasteRows(QStringLiteral("cat.jpg\tcat\tdog\n"
+                                                "dog.jpg\tdog|cat\tcow\n")));
     QCOMPARE(m_editor->model()->rowCount(), 1);
     QCOMPARE(m_fixture->dialogs.boxes.last().text,
              "The pasted text, row 2, column \"Right word\": \"|\" separates the fields in the file and cannot be "
@@ -458,8 +460,10 @@ void TestEditorWindow::withoutProgramFolderNothingIsChecked_data()
 {
     QTest::addColumn<QString>("location");
     QTest::addColumn<QString>("message");
-    QTest::newRow("none recorded") << "" << "No program folder is recorded in the machine hive";
-    QTest::newRow("missing") << "/nonexistent/vezezude" << "Cannot read the program folder \"/nonexistent/vezezude\"";
+    QTest::newRow("none recorded") << ""
+                                   << "No program folder is recorded in the machine hive";
+    QTest::newRow("missing") << "/nonexistent/vezezude"
+                             << "Cannot read the program folder \"/nonexistent/vezezude\"";
 }
 
 void TestEditorWindow::withoutProgramFolderNothingIsChecked()

@@ -29,11 +29,9 @@ void TestFields::splitFields_data()
     QTest::newRow("separator at the end") << "a|" << QStringList{"a", ""} << 2;
     QTest::newRow("two separators in a row") << "a||b" << QStringList{"a", "", "b"} << 3;
     QTest::newRow("inner blanks kept") << " big  dog |cat " << QStringList{"big  dog", "cat"} << 2;
-    QTest::newRow("controls trimmed") << QStringLiteral("\tcat\x01|\x1f dog\r")
-                                      << QStringList{"cat", "dog"} << 2;
+    QTest::newRow("controls trimmed") << QStringLiteral("\tcat\x01|\x1f dog\r") << QStringList{"cat", "dog"} << 2;
     QTest::newRow("non-ASCII kept") << QStringLiteral("caf\u00e9|\u00e9lan")
-                                    << QStringList{QStringLiteral("caf\u00e9"), QStringLiteral("\u00e9lan")}
-                                    << 2;
+                                    << QStringList{QStringLiteral("caf\u00e9"), QStringLiteral("\u00e9lan")} << 2;
     QTest::newRow("only separators") << "||" << QStringList{"", "", ""} << 3;
 }
 
@@ -67,17 +65,27 @@ void TestFields::trimToLetters_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("trimmed");
 
-    QTest::newRow("trailing comma") << "dog," << "dog";
-    QTest::newRow("quoted exclamation") << "\"Wow!\"" << "Wow";
-    QTest::newRow("inner apostrophe") << "don't" << "don't";
-    QTest::newRow("digits shrink to the first") << "1984" << "1";
-    QTest::newRow("underscores") << "_____" << "_";
-    QTest::newRow("single letter") << "a" << "a";
-    QTest::newRow("single non-letter") << "!" << "!";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("trailing comma") << "dog,"
+                                    << "dog";
+    QTest::newRow("quoted exclamation") << "\"Wow!\""
+                                        << "Wow";
+    QTest::newRow("inner apostrophe") << "don't"
+                                      << "don't";
+    QTest::newRow("digits shrink to the first") << "1984"
+                                                << "1";
+    QTest::newRow("underscores") << "_____"
+                                 << "_";
+    QTest::newRow("single letter") << "a"
+                                   << "a";
+    QTest::newRow("single non-letter") << "!"
+                                       << "!";
+    QTest::newRow("empty") << ""
+                           << "";
     QTest::newRow("accents are non-letters") << QStringLiteral("\u00e9lan caf\u00e9") << "lan caf";
-    QTest::newRow("both ends") << "(mat.)" << "mat";
-    QTest::newRow("blank is a non-letter") << " cat " << "cat";
+    QTest::newRow("both ends") << "(mat.)"
+                               << "mat";
+    QTest::newRow("blank is a non-letter") << " cat "
+                                           << "cat";
     // U+1F600 takes two UTF-16 units but is one character.
     QTest::newRow("emoji after a word") << QStringLiteral("dog\U0001F600") << "dog";
     QTest::newRow("emoji before a word") << QStringLiteral("\U0001F600dog") << "dog";
@@ -99,10 +107,15 @@ void TestFields::trimBlanksAndControls_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("trimmed");
 
-    QTest::newRow("blanks") << "  Anna  " << "Anna";
-    QTest::newRow("controls") << QStringLiteral("\t\x01" "Anna\r\n") << "Anna";
-    QTest::newRow("inner blanks kept") << " Anna Lee " << "Anna Lee";
-    QTest::newRow("only blanks") << " \t " << "";
+    QTest::newRow("blanks") << "  Anna  "
+                            << "Anna";
+    QTest::newRow("controls") << QStringLiteral("\t\x01"
+                                                "Anna\r\n")
+                              << "Anna";
+    QTest::newRow("inner blanks kept") << " Anna Lee "
+                                       << "Anna Lee";
+    QTest::newRow("only blanks") << " \t "
+                                 << "";
     QTest::newRow("no-break space kept") << QStringLiteral("\u00a0Anna") << QStringLiteral("\u00a0Anna");
 }
 

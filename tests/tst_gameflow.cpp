@@ -18,12 +18,12 @@
 #include <QAccessibleActionInterface>
 #include <QDate>
 #include <QFileInfo>
-#include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTimer>
 
@@ -230,7 +230,7 @@ void TestGameFlow::gameOverOutcomes_data()
     QTest::addColumn<bool>("storedBefore");
     QTest::addColumn<int>("storedRight");
     QTest::addColumn<QString>("storedTime");
-    QTest::addColumn<int>("right");   // of the two answers
+    QTest::addColumn<int>("right"); // of the two answers
     QTest::addColumn<int>("seconds"); // clock ticks before the last answer
     QTest::addColumn<QList<bool>>("confirmAnswers");
     QTest::addColumn<bool>("written");
@@ -593,7 +593,8 @@ void TestGameFlow::aDoubleClickIsOneAnswer()
 
 void TestGameFlow::contentFaultEndsTheGameWithoutRecording()
 {
-    m_fixture->writeFile(QStringLiteral("exams/five/five short.vesk"), "Once|upon|a|time|there|lived|a|king.\r\nToo|few|words.\r\n");
+    m_fixture->writeFile(QStringLiteral("exams/five/five short.vesk"),
+                         "Once|upon|a|time|there|lived|a|king.\r\nToo|few|words.\r\n");
     startProgram();
     selectGame(2, QStringLiteral("five short.vesk"));
     pressStart();
@@ -604,7 +605,8 @@ void TestGameFlow::contentFaultEndsTheGameWithoutRecording()
     QCOMPARE(m_fixture->dialogs.boxes.size(), 1);
     QCOMPARE(m_fixture->dialogs.boxes[0].kind, Kind::Message);
     QCOMPARE(m_fixture->dialogs.boxes[0].text,
-             QStringLiteral("There is an error in file: \n") + m_fixture->path(QStringLiteral("exams/five/five short.vesk"))
+             QStringLiteral("There is an error in file: \n")
+                 + m_fixture->path(QStringLiteral("exams/five/five short.vesk"))
                  + QStringLiteral("\nPlease reinstall the game\nLine 2: fewer than five different words to blank"));
     QCOMPARE(m_form->InstructionLabels[2]->text(), StartHint);
     QStringList results;

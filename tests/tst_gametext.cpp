@@ -116,7 +116,8 @@ void TestGameText::fileEncodings_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9|tea\r\n")
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF"
+                                                  "caf\xC3\xA9|tea\r\n")
                                     << QStringList{QStringLiteral("caf\u00e9|tea")};
     QTest::newRow("Windows-1252") << QByteArray("caf\xE9|\x93quoted\x94\r\n")
                                   << QStringList{QStringLiteral("caf\u00e9|\u201cquoted\u201d")};
@@ -128,8 +129,7 @@ void TestGameText::fileEncodings_data()
                       "\\u8220?said\\u8221?|\\{x\\}\\par\n"
                       "}")
         << QStringList{QStringLiteral("caf\u00e9|tea"), QStringLiteral("\u201csaid\u201d|{x}")};
-    QTest::newRow("RTF last paragraph without par")
-        << QByteArray("{\\rtf1 one\\par two}") << QStringList{"one", "two"};
+    QTest::newRow("RTF last paragraph without par") << QByteArray("{\\rtf1 one\\par two}") << QStringList{"one", "two"};
     QTest::newRow("unbalanced RTF is read as plain text")
         << QByteArray("{\\rtf1 one\\par two") << QStringList{"{\\rtf1 one\\par two"};
     QTest::newRow("RTF with cut-off escape is read as plain text")
@@ -171,11 +171,16 @@ void TestGameText::unreadableFiles_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("missing") << "missing" << "the file does not exist.";
-    QTest::newRow("folder") << "folder" << "it is a folder, not a file.";
-    QTest::newRow("NUL bytes") << "nul" << "it is not a text file (it holds NUL bytes).";
-    QTest::newRow("huge") << "huge" << "the file is larger than 64 MiB.";
-    QTest::newRow("device") << "device" << "it is not a regular file.";
+    QTest::newRow("missing") << "missing"
+                             << "the file does not exist.";
+    QTest::newRow("folder") << "folder"
+                            << "it is a folder, not a file.";
+    QTest::newRow("NUL bytes") << "nul"
+                               << "it is not a text file (it holds NUL bytes).";
+    QTest::newRow("huge") << "huge"
+                          << "the file is larger than 64 MiB.";
+    QTest::newRow("device") << "device"
+                            << "it is not a regular file.";
 }
 
 void TestGameText::unreadableFiles()

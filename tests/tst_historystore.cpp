@@ -112,8 +112,9 @@ void TestHistoryStore::init()
 
 void TestHistoryStore::keptAttemptsMakeTheProgress()
 {
-    const Attempt first = game(0, {answer(1, 1, "rain", "rain", 3000), answer(2, 1, "sun", "snow", 5000),
-                                   answer(3, 1, "fog", "fog", 1000)});
+    const Attempt first =
+        game(0,
+             {answer(1, 1, "rain", "rain", 3000), answer(2, 1, "sun", "snow", 5000), answer(3, 1, "fog", "fog", 1000)});
     const Attempt second = game(10, {answer(1, 1, "rain", "rain", 2000), answer(2, 1, "hail", "snow", 4000)}, false);
     history().keep("Anna", first);
     history().keep("Anna", second);
@@ -173,7 +174,8 @@ void TestHistoryStore::resultAndAttemptTogetherOrNotAtAll()
     // The same attempt again cannot be kept twice, so the result that came
     // with it is not written either.
     QVERIFY_THROWS_EXCEPTION(VeskError,
-                             store().WriteResult("Anna", "/exams/one/one rain.vesk", "00:10", 1, 1, 0, attempt, ToServer));
+                             store().WriteResult("Anna", "/exams/one/one rain.vesk", "00:10", 1, 1, 0, attempt,
+                                                 ToServer));
     QVERIFY(!store().ReadResult("Anna", "one rain.vesk", time, date, lines, right, wrong));
     QCOMPARE(history().attempts("Anna").size(), 1);
     QCOMPARE(history().queuedCount(), 1);

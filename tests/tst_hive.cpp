@@ -16,10 +16,10 @@
 #include <array>
 #include <functional>
 
-#include <sqlite3.h>
-#include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/sysmacros.h>
 
 Q_DECLARE_METATYPE(HiveData)
@@ -131,8 +131,8 @@ void writeAsEarlierVersion(const QString &path, EarlierLog log)
 QStringList gamesOf(EarlierLog log)
 {
     return log == EarlierLog::ClosedCleanly
-               ? QStringList{"pic0.vesk", "pic1.vesk"}
-               : QStringList{"one0.vesk", "one1.vesk", "one2.vesk", "pic0.vesk", "pic1.vesk"};
+        ? QStringList{"pic0.vesk", "pic1.vesk"}
+        : QStringList{"one0.vesk", "one1.vesk", "one2.vesk", "pic0.vesk", "pic1.vesk"};
 }
 
 // A hive with a history long beside its key tree, written by another
@@ -160,8 +160,10 @@ qint64 answerPage(const QString &path)
     sqlite3 *db = nullptr;
     sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt *statement = nullptr;
-    sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = 'answers' AND pagetype = 'leaf'"
-                       " ORDER BY pageno LIMIT 1 OFFSET 5", -1, &statement, nullptr);
+    sqlite3_prepare_v2(db,
+                       "SELECT pageno FROM dbstat WHERE name = 'answers' AND pagetype = 'leaf'"
+                       " ORDER BY pageno LIMIT 1 OFFSET 5",
+                       -1, &statement, nullptr);
     const qint64 page = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
     sqlite3_finalize(statement);
     sqlite3_close(db);
@@ -301,8 +303,8 @@ void TestHive::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     // Reachable by the unprivileged copy of a test run as root.
-    QFile::setPermissions(m_dir->path(), QFile::permissions(m_dir->path()) | QFile::ExeOther | QFile::ReadOther
-                                             | QFile::WriteOther);
+    QFile::setPermissions(m_dir->path(),
+                          QFile::permissions(m_dir->path()) | QFile::ExeOther | QFile::ReadOther | QFile::WriteOther);
 }
 
 void TestHive::valuesEnumerateInCreationOrder()
@@ -329,11 +331,13 @@ void TestHive::namesMatchWithoutCase_data()
     QTest::addColumn<QString>("created");
     QTest::addColumn<QString>("lookedUp");
 
-    QTest::newRow("ASCII") << "Anna" << "aNNA";
+    QTest::newRow("ASCII") << "Anna"
+                           << "aNNA";
     QTest::newRow("Latin accents") << QStringLiteral("\u00c9lise") << QStringLiteral("\u00e9LISE");
     QTest::newRow("Greek final sigma") << QStringLiteral("\u03a3\u039f\u03a6\u039f\u03a3")
                                        << QStringLiteral("\u03c3\u03bf\u03c6\u03bf\u03c2");
-    QTest::newRow("Cyrillic") << QStringLiteral("\u0416\u0435\u043d\u044f") << QStringLiteral("\u0436\u0415\u041d\u042f");
+    QTest::newRow("Cyrillic") << QStringLiteral("\u0416\u0435\u043d\u044f")
+                              << QStringLiteral("\u0436\u0415\u041d\u042f");
     QTest::newRow("capital sharp s") << QStringLiteral("Stra\u1e9ee") << QStringLiteral("stra\u00dfe");
 }
 
@@ -360,7 +364,9 @@ void TestHive::subkeysAscendWithoutCase()
     QCOMPARE(*hive.subkeys(QStringList(ResultsKey) << "anna"),
              (QStringList{"Emotive.vesk", "Five.vesk", "five2.vesk", "one.vesk", "PIC A.vesk", "pic b.vesk"}));
     QCOMPARE(*hive.subkeys({}), QStringList{"Software"});
-    QCOMPARE(*hive.subkeys(QStringList(ResultsKey) << "Anna" << "one.vesk"), QStringList());
+    QCOMPARE(*hive.subkeys(QStringList(ResultsKey) << "Anna"
+                                                   << "one.vesk"),
+             QStringList());
     QVERIFY(!hive.subkeys(QStringList(ResultsKey) << "Bob"));
 }
 
@@ -435,15 +441,20 @@ void TestHive::deleteKeyTakesTheSubtreeOnly()
     Hive hive(hivePath());
     const QStringList anna = QStringList(ResultsKey) << "Anna";
     hive.setValues(QStringList(anna) << "one.vesk", {{"right", 3}});
-    hive.setValues(QStringList(anna) << "deep" << "deeper", {{"right", 4}});
+    hive.setValues(QStringList(anna) << "deep"
+                                     << "deeper",
+                   {{"right", 4}});
     // Siblings whose names begin like the deleted one, or sort just after it.
     for (const char *sibling : {"Anna b", "Anna]", "Annabel", "Anna^", "Ann"})
         hive.setValues(QStringList(ResultsKey) << sibling << "one.vesk", {{"right", 5}});
 
     QVERIFY(hive.deleteKey(QStringList(ResultsKey) << "ANNA"));
     QCOMPARE(*hive.subkeys(ResultsKey), (QStringList{"Ann", "Anna b", "Anna]", "Anna^", "Annabel"}));
-    QVERIFY(!hive.values(QStringList(anna) << "deep" << "deeper"));
-    QCOMPARE(*hive.values(QStringList(ResultsKey) << "Annabel" << "one.vesk"), (QList<HiveValue>{{"right", 5}}));
+    QVERIFY(!hive.values(QStringList(anna) << "deep"
+                                           << "deeper"));
+    QCOMPARE(*hive.values(QStringList(ResultsKey) << "Annabel"
+                                                  << "one.vesk"),
+             (QList<HiveValue>{{"right", 5}}));
     QVERIFY(!hive.deleteKey(anna));
     QVERIFY(!hive.deleteKey({}));
     QCOMPARE(*hive.subkeys({}), QStringList{"Software"});
@@ -552,9 +563,14 @@ void TestHive::damagedFileIsRefusedAndKept()
     Hive hive(hivePath());
 
     for (const auto &attempt : std::initializer_list<std::function<void()>>{
-             [&] { hive.values(QStringList(ResultsKey) << "Anna" << "pic1.vesk"); },
+             [&] {
+                 hive.values(QStringList(ResultsKey) << "Anna"
+                                                     << "pic1.vesk");
+             },
              [&] { hive.subkeys(QStringList(ResultsKey) << "Anna"); },
-             [&] { hive.setValues({"Players"}, {{"Bob", "Bob"}}); },
+             [&] {
+                 hive.setValues({"Players"}, {{"Bob", "Bob"}});
+             },
              [&] { hive.deleteKey(ResultsKey); },
          }) {
         try {
@@ -589,7 +605,8 @@ void TestHive::readOnlyFileRefusesWrites()
 {
     VESK_RUN_WITHOUT_ROOT();
     Hive hive(hivePath());
-    const QStringList key = QStringList(ResultsKey) << "Anna" << "pic.vesk";
+    const QStringList key = QStringList(ResultsKey) << "Anna"
+                                                    << "pic.vesk";
     hive.setValues(key, {{"time", "01:00"}, {"right", 1}});
     QVERIFY(QFile::setPermissions(hivePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
@@ -699,7 +716,9 @@ void TestHive::plainCopyHoldsTheLatestWrite()
     const QString copy = m_dir->filePath("copy/user.sqlite");
     QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
     QVERIFY(QFile::copy(hivePath(), copy));
-    QCOMPARE(*Hive(copy).values(QStringList(ResultsKey) << "Anna" << "pic2.vesk"), (QList<HiveValue>{{"right", 2}}));
+    QCOMPARE(*Hive(copy).values(QStringList(ResultsKey) << "Anna"
+                                                        << "pic2.vesk"),
+             (QList<HiveValue>{{"right", 2}}));
 }
 
 void TestHive::earlierLogFormatIsConvertedWhole_data()
@@ -812,10 +831,11 @@ void TestHive::writeCutShortIsUndone()
     const QString crashed = m_dir->filePath("crashed/hive.sqlite");
     sqlite3 *db = nullptr;
     QCOMPARE(sqlite3_open(QFile::encodeName(hive).constData(), &db), SQLITE_OK);
-    runSql(db, "PRAGMA cache_size=2; BEGIN; CREATE TABLE filler(x);"
-               " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
-               " INSERT INTO filler SELECT randomblob(2000) FROM n;"
-               " UPDATE vals SET data = 'half-written'");
+    runSql(db,
+           "PRAGMA cache_size=2; BEGIN; CREATE TABLE filler(x);"
+           " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+           " INSERT INTO filler SELECT randomblob(2000) FROM n;"
+           " UPDATE vals SET data = 'half-written'");
     QVERIFY(QFile::exists(hive + "-journal"));
     QVERIFY(QFile::copy(hive, crashed));
     QVERIFY(QFile::copy(hive + "-journal", crashed + "-journal"));
@@ -825,7 +845,8 @@ void TestHive::writeCutShortIsUndone()
     if (readOnlyFolder)
         QVERIFY(QFile::setPermissions(m_dir->filePath("crashed"), QFile::ReadOwner | QFile::ExeOwner));
 
-    const QStringList key = QStringList(ResultsKey) << "Anna" << "pic1.vesk";
+    const QStringList key = QStringList(ResultsKey) << "Anna"
+                                                    << "pic1.vesk";
     try {
         QCOMPARE(*Hive(crashed).values(key), *Hive(hive).values(key));
         QVERIFY2(!readOnlyFolder, "a half-written hive was read");
@@ -842,7 +863,8 @@ void TestHive::writeCutShortIsUndone()
 void TestHive::damageWhileOpenIsRefused()
 {
     Hive hive(hivePath());
-    const QStringList key = QStringList(ResultsKey) << "Anna" << "pic.vesk";
+    const QStringList key = QStringList(ResultsKey) << "Anna"
+                                                    << "pic.vesk";
     for (int i = 0; i < 50; ++i)
         hive.setValues(QStringList(ResultsKey) << "Anna" << QStringLiteral("game %1.vesk").arg(i), {{"right", i}});
     hive.setValues(key, {{"right", 1}});
@@ -874,8 +896,9 @@ void TestHive::fullDiskNamesTheCause()
         Hive(path).setValues(QStringList(anna) << "one.vesk", {{"right", 1}});
         QFAIL("a write succeeded on a full disk");
     } catch (const HiveWriteError &error) {
-        QCOMPARE(error.message(), QStringLiteral("The registry file \"%1\" cannot be written: %2.")
-                                      .arg(path, QString::fromLocal8Bit(std::strerror(ENOSPC))));
+        QCOMPARE(error.message(),
+                 QStringLiteral("The registry file \"%1\" cannot be written: %2.")
+                     .arg(path, QString::fromLocal8Bit(std::strerror(ENOSPC))));
     }
     QCOMPARE(readFile(path), before);
     QVERIFY(!QFile::exists(path + "-journal"));
@@ -903,11 +926,10 @@ void TestHive::checkFindsDamage_data()
     const QByteArray bytes = readFile(hive);
     QTest::newRow("sound") << bytes << QString();
     QTest::newRow("empty file") << QByteArray() << QString();
-    QTest::newRow("cut 3 bytes short")
-        << bytes.chopped(3)
-        << QStringLiteral("its size, %1 bytes, does not fit its %2 pages of 4096 bytes")
-               .arg(bytes.size() - 3)
-               .arg(bytes.size() / 4096);
+    QTest::newRow("cut 3 bytes short") << bytes.chopped(3)
+                                       << QStringLiteral("its size, %1 bytes, does not fit its %2 pages of 4096 bytes")
+                                              .arg(bytes.size() - 3)
+                                              .arg(bytes.size() / 4096);
     QByteArray trampled = bytes;
     trampled.replace(2 * 4096 + 8, 4096 - 8, QByteArray(4096 - 8, '\xa5'));
     QTest::newRow("page overwritten") << trampled << QStringLiteral("");
@@ -938,7 +960,8 @@ void TestHive::checkFindsDamage()
 void TestHive::backUpWritesWholeOrNothing()
 {
     Hive hive(hivePath());
-    const QStringList key = QStringList(ResultsKey) << "Anna" << "pic.vesk";
+    const QStringList key = QStringList(ResultsKey) << "Anna"
+                                                    << "pic.vesk";
     hive.setValues(key, {{"time", "03:07"}, {"right", 7}});
     const QString target = m_dir->filePath("backup.sqlite");
     writeFile(target, "an older backup");
@@ -953,8 +976,8 @@ void TestHive::backUpWritesWholeOrNothing()
     writeFile(notes, "keep me");
     QVERIFY(QDir(m_dir->path()).mkdir("folder"));
     const QString device = m_dir->filePath("null");
-    const bool ownDevice = ::geteuid() == 0 && ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666,
-                                                        makedev(1, 3)) == 0;
+    const bool ownDevice =
+        ::geteuid() == 0 && ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
     QStringList refused{hivePath(), m_dir->filePath("folder"), m_dir->filePath("missing/backup.sqlite")};
     if (ownDevice)
         refused.append(device);
@@ -997,7 +1020,6 @@ void TestHive::backUpOnFullDisk()
     QCOMPARE(readFile(target), QByteArray("an older backup"));
     QCOMPARE(filesIn(disk), (QStringList{"backup.sqlite", "filler"}));
 }
-
 
 void TestHive::startReadsTheWholeFileOnlyWhenItChanged_data()
 {
@@ -1042,7 +1064,8 @@ void TestHive::startReadsTheWholeFileOnlyWhenItChanged()
         QVERIFY2(read >= pages * 9 / 10, qPrintable(QStringLiteral("%1 of %2 pages read").arg(read).arg(pages)));
     else
         QVERIFY2(read < pages / 10, qPrintable(QStringLiteral("%1 of %2 pages read").arg(read).arg(pages)));
-    const QStringList ben = QStringList(ResultsKey) << "Ben" << "one0.vesk";
+    const QStringList ben = QStringList(ResultsKey) << "Ben"
+                                                    << "one0.vesk";
     QCOMPARE(hive.values(ben)->size(), 5);
     hive.setValues(ben, {{"time", "09:09"}});
     QCOMPARE(hive.values(ben)->first(), (HiveValue{"time", "09:09"}));
@@ -1084,7 +1107,8 @@ void TestHive::damageBetweenRunsIsRefused()
     QVERIFY(!Hive(hivePath()).check().isEmpty());
 
     Hive hive(hivePath());
-    const QStringList ben = QStringList(ResultsKey) << "Ben" << "one0.vesk";
+    const QStringList ben = QStringList(ResultsKey) << "Ben"
+                                                    << "one0.vesk";
     QVERIFY_THROWS_EXCEPTION(HiveDamagedError, hive.values(ben));
     QVERIFY_THROWS_EXCEPTION(HiveDamagedError, hive.setValues(ben, {{"time", "09:09"}}));
     QCOMPARE(readFile(hivePath()), before);

@@ -91,8 +91,7 @@ QByteArray withFrameSize(QByteArray bytes, int width, int height)
 bool near(QRgb actual, QColor expected)
 {
     const int tolerance = 8;
-    return qAbs(qRed(actual) - expected.red()) <= tolerance
-        && qAbs(qGreen(actual) - expected.green()) <= tolerance
+    return qAbs(qRed(actual) - expected.red()) <= tolerance && qAbs(qGreen(actual) - expected.green()) <= tolerance
         && qAbs(qBlue(actual) - expected.blue()) <= tolerance;
 }
 
@@ -132,9 +131,8 @@ void TestJpegImage::decodesColours_data()
     const uchar red[4] = {0, 255, 255, 0};
     QTest::newRow("colour") << qtJpeg(filled(24, 17, orange)) << QSize(24, 17) << orange;
     QTest::newRow("progressive") << qtJpeg(filled(40, 8, orange), true) << QSize(40, 8) << orange;
-    QTest::newRow("grayscale")
-        << qtJpeg(filled(9, 9, QColor(90, 90, 90), QImage::Format_Grayscale8)) << QSize(9, 9)
-        << QColor(90, 90, 90);
+    QTest::newRow("grayscale") << qtJpeg(filled(9, 9, QColor(90, 90, 90), QImage::Format_Grayscale8)) << QSize(9, 9)
+                               << QColor(90, 90, 90);
     QTest::newRow("CMYK with Adobe marker") << cmykJpeg(16, 8, red, true) << QSize(16, 8) << QColor(255, 0, 0);
     QTest::newRow("CMYK without Adobe marker") << cmykJpeg(16, 8, red, false) << QSize(16, 8) << QColor(255, 0, 0);
 }

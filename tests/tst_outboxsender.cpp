@@ -193,7 +193,8 @@ void TestOutboxSender::fiveMachinesOneOfThemOfflineEveryGameOnce()
             HistoryStore(hive).keep(QStringLiteral("Pupil %1").arg(machine), gameEndedAt(game),
                                     HistoryStore::Sending::ToServer);
         }
-        machines.push_back(std::make_unique<OutboxSender>(hive, machine == 4 ? unreachable : shared, ServerTimeouts{2, 5}));
+        machines.push_back(
+            std::make_unique<OutboxSender>(hive, machine == 4 ? unreachable : shared, ServerTimeouts{2, 5}));
     }
     for (const auto &machine : machines)
         sendAndWait(*machine);
@@ -226,9 +227,11 @@ void TestOutboxSender::aRefusedGameIsSetAsideAndTheRestGoOn_data()
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QTest::newRow("damaged id") << QStringLiteral("9f3c-damaged") << int(GameType::Synonyms) << "vast"
                                 << "invalid input syntax for type uuid";
-    QTest::newRow("game type out of range") << id << 9 << "vast" << "it names no game type of this program";
-    QTest::newRow("text the server cannot hold") << id << int(GameType::Synonyms) << QStringLiteral("va") + QChar(0) + QStringLiteral("st")
-                                                 << "unsupported Unicode escape sequence";
+    QTest::newRow("game type out of range") << id << 9 << "vast"
+                                            << "it names no game type of this program";
+    QTest::newRow("text the server cannot hold")
+        << id << int(GameType::Synonyms) << QStringLiteral("va") + QChar(0) + QStringLiteral("st")
+        << "unsupported Unicode escape sequence";
 }
 
 void TestOutboxSender::aRefusedGameIsSetAsideAndTheRestGoOn()

@@ -200,11 +200,15 @@ void TestPlayerUnit::typedNameIsStored_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("first letter raised") << "anna" << "Anna";
-    QTest::newRow("digit first") << "1anna" << "1anna";
+    QTest::newRow("first letter raised") << "anna"
+                                         << "Anna";
+    QTest::newRow("digit first") << "1anna"
+                                 << "1anna";
     QTest::newRow("accented first letter kept") << QStringLiteral("\u00e9lise") << QStringLiteral("\u00e9lise");
-    QTest::newRow("trimmed") << "  bob smith \t" << "Bob smith";
-    QTest::newRow("quotes and percent") << "o'neil 100%" << "O'neil 100%";
+    QTest::newRow("trimmed") << "  bob smith \t"
+                             << "Bob smith";
+    QTest::newRow("quotes and percent") << "o'neil 100%"
+                                        << "O'neil 100%";
 }
 
 void TestPlayerUnit::typedNameIsStored()

@@ -149,10 +149,11 @@ void TestProgress::lastGamesNewestFirst()
 
 void TestProgress::hardestQuestions()
 {
-    const QVector<QuestionRecord> questions{
-        question(GameType::OneWord, 4, 1, 1, 5),   question(GameType::OneWord, 2, 1, 3, 3),
-        question(GameType::FiveWords, 1, 3, 3, 4), question(GameType::FiveWords, 1, 2, 0, 9),
-        question(GameType::OneWord, 1, 1, 1, 5)};
+    const QVector<QuestionRecord> questions{question(GameType::OneWord, 4, 1, 1, 5),
+                                            question(GameType::OneWord, 2, 1, 3, 3),
+                                            question(GameType::FiveWords, 1, 3, 3, 4),
+                                            question(GameType::FiveWords, 1, 2, 0, 9),
+                                            question(GameType::OneWord, 1, 1, 1, 5)};
 
     QCOMPARE(HardestQuestions(questions, std::nullopt, 10),
              (QVector<QuestionRecord>{questions[2], questions[1], questions[4], questions[0]}));
@@ -174,7 +175,8 @@ void TestProgress::summaryTexts_data()
     QTest::addColumn<QString>("pace");
 
     QTest::newRow("one game") << QVector<AttemptSummary>{game(GameType::Pictures, 0, 9, 1, 2000)}
-                              << QString("Best 90% \u00b7 Average 90%") << QString("Quickest 2.0 s \u00b7 Average 2.0 s");
+                              << QString("Best 90% \u00b7 Average 90%")
+                              << QString("Quickest 2.0 s \u00b7 Average 2.0 s");
     QTest::newRow("2 of 3 discards the remainder")
         << QVector<AttemptSummary>{game(GameType::Pictures, 0, 2, 1, 2340), game(GameType::Pictures, 1, 1, 2, 3460)}
         << QString("Best 66% \u00b7 Average 50%") << QString("Quickest 2.3 s \u00b7 Average 2.9 s");
@@ -213,9 +215,12 @@ void TestProgress::playedAtIsAShortDateWithTheTime_data()
     QTest::addColumn<QString>("text");
     // "2026-12-07" read fine, but every other date of the program is the
     // short date: one form throughout.
-    QTest::newRow("en_US") << "en_US" << "12/7/2026 09:05";
-    QTest::newRow("de_DE") << "de_DE" << "07.12.2026 09:05";
-    QTest::newRow("en_GB") << "en_GB" << "07/12/2026 09:05";
+    QTest::newRow("en_US") << "en_US"
+                           << "12/7/2026 09:05";
+    QTest::newRow("de_DE") << "de_DE"
+                           << "07.12.2026 09:05";
+    QTest::newRow("en_GB") << "en_GB"
+                           << "07/12/2026 09:05";
 }
 
 void TestProgress::playedAtIsAShortDateWithTheTime()

@@ -214,28 +214,29 @@ void TestProgressUnit::chartsAndTablesPerType_data()
     const QStringList hardOnes{"one space 1.vesk|4|moon|3 of 4", "one space 1.vesk|7|star|1 of 3"};
     const QString mostOften = "Questions answered wrong most often";
 
-    QTest::newRow("all game types")
-        << int(AllTypes) << QList<double>{0, 1, 2, 4} << QList<double>{50, 100, 90, 75}
-        << QList<double>{2, 1.5, 3, 1} << "Success rate: Best 100% \u00b7 Average 78%"
-        << "Seconds per answer: Quickest 1.0 s \u00b7 Average 1.9 s"
-        << QStringList{shownDate(4) + oneWord + "3|1|01:05|finished", pictures,
-                       shownDate(2) + oneWord + "9|1|01:05|finished", synonyms,
-                       shownDate(0) + oneWord + "5|5|01:05|finished"}
-        << hardOnes << mostOften;
+    QTest::newRow("all game types") << int(AllTypes) << QList<double>{0, 1, 2, 4} << QList<double>{50, 100, 90, 75}
+                                    << QList<double>{2, 1.5, 3, 1} << "Success rate: Best 100% \u00b7 Average 78%"
+                                    << "Seconds per answer: Quickest 1.0 s \u00b7 Average 1.9 s"
+                                    << QStringList{shownDate(4) + oneWord + "3|1|01:05|finished", pictures,
+                                                   shownDate(2) + oneWord + "9|1|01:05|finished", synonyms,
+                                                   shownDate(0) + oneWord + "5|5|01:05|finished"}
+                                    << hardOnes << mostOften;
     QTest::newRow("three games of one type")
         << int(OneWord) << QList<double>{0, 2, 4} << QList<double>{50, 90, 75} << QList<double>{2, 3, 1}
-        << "Success rate: Best 90% \u00b7 Average 71%" << "Seconds per answer: Quickest 1.0 s \u00b7 Average 2.0 s"
+        << "Success rate: Best 90% \u00b7 Average 71%"
+        << "Seconds per answer: Quickest 1.0 s \u00b7 Average 2.0 s"
         << QStringList{shownDate(4) + oneWord + "3|1|01:05|finished", shownDate(2) + oneWord + "9|1|01:05|finished",
                        shownDate(0) + oneWord + "5|5|01:05|finished"}
         << hardOnes << mostOften;
     QTest::newRow("one game, nothing wrong")
         << int(Synonyms) << QList<double>{1} << QList<double>{100} << QList<double>{1.5}
-        << "Success rate: Best 100% \u00b7 Average 100%" << "Seconds per answer: Quickest 1.5 s \u00b7 Average 1.5 s"
-        << QStringList{synonyms} << QStringList() << "No question answered wrong yet.";
+        << "Success rate: Best 100% \u00b7 Average 100%"
+        << "Seconds per answer: Quickest 1.5 s \u00b7 Average 1.5 s" << QStringList{synonyms} << QStringList()
+        << "No question answered wrong yet.";
     // A game left before its first answer has no point: no empty axes.
-    QTest::newRow("a game without answers") << int(Pictures) << QList<double>() << QList<double>()
-                                            << QList<double>() << QString() << QString() << QStringList{pictures}
-                                            << QStringList() << "No question answered wrong yet.";
+    QTest::newRow("a game without answers")
+        << int(Pictures) << QList<double>() << QList<double>() << QList<double>() << QString() << QString()
+        << QStringList{pictures} << QStringList() << "No question answered wrong yet.";
 }
 
 void TestProgressUnit::chartsAndTablesPerType()
@@ -254,8 +255,8 @@ void TestProgressUnit::chartsAndTablesPerType()
     view.setProgress("Anna", fixture());
     view.show();
     view.TypeCombo->setCurrentIndex(comboRow);
-    QCOMPARE(view.TypeCombo->currentText(), comboRow == AllTypes ? "All game types"
-                                                                 : GameTypeCaption(GameType(comboRow - 1)));
+    QCOMPARE(view.TypeCombo->currentText(),
+             comboRow == AllTypes ? "All game types" : GameTypeCaption(GameType(comboRow - 1)));
 
     QVERIFY(!view.EmptyLabel->isVisible());
     const bool charted = !pointDays.isEmpty();
@@ -299,7 +300,8 @@ void TestProgressUnit::bestAndAverageLinesSpanTheChart()
             QCOMPARE(xValues(chart->average), QList<double>({from, to}));
         }
         if (row == Synonyms)
-            QCOMPARE(view.SuccessChart.view->timeFrom(), double(Monday.addDays(1).addMSecs(-DayMillis).toMSecsSinceEpoch()));
+            QCOMPARE(view.SuccessChart.view->timeFrom(),
+                     double(Monday.addDays(1).addMSecs(-DayMillis).toMSecsSinceEpoch()));
     }
     view.TypeCombo->setCurrentIndex(OneWord);
     QCOMPARE(yValues(view.SuccessChart.best), QList<double>({90, 90}));
@@ -353,13 +355,14 @@ void TestProgressUnit::everyControlHasAnAccessibleName()
 {
     TProgressForm form(m_fixture->services);
     form.ShowProgress("Anna", fixture());
-    const QList<QWidget *> controls{form.View->TypeCombo,     form.View->SuccessChart.view, form.View->PaceChart.view,
-                                    form.View->LastGamesTable, form.View->HardestTable,     form.ExportButton};
+    const QList<QWidget *> controls{form.View->TypeCombo,      form.View->SuccessChart.view, form.View->PaceChart.view,
+                                    form.View->LastGamesTable, form.View->HardestTable,      form.ExportButton};
     QStringList names;
     for (const QWidget *control : controls)
         names.append(control->accessibleName());
-    QCOMPARE(names, QStringList({"Game type", "Success rate chart", "Pace chart", "Last games",
-                                 "Questions answered wrong most often", "Export History"}));
+    QCOMPARE(names,
+             QStringList({"Game type", "Success rate chart", "Pace chart", "Last games",
+                          "Questions answered wrong most often", "Export History"}));
     QCOMPARE(form.View->SuccessChart.view->accessibleDescription(),
              "Success rate of 4 games. Best 100% \u00b7 Average 78%");
     form.View->TypeCombo->setCurrentIndex(Synonyms);
@@ -452,8 +455,8 @@ void TestProgressUnit::timeLabelsFollowTheSpan_data()
                                    << QStringList{"15:00:00", "15:00:10", "15:00:20", "15:00:30", "15:00:40"};
     QTest::newRow("round times inside") << at(sunday, 15, 0, 10) << at(sunday, 15, 12, 40) << 5
                                         << QStringList{"15:05", "15:10"};
-    QTest::newRow("over midnight within a day") << at(sunday, 22, 0) << at(sunday.addDays(1), 4, 0) << 4
-                                                << QStringList{"22:00", "00:00", "02:00", "04:00"};
+    QTest::newRow("over midnight within a day")
+        << at(sunday, 22, 0) << at(sunday.addDays(1), 4, 0) << 4 << QStringList{"22:00", "00:00", "02:00", "04:00"};
     QTest::newRow("days") << at(QDate(2026, 12, 7), 9, 0) << at(QDate(2026, 12, 12), 18, 0) << 5
                           << QStringList{"8 Dec", "9 Dec", "10 Dec", "11 Dec", "12 Dec"};
     QTest::newRow("every other Monday") << at(QDate(2026, 11, 1), 0, 0) << at(QDate(2026, 12, 20), 0, 0) << 5
@@ -474,8 +477,7 @@ void TestProgressUnit::timeLabelsFollowTheSpan()
     QFETCH(QDateTime, to);
     QFETCH(int, most);
     QFETCH(QStringList, labels);
-    const QList<TimeTick> ticks =
-        TimeAxisTicks(double(from.toMSecsSinceEpoch()), double(to.toMSecsSinceEpoch()), most);
+    const QList<TimeTick> ticks = TimeAxisTicks(double(from.toMSecsSinceEpoch()), double(to.toMSecsSinceEpoch()), most);
     QStringList shown;
     for (const TimeTick &tick : ticks) {
         QVERIFY(tick.millis >= double(from.toMSecsSinceEpoch()) && tick.millis <= double(to.toMSecsSinceEpoch()));
@@ -563,12 +565,12 @@ void TestProgressUnit::exportsTheWholeHistory()
     QCOMPARE(request.proposedName, "VESK History for Jo-Ann " + TodayShortDate().replace('/', '-') + ".csv");
     if (boxes.contains(Kind::Information))
         QCOMPARE(dialogs().boxes.last().text, Saved);
-    const QByteArray history = "Date,Game Type,Game,Right,Wrong,Time,Ended\r\n"
-                               + shownDate(0).toUtf8() + ",One Word,one space 1.vesk,5,5,01:05,finished\r\n"
-                               + shownDate(1).toUtf8() + ",Synonyms,syn verbs 1.vesk,4,0,01:05,finished\r\n"
-                               + shownDate(2).toUtf8() + ",One Word,one space 1.vesk,9,1,01:05,finished\r\n"
-                               + shownDate(3).toUtf8() + ",Pictures,pic animals 1.vesk,0,0,01:05,left\r\n"
-                               + shownDate(4).toUtf8() + ",One Word,one space 1.vesk,3,1,01:05,finished\r\n";
+    const QByteArray history = "Date,Game Type,Game,Right,Wrong,Time,Ended\r\n" + shownDate(0).toUtf8()
+        + ",One Word,one space 1.vesk,5,5,01:05,finished\r\n" + shownDate(1).toUtf8()
+        + ",Synonyms,syn verbs 1.vesk,4,0,01:05,finished\r\n" + shownDate(2).toUtf8()
+        + ",One Word,one space 1.vesk,9,1,01:05,finished\r\n" + shownDate(3).toUtf8()
+        + ",Pictures,pic animals 1.vesk,0,0,01:05,left\r\n" + shownDate(4).toUtf8()
+        + ",One Word,one space 1.vesk,3,1,01:05,finished\r\n";
     QCOMPARE(readFile(target), written ? history : old);
 }
 
@@ -612,8 +614,10 @@ void TestProgressUnit::progressButtonFitsTheGap()
         QCOMPARE(results.findChild<QWidget *>(name)->geometry(), geometry);
     QCOMPARE(results.ScoresStringGrid->geometry(), QRect(1, 1, 600, 368));
     QCOMPARE(results.ScoresStringGrid->parentWidget(), results.Panel1);
-    const QList<std::pair<const char *, QPoint>> labels{
-        {"ResultsLabel", {72, 560}}, {"Label1", {40, 704}}, {"Label2", {264, 704}}, {"Label3", {504, 704}}};
+    const QList<std::pair<const char *, QPoint>> labels{{"ResultsLabel", {72, 560}},
+                                                        {"Label1", {40, 704}},
+                                                        {"Label2", {264, 704}},
+                                                        {"Label3", {504, 704}}};
     for (const auto &[name, position] : labels)
         QCOMPARE(results.findChild<QWidget *>(name)->pos(), position);
 

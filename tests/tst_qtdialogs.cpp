@@ -2,10 +2,10 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "QtDialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QAbstractButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -159,8 +159,8 @@ void TestQtDialogs::saveDialogChoosesWithoutOverwriteWarning()
         QCOMPARE(proposed.size(), 1);
         QVERIFY2(proposed.first().endsWith("/VESK Results for Anna 6-12-2026.csv"), qPrintable(proposed.first()));
     });
-    const auto chosen = m_dialogs.askSaveFileName({"VESK Voda Export Results", "CSV (Comma delimited)(*.csv)", "csv",
-                                                   "VESK Results for Anna 6-12-2026"});
+    const auto chosen = m_dialogs.askSaveFileName(
+        {"VESK Voda Export Results", "CSV (Comma delimited)(*.csv)", "csv", "VESK Results for Anna 6-12-2026"});
     QCOMPARE(chosen, std::optional<QString>(existing));
 }
 
@@ -183,7 +183,8 @@ void TestQtDialogs::dialogsShowAboveEveryWindow_data()
     QTest::newRow("information, About open") << Windows::AboutOverMain << Dialog::Information << "about" << true;
     QTest::newRow("confirm, About open") << Windows::AboutOverMain << Dialog::Confirm << "about" << true;
     QTest::newRow("save dialog, About open") << Windows::AboutOverMain << Dialog::SaveFile << "about" << true;
-    QTest::newRow("information, modal window open") << Windows::ModalOverMain << Dialog::Information << "modal" << false;
+    QTest::newRow("information, modal window open")
+        << Windows::ModalOverMain << Dialog::Information << "modal" << false;
 }
 
 // A box is modal: shown under a window that stays on top (About), it would
@@ -243,8 +244,8 @@ void TestQtDialogs::dialogsShowAboveEveryWindow()
             inspect(box);
             box->reject();
         });
-        QCOMPARE(m_dialogs.askSaveFileName({"VESK Voda Export Results", "CSV (Comma delimited)(*.csv)", "csv",
-                                            "VESK Results for Anna"}),
+        QCOMPARE(m_dialogs.askSaveFileName(
+                     {"VESK Voda Export Results", "CSV (Comma delimited)(*.csv)", "csv", "VESK Results for Anna"}),
                  std::nullopt);
         break;
     }

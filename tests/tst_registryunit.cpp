@@ -18,7 +18,6 @@
 #include <cerrno>
 #include <cstring>
 
-
 namespace {
 
 const QStringList PlayersKey{"Software", "vezezude", "players"};
@@ -36,7 +35,7 @@ struct Result
     bool operator==(const Result &other) const
     {
         return time == other.time && date == other.date && lines == other.lines && right == other.right
-               && wrong == other.wrong;
+            && wrong == other.wrong;
     }
 };
 
@@ -191,17 +190,15 @@ void TestRegistryUnit::readResultOfUnplayedGameLeavesTheArguments()
 
 void TestRegistryUnit::writeResultReplacesAllFiveWithTodaysDate()
 {
-    const QStringList key = QStringList(ResultsKey) << "Anna" << "one 1.vesk";
-    Hive(m_hives.user).setValues(key, {{"time", "09:59"}, {"date", "1/1/1999"}, {"lines", 30}, {"right", 10},
-                                       {"wrong", 20}});
+    const QStringList key = QStringList(ResultsKey) << "Anna"
+                                                    << "one 1.vesk";
+    Hive(m_hives.user)
+        .setValues(key, {{"time", "09:59"}, {"date", "1/1/1999"}, {"lines", 30}, {"right", 10}, {"wrong", 20}});
     store().WriteResult("anna", "ONE 1.vesk", "03:07", 12, 11, 1);
 
     QCOMPARE(readResult("Anna", "one 1.vesk"), (Result{"03:07", today(), 12, 11, 1}));
-    QCOMPARE(*Hive(m_hives.user).values(key), (QList<HiveValue>{{"time", "03:07"},
-                                                                {"date", today()},
-                                                                {"lines", 12},
-                                                                {"right", 11},
-                                                                {"wrong", 1}}));
+    QCOMPARE(*Hive(m_hives.user).values(key),
+             (QList<HiveValue>{{"time", "03:07"}, {"date", today()}, {"lines", 12}, {"right", 11}, {"wrong", 1}}));
 }
 
 void TestRegistryUnit::gameFileKeepsNameAndExtension_data()
@@ -209,12 +206,17 @@ void TestRegistryUnit::gameFileKeepsNameAndExtension_data()
     QTest::addColumn<QString>("gameFile");
     QTest::addColumn<QString>("stored");
 
-    QTest::newRow("name only") << "pic animals 1.vesk" << "pic animals 1.vesk";
-    QTest::newRow("Linux path") << "/usr/share/vezezude/exams/style/style 1.vesk" << "style 1.vesk";
+    QTest::newRow("name only") << "pic animals 1.vesk"
+                               << "pic animals 1.vesk";
+    QTest::newRow("Linux path") << "/usr/share/vezezude/exams/style/style 1.vesk"
+                                << "style 1.vesk";
     // ":" is an ordinary character of Linux file names.
-    QTest::newRow("colon in the name") << "/exams/one/one: weather.vesk" << "one: weather.vesk";
-    QTest::newRow("colon in a folder") << "/mnt/c:/exams/five 3.vesk" << "five 3.vesk";
-    QTest::newRow("two extensions") << "/exams/emo 1.backup.vesk" << "emo 1.backup.vesk";
+    QTest::newRow("colon in the name") << "/exams/one/one: weather.vesk"
+                                       << "one: weather.vesk";
+    QTest::newRow("colon in a folder") << "/mnt/c:/exams/five 3.vesk"
+                                       << "five 3.vesk";
+    QTest::newRow("two extensions") << "/exams/emo 1.backup.vesk"
+                                    << "emo 1.backup.vesk";
 }
 
 void TestRegistryUnit::gameFileKeepsNameAndExtension()
@@ -245,10 +247,14 @@ void TestRegistryUnit::shortDateHasFourDigitYears_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("en_US") << "en_US" << "12/13/2026";
-    QTest::newRow("de_DE") << "de_DE" << "13.12.2026";
-    QTest::newRow("en_GB, already four digits") << "en_GB" << "13/12/2026";
-    QTest::newRow("year first") << "ja_JP" << "2026/12/13";
+    QTest::newRow("en_US") << "en_US"
+                           << "12/13/2026";
+    QTest::newRow("de_DE") << "de_DE"
+                           << "13.12.2026";
+    QTest::newRow("en_GB, already four digits") << "en_GB"
+                                                << "13/12/2026";
+    QTest::newRow("year first") << "ja_JP"
+                                << "2026/12/13";
 }
 
 void TestRegistryUnit::shortDateHasFourDigitYears()
@@ -266,8 +272,8 @@ void TestRegistryUnit::getResultsAscendWithoutCase()
 
     QStringList games{"left over"};
     QCOMPARE(store().GetResults("ANNA", games), 6);
-    QCOMPARE(games, (QStringList{"EMO 10.vesk", "emo 2.vesk", "one.vesk", "pic b.vesk", "Pictures 1.vesk",
-                                 "syn 1.vesk"}));
+    QCOMPARE(games,
+             (QStringList{"EMO 10.vesk", "emo 2.vesk", "one.vesk", "pic b.vesk", "Pictures 1.vesk", "syn 1.vesk"}));
 
     QStringList untouched{"left over"};
     QCOMPARE(store().GetResults("Carl", untouched), 0);
@@ -282,18 +288,18 @@ void TestRegistryUnit::readResultFaults_data()
 
     const QList<HiveValue> numbers{{"lines", 3}, {"right", 2}, {"wrong", 1}};
     QTest::newRow("no strings read as empty") << numbers << QString() << Result{"", "", 3, 2, 1};
-    QTest::newRow("names in another case") << QList<HiveValue>{{"TIME", "01:02"}, {"Date", "x"}, {"LINES", 3},
-                                                                {"Right", 2}, {"wrOng", 1}}
-                                           << QString() << Result{"01:02", "x", 3, 2, 1};
+    QTest::newRow("names in another case")
+        << QList<HiveValue>{{"TIME", "01:02"}, {"Date", "x"}, {"LINES", 3}, {"Right", 2}, {"wrOng", 1}} << QString()
+        << Result{"01:02", "x", 3, 2, 1};
     QTest::newRow("no lines") << QList<HiveValue>{{"time", "01:00"}, {"right", 2}, {"wrong", 1}}
                               << "Failed to get data for 'lines'" << Result();
     QTest::newRow("no wrong") << QList<HiveValue>{{"lines", 3}, {"right", 2}} << "Failed to get data for 'wrong'"
                               << Result();
     QTest::newRow("empty key") << QList<HiveValue>() << "Failed to get data for 'lines'" << Result();
-    QTest::newRow("time is a number") << (QList<HiveValue>{{"time", 100}} + numbers)
-                                      << "Invalid data type for 'time'" << Result();
-    QTest::newRow("date is a number") << (QList<HiveValue>{{"date", 1}} + numbers)
-                                      << "Invalid data type for 'date'" << Result();
+    QTest::newRow("time is a number") << (QList<HiveValue>{{"time", 100}} + numbers) << "Invalid data type for 'time'"
+                                      << Result();
+    QTest::newRow("date is a number") << (QList<HiveValue>{{"date", 1}} + numbers) << "Invalid data type for 'date'"
+                                      << Result();
     QTest::newRow("right is a string") << QList<HiveValue>{{"lines", 3}, {"right", "2"}, {"wrong", 1}}
                                        << "Invalid data type for 'right'" << Result();
 }
@@ -304,7 +310,10 @@ void TestRegistryUnit::readResultFaults()
     QFETCH(QString, error);
     QFETCH(Result, result);
 
-    Hive(m_hives.user).setValues(QStringList(ResultsKey) << "Anna" << "pic.vesk", stored);
+    Hive(m_hives.user)
+        .setValues(QStringList(ResultsKey) << "Anna"
+                                           << "pic.vesk",
+                   stored);
     Result read;
     try {
         QVERIFY(store().ReadResult("Anna", "pic.vesk", read.time, read.date, read.lines, read.right, read.wrong));
@@ -419,9 +428,10 @@ void TestRegistryUnit::writeOnFullDiskNamesTheCause()
         store().WriteResult("Anna", "pic.vesk", "00:30", 9, 9, 0);
         QFAIL("a result was written to a full disk");
     } catch (const VeskError &error) {
-        QCOMPARE(error.message(), QStringLiteral("Failed to set data for 'time'\nThe registry file \"%1\" cannot be "
-                                                 "written: %2.")
-                                      .arg(m_hives.user, QString::fromLocal8Bit(std::strerror(ENOSPC))));
+        QCOMPARE(error.message(),
+                 QStringLiteral("Failed to set data for 'time'\nThe registry file \"%1\" cannot be "
+                                "written: %2.")
+                     .arg(m_hives.user, QString::fromLocal8Bit(std::strerror(ENOSPC))));
     }
     QCOMPARE(readResult("Anna", "pic.vesk"), (Result{"01:00", today(), 5, 4, 1}));
     QStringList players;
@@ -479,10 +489,14 @@ void TestRegistryUnit::namesRoundTrip_data()
     QTest::addColumn<QString>("player");
     QTest::addColumn<QString>("game");
 
-    QTest::newRow("quotes") << "O'Brien \"Jr\"" << "it's \"quoted\".vesk";
-    QTest::newRow("percent signs") << "100% %s %d %1" << "%n%n.vesk";
-    QTest::newRow("SQL") << "x'); DROP TABLE keys; --" << "' OR 1=1 --.vesk";
-    QTest::newRow("non-ASCII") << QStringLiteral("Zo\u00eb \u00c6r\u00f8") << QStringLiteral("\u0436\u0438\u0437\u043d\u044c \u00e9t\u00e9.vesk");
+    QTest::newRow("quotes") << "O'Brien \"Jr\""
+                            << "it's \"quoted\".vesk";
+    QTest::newRow("percent signs") << "100% %s %d %1"
+                                   << "%n%n.vesk";
+    QTest::newRow("SQL") << "x'); DROP TABLE keys; --"
+                         << "' OR 1=1 --.vesk";
+    QTest::newRow("non-ASCII") << QStringLiteral("Zo\u00eb \u00c6r\u00f8")
+                               << QStringLiteral("\u0436\u0438\u0437\u043d\u044c \u00e9t\u00e9.vesk");
 }
 
 void TestRegistryUnit::namesRoundTrip()

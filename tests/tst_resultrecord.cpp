@@ -98,30 +98,30 @@ void TestResultRecord::keepOrReplace_data()
 
     const auto game = finishedGame(QStringLiteral("01:05"), 65, 3, 2);
     const auto none = std::optional<bool>();
-    const QString worse = QStringLiteral(
-        "You have played this game before\nand this result is worse than the previous one\n"
-        "Currently you have: 3 right answers\nPreviously you had: 4 right answers\n"
-        "Do you want to replace the old result with the new one?");
+    const QString worse =
+        QStringLiteral("You have played this game before\nand this result is worse than the previous one\n"
+                       "Currently you have: 3 right answers\nPreviously you had: 4 right answers\n"
+                       "Do you want to replace the old result with the new one?");
     auto before = [](const QString &time, int right) { return std::optional<Stored>({time, 5, right, 5 - right}); };
 
     QTest::newRow("none stored") << std::optional<Stored>() << game << none << QString() << ResultRecorded::First;
-    QTest::newRow("more right answers, slower") << before("00:10", 2) << game << none << QString()
-                                                << ResultRecorded::Replaced;
-    QTest::newRow("fewer right answers, replaced") << before("09:00", 4) << game << std::optional<bool>(true)
-                                                   << worse << ResultRecorded::Replaced;
-    QTest::newRow("fewer right answers, kept") << before("09:00", 4) << game << std::optional<bool>(false) << worse
-                                               << ResultRecorded::Kept;
-    QTest::newRow("as many, a second faster") << before("01:06", 3) << game << none << QString()
-                                              << ResultRecorded::Replaced;
+    QTest::newRow("more right answers, slower")
+        << before("00:10", 2) << game << none << QString() << ResultRecorded::Replaced;
+    QTest::newRow("fewer right answers, replaced")
+        << before("09:00", 4) << game << std::optional<bool>(true) << worse << ResultRecorded::Replaced;
+    QTest::newRow("fewer right answers, kept")
+        << before("09:00", 4) << game << std::optional<bool>(false) << worse << ResultRecorded::Kept;
+    QTest::newRow("as many, a second faster")
+        << before("01:06", 3) << game << none << QString() << ResultRecorded::Replaced;
     QTest::newRow("as many, as fast") << before("01:05", 3) << game << none << QString() << ResultRecorded::Kept;
-    QTest::newRow("as many, a second slower") << before("01:04", 3) << game << none << QString()
-                                              << ResultRecorded::Kept;
-    QTest::newRow("as many, minutes beyond two digits") << before("100:00", 3) << game << none << QString()
-                                                        << ResultRecorded::Replaced;
-    QTest::newRow("as many, stored time unreadable") << before("1:5x", 3) << game << none << QString()
-                                                     << ResultRecorded::Replaced;
-    QTest::newRow("as many, stored time empty") << before("", 3) << game << none << QString()
-                                                << ResultRecorded::Replaced;
+    QTest::newRow("as many, a second slower")
+        << before("01:04", 3) << game << none << QString() << ResultRecorded::Kept;
+    QTest::newRow("as many, minutes beyond two digits")
+        << before("100:00", 3) << game << none << QString() << ResultRecorded::Replaced;
+    QTest::newRow("as many, stored time unreadable")
+        << before("1:5x", 3) << game << none << QString() << ResultRecorded::Replaced;
+    QTest::newRow("as many, stored time empty")
+        << before("", 3) << game << none << QString() << ResultRecorded::Replaced;
 }
 
 void TestResultRecord::keepOrReplace()
@@ -133,8 +133,8 @@ void TestResultRecord::keepOrReplace()
     QFETCH(ResultRecorded, recorded);
 
     if (before)
-        TRegOptions(m_temp->hives).WriteResult(Player, GameFile, before->time, before->lines, before->right,
-                                                before->wrong);
+        TRegOptions(m_temp->hives)
+            .WriteResult(Player, GameFile, before->time, before->lines, before->right, before->wrong);
     const Attempt attempt = AttemptBuilder().gameFile(QStringLiteral("pic animals.vesk")).lines(5);
     QStringList asked;
     auto ask = [&](const QString &text) {
@@ -168,8 +168,9 @@ void TestResultRecord::failedWriteKeepsTheStoredResult()
     // The same attempt cannot be kept twice, so the better result that
     // comes with it is not written either.
     const FinishedGame better = finishedGame(QStringLiteral("01:00"), 60, 5, 0);
-    QVERIFY_THROWS_EXCEPTION(
-        VeskError, RecordResult(m_temp->hives, better, attempt, HistoryStore::Sending::LocalOnly, noQuestion));
+    QVERIFY_THROWS_EXCEPTION(VeskError,
+                             RecordResult(m_temp->hives, better, attempt, HistoryStore::Sending::LocalOnly,
+                                          noQuestion));
     QCOMPARE(stored(), std::optional<Stored>({first.time, first.lines, first.right, first.wrong}));
     QCOMPARE(HistoryStore(m_temp->hives.user).attempts(Player).size(), 1);
 }

@@ -230,7 +230,8 @@ void TestResultsServer::killedInTheMiddleOfASend()
     clock.start();
     qint64 waiting = 0;
     while (waiting == 0 && clock.elapsed() < 30000)
-        waiting = m_school.count("SELECT count(*) FROM pg_stat_activity WHERE usename = 'anna' AND wait_event_type = 'Lock'");
+        waiting =
+            m_school.count("SELECT count(*) FROM pg_stat_activity WHERE usename = 'anna' AND wait_event_type = 'Lock'");
     const bool killed = m_school.server().crash();
     sending.join();
     QCOMPARE(waiting, 1);
@@ -292,26 +293,43 @@ void TestResultsServer::refusalsNameTheirCause_data()
     QTest::addColumn<ServerError::Cause>("cause");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("wrong password") << "anna" << "not-her-password" << "" << QByteArray() << Cause::Login
-                                    << "Cannot log in to the results server as \"anna\": wrong password (or no such login).";
-    QTest::newRow("no such login") << "zoe" << "zoe-pw" << "" << QByteArray() << Cause::Login
-                                   << "Cannot log in to the results server as \"zoe\": wrong password (or no such login).";
-    QTest::newRow("no such database") << "anna" << "anna-pw" << "nowhere" << QByteArray() << Cause::Login
+    QTest::newRow("wrong password")
+        << "anna"
+        << "not-her-password"
+        << "" << QByteArray() << Cause::Login
+        << "Cannot log in to the results server as \"anna\": wrong password (or no such login).";
+    QTest::newRow("no such login")
+        << "zoe"
+        << "zoe-pw"
+        << "" << QByteArray() << Cause::Login
+        << "Cannot log in to the results server as \"zoe\": wrong password (or no such login).";
+    QTest::newRow("no such database") << "anna"
+                                      << "anna-pw"
+                                      << "nowhere" << QByteArray() << Cause::Login
                                       << "Cannot log in to the results server: it has no database \"nowhere\".";
     QTest::newRow("schema of a newer program")
-        << "anna" << "anna-pw" << "" << QByteArray("UPDATE vezezude.schema_version SET version = 99, oldest_client = 99")
-        << Cause::Schema
-        << "The results server's schema is version 99, newer than this program can use (it knows version 2); update the program.";
+        << "anna"
+        << "anna-pw"
+        << "" << QByteArray("UPDATE vezezude.schema_version SET version = 99, oldest_client = 99") << Cause::Schema
+        << "The results server's schema is version 99, newer than this program can use (it knows version 2); update "
+           "the program.";
     QTest::newRow("schema of an older program")
-        << "anna" << "anna-pw" << "" << QByteArray("UPDATE vezezude.schema_version SET version = 0, oldest_client = 0")
-        << Cause::Schema
-        << "The results server's schema is version 0, older than this program's version 2; run \"vezezude-class init\" to upgrade it.";
-    QTest::newRow("no schema") << "anna" << "anna-pw" << "" << QByteArray("DROP SCHEMA vezezude CASCADE") << Cause::Schema
-                               << "The results server's database \"%1\" has no schema this program can use (schema "
-                                  "\"vezezude\" does not exist); run \"vezezude-class init\" there, or update the program.";
-    QTest::newRow("login outside the pupils' role")
-        << "teacher" << "teacher-pw" << "" << QByteArray() << Cause::Forbidden
-        << "The login \"teacher\" may not do this on the results server: permission denied for function record_attempt.";
+        << "anna"
+        << "anna-pw"
+        << "" << QByteArray("UPDATE vezezude.schema_version SET version = 0, oldest_client = 0") << Cause::Schema
+        << "The results server's schema is version 0, older than this program's version 2; run \"vezezude-class init\" "
+           "to upgrade it.";
+    QTest::newRow("no schema")
+        << "anna"
+        << "anna-pw"
+        << "" << QByteArray("DROP SCHEMA vezezude CASCADE") << Cause::Schema
+        << "The results server's database \"%1\" has no schema this program can use (schema "
+           "\"vezezude\" does not exist); run \"vezezude-class init\" there, or update the program.";
+    QTest::newRow("login outside the pupils' role") << "teacher"
+                                                    << "teacher-pw"
+                                                    << "" << QByteArray() << Cause::Forbidden
+                                                    << "The login \"teacher\" may not do this on the results server: "
+                                                       "permission denied for function record_attempt.";
 }
 
 void TestResultsServer::refusalsNameTheirCause()
@@ -339,9 +357,8 @@ void TestResultsServer::loginsCannotTouchTheTables_data()
     QTest::addColumn<QByteArray>("statement");
 
     const QList<QByteArray> readers = {
-        "SELECT * FROM vezezude.attempts",      "SELECT * FROM vezezude.answers",
-        "SELECT * FROM vezezude.pupils",        "SELECT * FROM vezezude.totals",
-        "SELECT * FROM vezezude.classes",       "SELECT * FROM vezezude.class_members",
+        "SELECT * FROM vezezude.attempts",  "SELECT * FROM vezezude.answers", "SELECT * FROM vezezude.pupils",
+        "SELECT * FROM vezezude.totals",    "SELECT * FROM vezezude.classes", "SELECT * FROM vezezude.class_members",
         "SELECT * FROM vezezude.forgotten",
     };
     const QList<QByteArray> writers = {
@@ -518,7 +535,6 @@ void TestResultsServer::textWithNulIsRefusedWhole()
     QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.attempts"), 0);
 }
 
-
 namespace {
 
 // record_attempt's parameters for a good game, as text, in their order.
@@ -526,16 +542,27 @@ QStringList goodCall(const QString &player)
 {
     QJsonArray answers;
     for (int line = 1; line <= 3; ++line) {
-        answers.append(QJsonObject{{QStringLiteral("line"), line}, {QStringLiteral("point"), 1},
+        answers.append(QJsonObject{{QStringLiteral("line"), line},
+                                   {QStringLiteral("point"), 1},
                                    {QStringLiteral("caption"), QStringLiteral("cat")},
                                    {QStringLiteral("rightCaption"), QStringLiteral("cat")},
-                                   {QStringLiteral("choices"), 4}, {QStringLiteral("right"), line != 2},
+                                   {QStringLiteral("choices"), 4},
+                                   {QStringLiteral("right"), line != 2},
                                    {QStringLiteral("millis"), 1500}});
     }
-    return {QString::number(ServerSchemaVersion), QUuid::createUuid().toString(QUuid::WithoutBraces), player,
-            PlayerKey(player), QStringLiteral("1"), QStringLiteral("one animals.vesk"), QStringLiteral("12"),
-            QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("2026-03-02T09:15:00Z"),
-            QStringLiteral("2026-03-02T09:21:00Z"), QStringLiteral("true"),
+    return {QString::number(ServerSchemaVersion),
+            QUuid::createUuid().toString(QUuid::WithoutBraces),
+            player,
+            PlayerKey(player),
+            QStringLiteral("1"),
+            QStringLiteral("one animals.vesk"),
+            QStringLiteral("12"),
+            QStringLiteral("2"),
+            QStringLiteral("1"),
+            QStringLiteral("3"),
+            QStringLiteral("2026-03-02T09:15:00Z"),
+            QStringLiteral("2026-03-02T09:21:00Z"),
+            QStringLiteral("true"),
             QString::fromUtf8(QJsonDocument(answers).toJson(QJsonDocument::Compact))};
 }
 
@@ -545,9 +572,12 @@ QString answersOf(int count, const QString &firstCaption = QStringLiteral("cat")
     QJsonArray answers;
     for (int index = 0; index < count; ++index) {
         const QString caption = index == 0 ? firstCaption : QStringLiteral("cat");
-        answers.append(QJsonObject{{QStringLiteral("line"), index + 1}, {QStringLiteral("point"), 1},
-                                   {QStringLiteral("caption"), caption}, {QStringLiteral("rightCaption"), caption},
-                                   {QStringLiteral("choices"), 4}, {QStringLiteral("right"), true},
+        answers.append(QJsonObject{{QStringLiteral("line"), index + 1},
+                                   {QStringLiteral("point"), 1},
+                                   {QStringLiteral("caption"), caption},
+                                   {QStringLiteral("rightCaption"), caption},
+                                   {QStringLiteral("choices"), 4},
+                                   {QStringLiteral("right"), true},
                                    {QStringLiteral("millis"), millis}});
     }
     return QString::fromUtf8(QJsonDocument(answers).toJson(QJsonDocument::Compact));
@@ -590,23 +620,26 @@ void TestResultsServer::whatCannotBeAGameIsRefused_data()
     QTest::newRow("fewer wrong answers than sent") << QStringList{"9", "0"} << counts;
     QTest::newRow("more steps than answers") << QStringList{"10", "99"} << counts;
     QTest::newRow("lines below zero") << QStringList{"7", "-1"} << counts;
-    QTest::newRow("no such game type") << QStringList{"5", "6"} << QStringLiteral("it names no game type of this program");
+    QTest::newRow("no such game type") << QStringList{"5", "6"}
+                                       << QStringLiteral("it names no game type of this program");
     QTest::newRow("empty player name") << QStringList{"3", "", "4", ""}
                                        << QStringLiteral("the player's name is empty or longer than 255 characters");
     QTest::newRow("file name over 255 characters")
-        << QStringList{"6", QString(256, u'f')} << QStringLiteral("its file name is empty or longer than 255 characters");
+        << QStringList{"6", QString(256, u'f')}
+        << QStringLiteral("its file name is empty or longer than 255 characters");
     QTest::newRow("answers not a list") << QStringList{"14", "{\"line\": 1}"} << form;
     QTest::newRow("an answer's line not a number")
-        << QStringList{"14", "[{\"line\": \"x\", \"point\": 1, \"caption\": \"c\", \"rightCaption\": \"c\", \"choices\": 4, "
-                             "\"right\": true, \"millis\": 1}]"}
+        << QStringList{"14",
+                       "[{\"line\": \"x\", \"point\": 1, \"caption\": \"c\", \"rightCaption\": \"c\", \"choices\": 4, "
+                       "\"right\": true, \"millis\": 1}]"}
         << form;
     QTest::newRow("an answer without its caption")
-        << QStringList{"14", "[{\"line\": 1, \"point\": 1, \"rightCaption\": \"c\", \"choices\": 4, \"right\": true, "
-                             "\"millis\": 1}]"}
+        << QStringList{"14",
+                       "[{\"line\": 1, \"point\": 1, \"rightCaption\": \"c\", \"choices\": 4, \"right\": true, "
+                       "\"millis\": 1}]"}
         << form;
-    QTest::newRow("an answer time below zero") << QStringList{"14", answersOf(3, QStringLiteral("cat"), -5), "8", "3",
-                                                              "9", "0"}
-                                               << form;
+    QTest::newRow("an answer time below zero")
+        << QStringList{"14", answersOf(3, QStringLiteral("cat"), -5), "8", "3", "9", "0"} << form;
     QTest::newRow("a caption over 4,094 characters")
         << QStringList{"14", answersOf(3, QString(4095, u'c')), "8", "3", "9", "0"}
         << QStringLiteral("a text in it is longer than 4,094 characters");
@@ -644,17 +677,19 @@ void TestResultsServer::whatCannotBeAGameIsRefused()
 // around the fault: they go to the admin's command line only.
 void TestResultsServer::passwordNeverShownOutsideTheCommandLine()
 {
-    const std::optional<ServerError> error
-        = trySend(QStringLiteral("host=/tmp dbname=school password=se cret"), "Anna", attempt());
+    const std::optional<ServerError> error =
+        trySend(QStringLiteral("host=/tmp dbname=school password=se cret"), "Anna", attempt());
     QVERIFY(error);
     QCOMPARE(error->cause(), Cause::Settings);
     QCOMPARE(error->message(), QStringLiteral("The results server's connection string is not valid."));
     QVERIFY2(error->adminDetail().contains(u"cret"), qPrintable(error->adminDetail()));
 
     // A password given apart from the string logs in.
-    const QString withoutPassword
-        = m_school.server().connectionString(m_school.database(), QStringLiteral("teacher"), QString());
-    QCOMPARE(errorOf([&] { ClassServer(withoutPassword, ServerTimeouts{}, SchoolServer::passwordOf("teacher")).classes(); }),
+    const QString withoutPassword =
+        m_school.server().connectionString(m_school.database(), QStringLiteral("teacher"), QString());
+    QCOMPARE(errorOf([&] {
+                 ClassServer(withoutPassword, ServerTimeouts{}, SchoolServer::passwordOf("teacher")).classes();
+             }),
              QString());
     QCOMPARE(errorOf([&] { ClassServer(withoutPassword, ServerTimeouts{}, QStringLiteral("wrong")).classes(); }),
              QStringLiteral("Cannot log in to the results server as \"teacher\": wrong password (or no such login)."));
@@ -690,8 +725,8 @@ void TestResultsServer::sendsThroughAPoolerArriveOnce()
             ResultsServer sender(through(machine % 2 ? QStringLiteral("anna") : QStringLiteral("pupils")));
             for (int round = 0; round < 2 && failures[machine].isEmpty(); ++round) {
                 for (const Attempt &game : games[machine]) {
-                    if (const std::optional<ServerError> error
-                        = trySend(sender, QStringLiteral("Pupil %1").arg(machine), game)) {
+                    if (const std::optional<ServerError> error =
+                            trySend(sender, QStringLiteral("Pupil %1").arg(machine), game)) {
                         failures[machine] = error->message();
                         break;
                     }
@@ -728,9 +763,8 @@ void TestResultsServer::refusedDataLeavesTheConnectionUsable_data()
     QTest::newRow("damaged id") << "7c1e-damaged" << int(GameType::OneWord)
                                 << "The results server refused the data: invalid input syntax for type uuid: "
                                    "\"7c1e-damaged\".";
-    QTest::newRow("game type out of range")
-        << QUuid::createUuid().toString(QUuid::WithoutBraces) << 6
-        << "The game was refused: it names no game type of this program.";
+    QTest::newRow("game type out of range") << QUuid::createUuid().toString(QUuid::WithoutBraces) << 6
+                                            << "The game was refused: it names no game type of this program.";
 }
 
 void TestResultsServer::refusedDataLeavesTheConnectionUsable()

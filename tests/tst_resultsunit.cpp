@@ -74,7 +74,8 @@ QStringList headingsOf(const QTableWidget *grid)
 QStringList zeroAverages()
 {
     QStringList rows;
-    for (const char *type : {"Pictures", "One Word", "Five Words", "Synonyms", "Emotive Word", "Phrase Style", "Totals"})
+    for (const char *type :
+         {"Pictures", "One Word", "Five Words", "Synonyms", "Emotive Word", "Phrase Style", "Totals"})
         rows.append(QString(type) + "|0|0%|0|0");
     return rows;
 }
@@ -229,8 +230,8 @@ void TestResultsUnit::csvLine_data()
 
     QTest::newRow("plain cells as they are") << QStringList{"6/12/2026", "pic animals 1.vesk", "03:07", "10", "7", "3"}
                                              << "6/12/2026,pic animals 1.vesk,03:07,10,7,3\r\n";
-    QTest::newRow("percent sign and blanks kept") << QStringList{"Totals", " 9", "77%", "7 ", "2"}
-                                                  << "Totals, 9,77%,7 ,2\r\n";
+    QTest::newRow("percent sign and blanks kept")
+        << QStringList{"Totals", " 9", "77%", "7 ", "2"} << "Totals, 9,77%,7 ,2\r\n";
     QTest::newRow("empty cells") << QStringList{"", "", ""} << ",,\r\n";
     QTest::newRow("comma quoted") << QStringList{"Sat, 12 Dec", "x"} << "\"Sat, 12 Dec\",x\r\n";
     QTest::newRow("quote doubled") << QStringList{"pic \"big\".vesk", "1"} << "\"pic \"\"big\"\".vesk\",1\r\n";
@@ -244,8 +245,8 @@ void TestResultsUnit::csvLine_data()
     QTest::newRow("plus made text") << QStringList{"+1+2", "-A1", "-", "+"} << "'+1+2,'-A1,'-,'+\r\n";
     QTest::newRow("tab made text") << QStringList{"\t=1"} << "'\t=1\r\n";
     QTest::newRow("carriage return made text") << QStringList{"\r=1"} << "\"'\r=1\"\r\n";
-    QTest::newRow("numbers stay numbers") << QStringList{"-5", "-0.5", "+3", "-.5", "66.7"}
-                                          << "-5,-0.5,+3,-.5,66.7\r\n";
+    QTest::newRow("numbers stay numbers")
+        << QStringList{"-5", "-0.5", "+3", "-.5", "66.7"} << "-5,-0.5,+3,-.5,66.7\r\n";
     QTest::newRow("not a number twice") << QStringList{"-1.2.3", "-1e5", "-5%"} << "'-1.2.3,'-1e5,'-5%\r\n";
     QTest::newRow("sign inside kept") << QStringList{"Anna-Marie", "a=b", "x@y"} << "Anna-Marie,a=b,x@y\r\n";
 }
@@ -265,13 +266,19 @@ void TestResultsUnit::exportFileName_data()
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("slashes of the date") << "VESK Results for " << "Anna" << "6/12/2026"
+    QTest::newRow("slashes of the date") << "VESK Results for "
+                                         << "Anna"
+                                         << "6/12/2026"
                                          << "VESK Results for Anna 6-12-2026.csv";
     // The dots would make "2026" the extension if ".csv" were left to the
     // save dialog.
-    QTest::newRow("date with dots") << "VESK Results Totals for " << "Anna" << "06.12.2026"
+    QTest::newRow("date with dots") << "VESK Results Totals for "
+                                    << "Anna"
+                                    << "06.12.2026"
                                     << "VESK Results Totals for Anna 06.12.2026.csv";
-    QTest::newRow("slashes of the player") << "VESK Results for " << "../../etc/x" << "12/6/26"
+    QTest::newRow("slashes of the player") << "VESK Results for "
+                                           << "../../etc/x"
+                                           << "12/6/26"
                                            << "VESK Results for ..-..-etc-x 12-6-26.csv";
 }
 
@@ -291,8 +298,10 @@ void TestResultsUnit::successRate_data()
     QTest::addColumn<QString>("percentage");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("no questions") << QList<Stored>{{"pic a", "", 0, 0, 0}} << "0%" << "";
-    QTest::newRow("questions below one") << QList<Stored>{{"pic a", "", -1, 1, 0}} << "0%" << "";
+    QTest::newRow("no questions") << QList<Stored>{{"pic a", "", 0, 0, 0}} << "0%"
+                                  << "";
+    QTest::newRow("questions below one") << QList<Stored>{{"pic a", "", -1, 1, 0}} << "0%"
+                                         << "";
     QTest::newRow("2 of 3") << QList<Stored>{{"pic a", "", 3, 2, 1}} << "66%"
                             << "Average Success Rate is: 66% or 6 out of 10";
     QTest::newRow("7 of 9 over two results") << QList<Stored>{{"pic a", "", 5, 4, 1}, {"pic b", "", 4, 3, 1}} << "77%"
@@ -302,7 +311,8 @@ void TestResultsUnit::successRate_data()
     // Sums past 32 bits must neither wrap nor overflow when multiplied.
     QTest::newRow("largest counts") << QList<Stored>{{"pic a", "", INT_MAX, INT_MAX - 1, 1},
                                                      {"pic b", "", INT_MAX, INT_MAX, 0}}
-                                    << "99%" << "Average Success Rate is: 99% or 9 out of 10";
+                                    << "99%"
+                                    << "Average Success Rate is: 99% or 9 out of 10";
 }
 
 void TestResultsUnit::successRate()
@@ -339,16 +349,15 @@ void TestResultsUnit::sumsPerTypeAndRate_data()
                                       << zeroAverages() << "Average Success Rate is: 70% or 7 out of 10";
 
     const QList<Stored> everyType{
-        {"pic animals 1.vesk", "01:00", 6, 5, 1}, {"pic home 1.vesk", "01:00", 4, 4, 0},
-        {"one space 1.vesk", "01:00", 4, 2, 2},   {"five sea 1.vesk", "01:00", 5, 5, 0},
-        {"syn verbs 1.vesk", "01:00", 3, 1, 2},   {"emo sport 1.vesk", "01:00", 6, 3, 3},
+        {"pic animals 1.vesk", "01:00", 6, 5, 1},  {"pic home 1.vesk", "01:00", 4, 4, 0},
+        {"one space 1.vesk", "01:00", 4, 2, 2},    {"five sea 1.vesk", "01:00", 5, 5, 0},
+        {"syn verbs 1.vesk", "01:00", 3, 1, 2},    {"emo sport 1.vesk", "01:00", 6, 3, 3},
         {"style formal 1.vesk", "01:00", 2, 0, 2}, {"Pictures 2.vesk", "01:00", 9, 0, 9},
     };
     QTest::newRow("every type and one of none")
         << everyType
-        << QStringList{"Pictures|10|90%|9|1",    "One Word|4|50%|2|2",     "Five Words|5|100%|5|0",
-                       "Synonyms|3|33%|1|2",     "Emotive Word|6|50%|3|3", "Phrase Style|2|0%|0|2",
-                       "Totals|30|66%|20|10"}
+        << QStringList{"Pictures|10|90%|9|1",    "One Word|4|50%|2|2",    "Five Words|5|100%|5|0", "Synonyms|3|33%|1|2",
+                       "Emotive Word|6|50%|3|3", "Phrase Style|2|0%|0|2", "Totals|30|66%|20|10"}
         << "Average Success Rate is: 51% or 5 out of 10";
 }
 
@@ -364,25 +373,27 @@ void TestResultsUnit::sumsPerTypeAndRate()
     QCOMPARE(rowsOf(m_form->AveragesStringGrid), averages);
     QCOMPARE(m_form->ResultsLabel->text(), label);
     QCOMPARE(m_form->windowTitle(), "VESK Dedoza Results for Anna");
-    QCOMPARE(headingsOf(m_form->AveragesStringGrid), QStringList({"Game Type", "Questions", "Win %", "Right", "Wrong"}));
+    QCOMPARE(headingsOf(m_form->AveragesStringGrid),
+             QStringList({"Game Type", "Questions", "Win %", "Right", "Wrong"}));
     QVERIFY(dialogs().boxes.isEmpty());
 }
 
 void TestResultsUnit::scoresInTheStoresOrder()
 {
-    store("Anna", {{"syn verbs 1.vesk", "10:02", 3, 1, 2},
-                   {"Pictures 2.vesk", "00:59", 9, 0, 9},
-                   {"emo sport 1.vesk", "03:07", 6, 3, 3},
-                   {"pic home 1.vesk", "123:00", 4, 4, 0}});
+    store("Anna",
+          {{"syn verbs 1.vesk", "10:02", 3, 1, 2},
+           {"Pictures 2.vesk", "00:59", 9, 0, 9},
+           {"emo sport 1.vesk", "03:07", 6, 3, 3},
+           {"pic home 1.vesk", "123:00", 4, 4, 0}});
     store("Bob", {{"one space 1.vesk", "01:00", 4, 2, 2}});
     showFor("anna");
 
     const QString date = today();
-    QCOMPARE(rowsOf(m_form->ScoresStringGrid), QStringList({date + "|emo sport 1.vesk|03:07|6|3|3",
-                                                            date + "|pic home 1.vesk|123:00|4|4|0",
-                                                            date + "|Pictures 2.vesk|00:59|9|0|9",
-                                                            date + "|syn verbs 1.vesk|10:02|3|1|2"}));
-    QCOMPARE(headingsOf(m_form->ScoresStringGrid), QStringList({"Date", "Game", "Time", "Questions", "Right", "Wrong"}));
+    QCOMPARE(rowsOf(m_form->ScoresStringGrid),
+             QStringList({date + "|emo sport 1.vesk|03:07|6|3|3", date + "|pic home 1.vesk|123:00|4|4|0",
+                          date + "|Pictures 2.vesk|00:59|9|0|9", date + "|syn verbs 1.vesk|10:02|3|1|2"}));
+    QCOMPARE(headingsOf(m_form->ScoresStringGrid),
+             QStringList({"Date", "Game", "Time", "Questions", "Right", "Wrong"}));
     QCOMPARE(m_form->windowTitle(), "VESK Dedoza Results for anna");
     QCOMPARE(m_form->ShownPlayer, "anna");
 }
@@ -405,8 +416,8 @@ void TestResultsUnit::exportsEveryRowWithCrLf_data()
     const QList<Stored> anna{{"emo sport 1.vesk", "03:07", 6, 3, 3}, {"pic Ölbild.vesk", "00:41", 3, 2, 1}};
 
     QTest::newRow("scores") << "Anna" << anna << results << resultsTitle
-                            << "VESK Results for Anna " + todayInFileName() + ".csv"
-                            << date + ",emo sport 1.vesk,03:07,6,3,3\r\n" + date + ",pic \xc3\x96lbild.vesk,00:41,3,2,1\r\n";
+                            << "VESK Results for Anna " + todayInFileName()
+            + ".csv" << date + ",emo sport 1.vesk,03:07,6,3,3\r\n" + date + ",pic \xc3\x96lbild.vesk,00:41,3,2,1\r\n";
     QTest::newRow("averages") << "Anna" << anna << totals << totalsTitle
                               << "VESK Results Totals for Anna " + todayInFileName() + ".csv"
                               << QByteArray("Pictures,3,66%,2,1\r\n"
@@ -429,7 +440,8 @@ void TestResultsUnit::exportsEveryRowWithCrLf_data()
                                                             "Totals,0,0%,0,0\r\n");
     QTest::newRow("comma and quote in a game name, slash in the player")
         << "Jo/Ann" << QList<Stored>{{"pic \"big\", 2.vesk", "01:00", 2, 1, 1}} << results << resultsTitle
-        << "VESK Results for Jo-Ann " + todayInFileName() + ".csv" << date + ",\"pic \"\"big\"\", 2.vesk\",01:00,2,1,1\r\n";
+        << "VESK Results for Jo-Ann " + todayInFileName() + ".csv"
+        << date + ",\"pic \"\"big\"\", 2.vesk\",01:00,2,1,1\r\n";
 }
 
 void TestResultsUnit::exportsEveryRowWithCrLf()
@@ -469,8 +481,7 @@ void TestResultsUnit::exportAsksBeforeOverwriting_data()
     QTest::newRow("cancelled") << false << false << false << QList<Kind>{Kind::SaveFile} << false;
     QTest::newRow("cancelled over a file") << true << false << false << QList<Kind>{Kind::SaveFile} << false;
     QTest::newRow("new file") << false << true << false << QList<Kind>{Kind::SaveFile, Kind::Information} << true;
-    QTest::newRow("existing file, No") << true << true << false << QList<Kind>{Kind::SaveFile, Kind::Confirm}
-                                       << false;
+    QTest::newRow("existing file, No") << true << true << false << QList<Kind>{Kind::SaveFile, Kind::Confirm} << false;
     QTest::newRow("existing file, Yes") << true << true << true
                                         << QList<Kind>{Kind::SaveFile, Kind::Confirm, Kind::Information} << true;
 }
@@ -502,9 +513,8 @@ void TestResultsUnit::exportAsksBeforeOverwriting()
     const QByteArray expected = written ? today().toUtf8() + ",one school 1.vesk,02:02,5,4,1\r\n"
                                         : (fileExists ? old : QByteArray("(missing)"));
     QCOMPARE(readFile(target), expected);
-    QCOMPARE(QDir(m_exports->path()).entryList(QDir::Files | QDir::Hidden), fileExists || written
-                                                                                  ? QStringList{"scores.csv"}
-                                                                                  : QStringList());
+    QCOMPARE(QDir(m_exports->path()).entryList(QDir::Files | QDir::Hidden),
+             fileExists || written ? QStringList{"scores.csv"} : QStringList());
 }
 
 void TestResultsUnit::unwritableTargetReachesTheErrorHandler_data()
@@ -611,8 +621,8 @@ void TestResultsUnit::anyMouseButtonPresses_data()
 
     QTest::newRow("Export Results, right") << "ResultsClickFlash" << Qt::RightButton << "VESK Voda Export Results";
     QTest::newRow("Export Totals, right") << "TotalsClickFlash" << Qt::RightButton << "VESK Voda Export Result Totals";
-    QTest::newRow("Export Totals, middle") << "TotalsClickFlash" << Qt::MiddleButton
-                                           << "VESK Voda Export Result Totals";
+    QTest::newRow("Export Totals, middle")
+        << "TotalsClickFlash" << Qt::MiddleButton << "VESK Voda Export Result Totals";
     QTest::newRow("Close, right") << "CloseClickFlash" << Qt::RightButton << "";
 }
 

@@ -88,16 +88,14 @@ void TestServerSql::statementsEndAtTheirOwnSemicolons_data()
 
     QTest::newRow("one a line, CR LF") << QByteArray("SELECT 1;\r\nSELECT 2;\r\n")
                                        << QByteArrayList{"SELECT 1", "SELECT 2"};
-    QTest::newRow("over lines, last without line end")
-        << QByteArray("SELECT 1,\n       2\nFROM t;\n\nDROP TABLE t;")
-        << QByteArrayList{"SELECT 1,\n       2\nFROM t", "DROP TABLE t"};
+    QTest::newRow("over lines, last without line end") << QByteArray("SELECT 1,\n       2\nFROM t;\n\nDROP TABLE t;")
+                                                       << QByteArrayList{"SELECT 1,\n       2\nFROM t", "DROP TABLE t"};
     QTest::newRow("a semicolon within a line")
         << QByteArray("SELECT ';' AS a,\n       1;\n") << QByteArrayList{"SELECT ';' AS a,\n       1"};
     QTest::newRow("comments before a statement are not sent")
-        << QByteArray("-- The first;\n\n-- and more;\nSELECT 1;\n-- after the last;\n")
-        << QByteArrayList{"SELECT 1"};
-    QTest::newRow("a comment line within a statement stays")
-        << QByteArray("SELECT 1,\n-- the second;\n       2;\n") << QByteArrayList{"SELECT 1,\n-- the second;\n       2"};
+        << QByteArray("-- The first;\n\n-- and more;\nSELECT 1;\n-- after the last;\n") << QByteArrayList{"SELECT 1"};
+    QTest::newRow("a comment line within a statement stays") << QByteArray("SELECT 1,\n-- the second;\n       2;\n")
+                                                             << QByteArrayList{"SELECT 1,\n-- the second;\n       2"};
     QTest::newRow("a function body keeps its semicolons")
         << QByteArray("CREATE FUNCTION f() RETURNS void\nLANGUAGE plpgsql\nAS $$\nBEGIN\n    PERFORM 1;\n"
                       "    -- a $$ in a comment;\n    PERFORM 2;\nEND\n$$;\nSELECT f();\n")
@@ -162,8 +160,8 @@ void TestServerSql::malformedFilesAreRefused_data()
                                  << "test.sql:4: the query A is named a second time (first at line 1)";
     QTest::newRow("no statement") << true << QByteArray("-- name: A\n-- to come\n\n-- name: B\nSELECT 1;\n")
                                   << "test.sql:1: the query A holds no statement";
-    QTest::newRow("the last without statement") << true << QByteArray("-- name: A\nSELECT 1;\n-- name: B\n")
-                                                << "test.sql:3: the query B holds no statement";
+    QTest::newRow("the last without statement")
+        << true << QByteArray("-- name: A\nSELECT 1;\n-- name: B\n") << "test.sql:3: the query B holds no statement";
     QTest::newRow("two statements") << true << QByteArray("-- name: A\nSELECT 1;\n\n-- name: B\nSELECT 2;\nSELECT 3;\n")
                                     << "test.sql:6: a second statement in the query B; each query is one statement";
     QTest::newRow("a later query not ended")
@@ -178,7 +176,9 @@ void TestServerSql::malformedFilesAreRefused()
     QFETCH(QString, refusal);
 
     const QString file = QStringLiteral("test.sql");
-    QCOMPARE(refusalOf([&] { named ? void(ServerSql::SplitQueries(file, text)) : void(ServerSql::SplitStatements(file, text)); }),
+    QCOMPARE(refusalOf([&] {
+                 named ? void(ServerSql::SplitQueries(file, text)) : void(ServerSql::SplitStatements(file, text));
+             }),
              refusal);
 }
 
@@ -215,12 +215,13 @@ void TestServerSql::statementsBuildTheSchemaOnAnEmptyDatabase()
     int version = 0;
     for (const ServerSql::Migration &migration : ServerSql::Migrations()) {
         QCOMPARE(migration.version, ++version);
-        QCOMPARE(firstRefused(connection, QStringLiteral("migration %1").arg(version), migration.statements), QString());
+        QCOMPARE(firstRefused(connection, QStringLiteral("migration %1").arg(version), migration.statements),
+                 QString());
     }
     QCOMPARE(errorOf([&] {
-                 connection.exec(ServerSql::WriteVersion, {ServerSchemaVersion, OldestServedVersion,
-                                                           QStringLiteral("vezezude_pupils"),
-                                                           QStringLiteral("vezezude_teachers")});
+                 connection.exec(ServerSql::WriteVersion,
+                                 {ServerSchemaVersion, OldestServedVersion, QStringLiteral("vezezude_pupils"),
+                                  QStringLiteral("vezezude_teachers")});
              }),
              QString());
     QCOMPARE(firstRefused(connection, QStringLiteral("functions and views"), ServerSql::Definitions()), QString());

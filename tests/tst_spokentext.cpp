@@ -30,21 +30,25 @@ void TestSpokenText::question_data()
         << QStringList{"cat", "dog", "", "", "", "", "", "", ""}
         << "Look at the picture. Click on the word. Choices: 1: cat. 2: dog.";
     QTest::newRow("one word: plain text keeps its own full stop")
-        << "Click on the word." << "The sun is hot." << ClearStyleMarks("The sun is hot.")
-        << QStringList{"warm", "", "cold"} << "Click on the word. The sun is hot. Choices: 1: warm. 3: cold.";
+        << "Click on the word."
+        << "The sun is hot." << ClearStyleMarks("The sun is hot.") << QStringList{"warm", "", "cold"}
+        << "Click on the word. The sun is hot. Choices: 1: warm. 3: cold.";
     QTest::newRow("synonym: the underlined word is said as such")
-        << "Read." << "The whale was huge and grey."
-        << UnderlinePhrase(GameType::Synonyms, "The whale was huge and grey.", "huge")
+        << "Read."
+        << "The whale was huge and grey." << UnderlinePhrase(GameType::Synonyms, "The whale was huge and grey.", "huge")
         << QStringList{"enormous"}
         << "Read. The whale was underlined: huge, end underlined, and grey. Choices: 1: enormous.";
     QTest::newRow("underline at the end of the text")
-        << "Read." << "It was huge" << UnderlinePhrase(GameType::Synonyms, "It was huge", "huge") << QStringList()
+        << "Read."
+        << "It was huge" << UnderlinePhrase(GameType::Synonyms, "It was huge", "huge") << QStringList()
         << "Read. It was underlined: huge, end underlined.";
     QTest::newRow("underline just before a full stop")
-        << "Read." << "The farmer was angry." << UnderlinePhrase(GameType::Synonyms, "The farmer was angry.", "angry")
+        << "Read."
+        << "The farmer was angry." << UnderlinePhrase(GameType::Synonyms, "The farmer was angry.", "angry")
         << QStringList() << "Read. The farmer was underlined: angry, end underlined.";
     QTest::newRow("style: three phrases, each underlined")
-        << "Pick." << "Once upon a time a king ruled the land."
+        << "Pick."
+        << "Once upon a time a king ruled the land."
         << (UnderlinePhrase(GameType::PhraseStyle, "Once upon a time a king ruled the land.", "Once upon a time")
             + UnderlinePhrase(GameType::PhraseStyle, "Once upon a time a king ruled the land.", "a king"))
         << QStringList{"Once upon a time", "a king"}
@@ -61,10 +65,11 @@ void TestSpokenText::question_data()
         << "Fill in." << story << second << QStringList{"cat", "mat"}
         << "Fill in. The gap sat on the blank. Choices: 1: cat. 2: mat.";
     QTest::newRow("a mark past the text's end is cut at the end")
-        << "Read." << "Short" << TextMarks{{3, 50, MarkStyle::Underline}} << QStringList()
+        << "Read."
+        << "Short" << TextMarks{{3, 50, MarkStyle::Underline}} << QStringList()
         << "Read. Sho underlined: rt, end underlined.";
-    QTest::newRow("instruction only: all boxes empty")
-        << "Wait." << "  " << TextMarks() << eightEmpty << "Wait.";
+    QTest::newRow("instruction only: all boxes empty") << "Wait."
+                                                       << "  " << TextMarks() << eightEmpty << "Wait.";
     QTest::newRow("a caption on two lines is said on one")
         << "Pick." << QString() << TextMarks() << QStringList{"a long\r\nline?"} << "Pick. Choices: 1: a long line?";
 }
@@ -84,9 +89,12 @@ void TestSpokenText::choice_data()
     QTest::addColumn<int>("box");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("caption") << 3 << "cat" << "3: cat";
-    QTest::newRow("empty box: its number") << 9 << "" << "9";
-    QTest::newRow("blank caption: its number") << 1 << " \n" << "1";
+    QTest::newRow("caption") << 3 << "cat"
+                             << "3: cat";
+    QTest::newRow("empty box: its number") << 9 << ""
+                                           << "9";
+    QTest::newRow("blank caption: its number") << 1 << " \n"
+                                               << "1";
 }
 
 void TestSpokenText::choice()

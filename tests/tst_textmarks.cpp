@@ -28,18 +28,29 @@ void TestTextMarks::findText_data()
     QTest::addColumn<bool>("wholeWord");
     QTest::addColumn<int>("position");
 
-    QTest::newRow("inside a longer word, whole") << "concatenate cat" << "cat" << 0 << true << 12;
-    QTest::newRow("inside a longer word, anywhere") << "concatenate cat" << "cat" << 0 << false << 3;
-    QTest::newRow("only inside words, whole") << "concatenate" << "cat" << 0 << true << -1;
-    QTest::newRow("underscore joins words") << "cat_x cat" << "cat" << 0 << true << 6;
-    QTest::newRow("digit joins words") << "cat9 cat" << "cat" << 0 << true << 5;
+    QTest::newRow("inside a longer word, whole") << "concatenate cat"
+                                                 << "cat" << 0 << true << 12;
+    QTest::newRow("inside a longer word, anywhere") << "concatenate cat"
+                                                    << "cat" << 0 << false << 3;
+    QTest::newRow("only inside words, whole") << "concatenate"
+                                              << "cat" << 0 << true << -1;
+    QTest::newRow("underscore joins words") << "cat_x cat"
+                                            << "cat" << 0 << true << 6;
+    QTest::newRow("digit joins words") << "cat9 cat"
+                                       << "cat" << 0 << true << 5;
     QTest::newRow("accented letter joins words") << QStringLiteral("cat\u00e9 cat") << "cat" << 0 << true << 5;
-    QTest::newRow("hyphen separates") << "big-cat" << "cat" << 0 << true << 4;
-    QTest::newRow("case-sensitive") << "The Cat" << "cat" << 0 << false << -1;
-    QTest::newRow("from skips earlier") << "cat cat" << "cat" << 1 << false << 4;
-    QTest::newRow("negative from") << "cat" << "cat" << -1 << false << 0;
-    QTest::newRow("empty needle") << "cat" << "" << 0 << false << -1;
-    QTest::newRow("phrase with blanks") << "The elephant was huge" << "was huge" << 0 << true << 13;
+    QTest::newRow("hyphen separates") << "big-cat"
+                                      << "cat" << 0 << true << 4;
+    QTest::newRow("case-sensitive") << "The Cat"
+                                    << "cat" << 0 << false << -1;
+    QTest::newRow("from skips earlier") << "cat cat"
+                                        << "cat" << 1 << false << 4;
+    QTest::newRow("negative from") << "cat"
+                                   << "cat" << -1 << false << 0;
+    QTest::newRow("empty needle") << "cat"
+                                  << "" << 0 << false << -1;
+    QTest::newRow("phrase with blanks") << "The elephant was huge"
+                                        << "was huge" << 0 << true << 13;
 }
 
 void TestTextMarks::findText()
@@ -58,8 +69,7 @@ void TestTextMarks::blankMovesLeftToRight()
     const QString text = QStringLiteral(" _____ upon _____ time _____ ");
     int blankPos = 0;
 
-    QCOMPARE(MarkBlank(GameType::FiveWords, text, 1, blankPos),
-             (TextMarks{{1, 5, MarkStyle::Blank}}));
+    QCOMPARE(MarkBlank(GameType::FiveWords, text, 1, blankPos), (TextMarks{{1, 5, MarkStyle::Blank}}));
     QCOMPARE(blankPos, 1);
 
     QCOMPARE(MarkBlank(GameType::FiveWords, text, 2, blankPos),
@@ -85,19 +95,16 @@ void TestTextMarks::underlinePhrase_data()
     QTest::addColumn<QString>("phrase");
     QTest::addColumn<TextMarks>("marks");
 
-    QTest::newRow("synonym as a whole word")
-        << int(GameType::Synonyms) << "A hugely huge beast." << "huge"
-        << TextMarks{{9, 4, MarkStyle::Underline}};
-    QTest::newRow("style phrase found inside a word")
-        << int(GameType::PhraseStyle) << "The cat...at dawn" << "at"
-        << TextMarks{{5, 2, MarkStyle::Underline}};
-    QTest::newRow("style phrase at its earlier occurrence")
-        << int(GameType::PhraseStyle) << "at dawn...at dawn" << "at dawn"
-        << TextMarks{{0, 7, MarkStyle::Underline}};
-    QTest::newRow("missing word marks nothing")
-        << int(GameType::Synonyms) << "The cat sat." << "dog" << TextMarks{};
-    QTest::newRow("other game types mark nothing")
-        << int(GameType::EmotiveWord) << "The cat sat." << "cat" << TextMarks{};
+    QTest::newRow("synonym as a whole word") << int(GameType::Synonyms) << "A hugely huge beast."
+                                             << "huge" << TextMarks{{9, 4, MarkStyle::Underline}};
+    QTest::newRow("style phrase found inside a word") << int(GameType::PhraseStyle) << "The cat...at dawn"
+                                                      << "at" << TextMarks{{5, 2, MarkStyle::Underline}};
+    QTest::newRow("style phrase at its earlier occurrence") << int(GameType::PhraseStyle) << "at dawn...at dawn"
+                                                            << "at dawn" << TextMarks{{0, 7, MarkStyle::Underline}};
+    QTest::newRow("missing word marks nothing") << int(GameType::Synonyms) << "The cat sat."
+                                                << "dog" << TextMarks{};
+    QTest::newRow("other game types mark nothing") << int(GameType::EmotiveWord) << "The cat sat."
+                                                   << "cat" << TextMarks{};
 }
 
 void TestTextMarks::underlinePhrase()

@@ -22,9 +22,9 @@
 
 namespace {
 
-const QString PrivilegesBox = QStringLiteral(
-    "Message [VESK Voda] You do not have system privileges to run this program\\n"
-    "Please ask your system administrator to set your account\\nto the Limited account");
+const QString PrivilegesBox =
+    QStringLiteral("Message [VESK Voda] You do not have system privileges to run this program\\n"
+                   "Please ask your system administrator to set your account\\nto the Limited account");
 const QString MessageBoxTitle = QStringLiteral("VESK Voda");
 const QString PlayerWindowTitle = QStringLiteral("Select Rezoriraru");
 // Generous: two cores shared with other builds can slow a start a lot.
@@ -59,8 +59,8 @@ public:
     bool recordLocation(bool withLocation) const
     {
         const QString key = QStringLiteral("Software\\vezezude");
-        if (!reg({QStringLiteral("set"), QStringLiteral("HKLM"), key, QStringLiteral("location"),
-                  QStringLiteral("sz"), programFolder()}))
+        if (!reg({QStringLiteral("set"), QStringLiteral("HKLM"), key, QStringLiteral("location"), QStringLiteral("sz"),
+                  programFolder()}))
             return false;
         return withLocation || reg({QStringLiteral("delete"), QStringLiteral("HKLM"), key, QStringLiteral("location")});
     }
@@ -69,8 +69,8 @@ public:
     QProcessEnvironment environment(const QString &platform) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR",
-                                 "WAYLAND_DISPLAY", "DISPLAY"})
+        for (const char *name :
+             {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "WAYLAND_DISPLAY", "DISPLAY"})
             environment.remove(QLatin1String(name));
         environment.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
@@ -84,7 +84,7 @@ private:
         process.setProcessEnvironment(environment(QStringLiteral("offscreen")));
         process.start(m_reg, arguments);
         return process.waitForFinished(StartTimeoutMs) && process.exitStatus() == QProcess::NormalExit
-               && process.exitCode() == 0;
+            && process.exitCode() == 0;
     }
 
     ProgramFixture m_content;
@@ -110,11 +110,10 @@ public:
         // once it accepts clients. -noreset: each xdotool that disconnects
         // would otherwise reset the server, and a program connecting just
         // then is turned away.
-        m_process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                 QStringLiteral("-noreset"), QStringLiteral("-nolisten"),
-                                                 QStringLiteral("tcp"),
-                                                 QStringLiteral("-screen"), QStringLiteral("0"),
-                                                 QStringLiteral("1024x768x24")});
+        m_process.start(QStringLiteral("Xvfb"),
+                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                         QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                         QStringLiteral("0"), QStringLiteral("1024x768x24")});
         while (!m_process.canReadLine()) {
             if (!m_process.waitForReadyRead(StartTimeoutMs))
                 return {};
@@ -141,8 +140,8 @@ QString xdotool(const QString &display, const QStringList &arguments)
 
 // Starts installation's program in folder on platform (with display, if
 // any), as a pupil's session would.
-void startProgram(QProcess &program, const Installation &installation, const QString &folder,
-                  const QString &platform, const QString &display = QString())
+void startProgram(QProcess &program, const Installation &installation, const QString &folder, const QString &platform,
+                  const QString &display = QString())
 {
     QProcessEnvironment environment = installation.environment(platform);
     if (!display.isEmpty())
@@ -155,13 +154,14 @@ void startProgram(QProcess &program, const Installation &installation, const QSt
 bool haveXTools()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
-           && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+        && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
 }
 
 QStringList visibleWindows(const QString &display, const QString &title)
 {
-    return xdotool(display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                             u'^' + title + u'$'})
+    return xdotool(display,
+                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                    u'^' + title + u'$'})
         .split(u'\n', Qt::SkipEmptyParts);
 }
 
@@ -275,13 +275,14 @@ void TestVeskProgram::installationProblemEndsTheBuiltProgram()
                 return !box.isEmpty() || program.state() == QProcess::NotRunning;
             },
             StartTimeoutMs);
-        QVERIFY2(boxOrEnd, qPrintable(QStringLiteral("the program still runs after %1 answered messages")
-                                          .arg(answered.size())));
+        QVERIFY2(boxOrEnd,
+                 qPrintable(QStringLiteral("the program still runs after %1 answered messages").arg(answered.size())));
         if (box.isEmpty())
             break;
         QVERIFY2(answered.size() < boxes, "more messages than expected");
-        xdotool(display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), box, QStringLiteral("key"),
-                          QStringLiteral("Return")});
+        xdotool(display,
+                {QStringLiteral("windowfocus"), QStringLiteral("--sync"), box, QStringLiteral("key"),
+                 QStringLiteral("Return")});
         answered << box;
     }
     QVERIFY2(answered.size() == boxes, program.readAllStandardError().constData());
@@ -302,8 +303,7 @@ void TestVeskProgram::builtProgramAsksForThePlayer()
     QProcess program;
     startProgram(program, installation, installation.elsewhere(), QStringLiteral("xcb"), display);
 
-    QVERIFY2(QTest::qWaitFor([&] { return !visibleWindows(display, PlayerWindowTitle).isEmpty(); },
-                             StartTimeoutMs),
+    QVERIFY2(QTest::qWaitFor([&] { return !visibleWindows(display, PlayerWindowTitle).isEmpty(); }, StartTimeoutMs),
              program.readAllStandardError().constData());
     QCOMPARE(program.state(), QProcess::Running);
     QVERIFY(visibleWindows(display, MessageBoxTitle).isEmpty());

@@ -9,8 +9,8 @@
 #include "VeskProgram.h"
 #include "VeskUnit.h"
 #include "support/GuiTestMain.h"
-#include "support/UrlRecorder.h"
 #include "support/ProgramWindows.h"
+#include "support/UrlRecorder.h"
 
 #include <QAbstractScrollArea>
 #include <QDate>
@@ -29,9 +29,9 @@ using Kind = ScriptedDialogs::Kind;
 
 const QString StartHint =
     QStringLiteral("Click on the game title on the right\nThen click on the Start Game button to play the game.");
-const QString Privileges = QStringLiteral(
-    "You do not have system privileges to run this program\n"
-    "Please ask your system administrator to set your account\nto the Limited account");
+const QString Privileges =
+    QStringLiteral("You do not have system privileges to run this program\n"
+                   "Please ask your system administrator to set your account\nto the Limited account");
 
 QStringList shownAnswerBoxes(const TVESKForm &form)
 {
@@ -135,8 +135,8 @@ void TestVeskUnit::startUpAsksForThePlayer()
 
 void TestVeskUnit::startUpWithoutLocation()
 {
-    Hive(m_fixture->services.hives.machine).deleteValue(SplitKeyPath(QStringLiteral("Software\\vezezude")),
-                                                        QStringLiteral("location"));
+    Hive(m_fixture->services.hives.machine)
+        .deleteValue(SplitKeyPath(QStringLiteral("Software\\vezezude")), QStringLiteral("location"));
     QDir::setCurrent(m_fixture->programFolder()); // the word list is found, the location is not
     startProgram();
     QCOMPARE(m_fixture->dialogs.boxes.size(), 1);
@@ -301,7 +301,8 @@ void TestVeskUnit::gameListsAddTheSchoolsAndTheUsersGames()
     mine.write("only mine.jpg|cat|dog|cow|hen|pig|ant|owl|bee\r\n");
     mine.close();
     Hive(m_fixture->services.hives.machine)
-        .setValues(SplitKeyPath(QStringLiteral("Software\\vezezude")), {{QStringLiteral("GamesFolder"), school.path()}});
+        .setValues(SplitKeyPath(QStringLiteral("Software\\vezezude")),
+                   {{QStringLiteral("GamesFolder"), school.path()}});
 
     startProgram();
     choosePlayer(QStringLiteral("Anna"));
@@ -366,7 +367,8 @@ void TestVeskUnit::tabChangeWithoutSampleFileCloses()
     QCOMPARE(m_fixture->dialogs.boxes.size(), 1);
     QCOMPARE(m_fixture->dialogs.boxes[0].kind, Kind::Message);
     QCOMPARE(m_fixture->dialogs.boxes[0].text,
-             QStringLiteral("There is an installation problem.\nThe program will close now.\nPlease reinstall the application."));
+             QStringLiteral(
+                 "There is an installation problem.\nThe program will close now.\nPlease reinstall the application."));
     QVERIFY(!m_form->isVisible());
     QVERIFY(m_form->InstallFailed); // the program's exit status tells it
 }

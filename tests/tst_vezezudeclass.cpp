@@ -86,8 +86,7 @@ Outcome TestVezezudeClass::run(const QStringList &arguments)
     // The hives of the test, not the machine's: a missing --server must not
     // find a real school's server.
     process.start(QStringLiteral(VESK_CLASS_COMMAND),
-                  QStringList{"--machine-hive", m_temp->hives.machine, "--user-hive", m_temp->hives.user}
-                      + arguments);
+                  QStringList{"--machine-hive", m_temp->hives.machine, "--user-hive", m_temp->hives.user} + arguments);
     if (!process.waitForFinished(60000))
         return {};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -121,8 +120,9 @@ void TestVezezudeClass::initCreatesThenFindsTheSchemaUpToDate()
     QCOMPARE(again.exitCode, 0);
 
     const Outcome otherRoles = runAs("school_admin", {"init", "--pupils-role", "others"});
-    QCOMPARE(otherRoles.err, "vezezude-class: The schema already gives its rights to the roles \"vezezude_pupils\" "
-                             "and \"vezezude_teachers\".\n");
+    QCOMPARE(otherRoles.err,
+             "vezezude-class: The schema already gives its rights to the roles \"vezezude_pupils\" "
+             "and \"vezezude_teachers\".\n");
     QCOMPARE(otherRoles.exitCode, 2);
 }
 
@@ -146,8 +146,7 @@ void TestVezezudeClass::statusAsEachLoginSeesIt()
     QFETCH(int, waiting);
     QFETCH(QString, lines);
     for (int i = 0; i < waiting; ++i)
-        HistoryStore(m_temp->hives.user)
-            .keep("Anna", game(GameType::Synonyms, 1, 0), HistoryStore::Sending::ToServer);
+        HistoryStore(m_temp->hives.user).keep("Anna", game(GameType::Synonyms, 1, 0), HistoryStore::Sending::ToServer);
     if (bare) {
         QVERIFY2(m_school.newBareDatabase(), qPrintable(m_school.error()));
     } else {
@@ -162,7 +161,8 @@ void TestVezezudeClass::statusAsEachLoginSeesIt()
     QStringList printed = status.out.split(u'\n');
     QCOMPARE(printed.takeFirst(), QStringLiteral("Waiting to be sent from this account: %1").arg(waiting));
     QVERIFY2(printed.first().startsWith("Server: PostgreSQL 1"), qPrintable(printed.first()));
-    QVERIFY2(printed.first().endsWith(QStringLiteral(", database \"%1\", login \"%2\"").arg(m_school.database(), login)),
+    QVERIFY2(printed.first().endsWith(
+                 QStringLiteral(", database \"%1\", login \"%2\"").arg(m_school.database(), login)),
              qPrintable(printed.first()));
     printed.removeFirst();
     QCOMPARE(printed.join(u'\n'), lines);
@@ -170,8 +170,9 @@ void TestVezezudeClass::statusAsEachLoginSeesIt()
 
 void TestVezezudeClass::classesAddedListedAndRemoved()
 {
-    const Outcome added = runAs("teacher", {"class", "add", "4B", "--player", "Anna", "--account", "anna", "--player",
-                                            "-Ben-", "--account", "ben"});
+    const Outcome added =
+        runAs("teacher",
+              {"class", "add", "4B", "--player", "Anna", "--account", "anna", "--player", "-Ben-", "--account", "ben"});
     QCOMPARE(added.err, QString());
     QCOMPARE(added.exitCode, 0);
     QCOMPARE(runAs("teacher", {"class", "add", "4C"}).exitCode, 0);
@@ -199,8 +200,9 @@ void TestVezezudeClass::reportOfAClass()
     send("anna", "Anna", game(GameType::Pictures, 3, 1));
     send("anna", "Anna", game(GameType::Pictures, 2, 2, Played.addDays(1)));
     send("ben", "Ben", game(GameType::Synonyms, 1, 0));
-    QCOMPARE(runAs("teacher", {"class", "add", "4B", "--player", "Anna", "--account", "anna", "--player", "Ben",
-                               "--account", "ben", "--player", "Cleo", "--account", "pupils"})
+    QCOMPARE(runAs("teacher",
+                   {"class", "add", "4B", "--player", "Anna", "--account", "anna", "--player", "Ben", "--account",
+                    "ben", "--player", "Cleo", "--account", "pupils"})
                  .exitCode,
              0);
     const Outcome report = runAs("teacher", {"report", "--class", "4B"});
@@ -228,17 +230,18 @@ void TestVezezudeClass::reportChoices_data()
 
     QTest::newRow("everyone") << QStringList{"report"} << 0 << QStringList{"Anna", "Ben"} << "";
     QTest::newRow("one player") << QStringList{"report", "--player", "Ben"} << 0 << QStringList{"Ben"} << "";
-    QTest::newRow("one type by its caption") << QStringList{"report", "--type", "one word"} << 0
-                                             << QStringList{"Anna", "Ben"} << "";
-    QTest::newRow("since the day the later game was played") << QStringList{"report", "--since", "2026-03-05"} << 0
-                                                             << QStringList{"Anna", "Ben"} << "";
+    QTest::newRow("one type by its caption")
+        << QStringList{"report", "--type", "one word"} << 0 << QStringList{"Anna", "Ben"} << "";
+    QTest::newRow("since the day the later game was played")
+        << QStringList{"report", "--since", "2026-03-05"} << 0 << QStringList{"Anna", "Ben"} << "";
     QTest::newRow("since after every game") << QStringList{"report", "--since", "2026-04-01"} << 1
                                             << QStringList{"Anna", "Ben"} << "vezezude-class: no games match\n";
-    QTest::newRow("a class without games") << QStringList{"report", "--class", "4C"} << 1 << QStringList{}
-                                           << "vezezude-class: no games match\n";
-    QTest::newRow("unknown type") << QStringList{"report", "--type", "Crosswords"} << 2 << QStringList{}
-                                  << "vezezude-class: unknown game type \"Crosswords\" (Pictures, One Word, Five Words, "
-                                     "Synonyms, Emotive Word, Phrase Style) (see vezezude-class --help)\n";
+    QTest::newRow("a class without games")
+        << QStringList{"report", "--class", "4C"} << 1 << QStringList{} << "vezezude-class: no games match\n";
+    QTest::newRow("unknown type")
+        << QStringList{"report", "--type", "Crosswords"} << 2 << QStringList{}
+        << "vezezude-class: unknown game type \"Crosswords\" (Pictures, One Word, Five Words, "
+           "Synonyms, Emotive Word, Phrase Style) (see vezezude-class --help)\n";
     QTest::newRow("not a date") << QStringList{"report", "--since", "2026-02-30"} << 2 << QStringList{}
                                 << "vezezude-class: \"2026-02-30\" is not a date (YYYY-MM-DD) (see vezezude-class "
                                    "--help)\n";
@@ -301,14 +304,16 @@ void TestVezezudeClass::forgetDeletesThePupil()
     QCOMPARE(forgot.exitCode, 0);
     send("anna", "Anna", first);
     const Outcome again = runAs("school_admin", {"forget", "--player", "Anna", "--account", "anna"});
-    QCOMPARE(again.err, "vezezude-class: the server held no games of Anna (anna); whatever of theirs still arrives "
-                        "is dropped\n");
+    QCOMPARE(again.err,
+             "vezezude-class: the server held no games of Anna (anna); whatever of theirs still arrives "
+             "is dropped\n");
     QCOMPARE(again.exitCode, 1);
     QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.attempts"), 0);
 
     const Outcome teacher = runAs("teacher", {"forget", "--player", "Ben", "--account", "ben"});
-    QCOMPARE(teacher.err, "vezezude-class: The login \"teacher\" may not do this on the results server: permission "
-                          "denied for function forget_pupil.\n");
+    QCOMPARE(teacher.err,
+             "vezezude-class: The login \"teacher\" may not do this on the results server: permission "
+             "denied for function forget_pupil.\n");
     QCOMPARE(teacher.exitCode, 2);
 }
 
@@ -362,8 +367,9 @@ void TestVezezudeClass::serverFromTheMachineHive()
     Hive machine(m_temp->hives.machine);
     machine.setValues(key, {{"location", "/usr/share/vezezude"}, {"ResultsServer", ""}});
     const Outcome unset = run({"status"});
-    QCOMPARE(unset.err, "vezezude-class: no results server: give --server, or set ResultsServer in the machine hive's "
-                        "key Software\\vezezude (see vezezude-class --help)\n");
+    QCOMPARE(unset.err,
+             "vezezude-class: no results server: give --server, or set ResultsServer in the machine hive's "
+             "key Software\\vezezude (see vezezude-class --help)\n");
     QCOMPARE(unset.exitCode, 2);
 
     machine.setValues(key, {{"ResultsServer", m_school.connectionAs("teacher")}});

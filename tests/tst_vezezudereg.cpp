@@ -97,25 +97,30 @@ void TestVezezudeReg::commands_data()
                                  << "";
     QTest::newRow("query a value in another case")
         << QStringList{"query", "hkcu", "SOFTWARE\\VEZEZUDE\\results\\anna\\PIC 1.vesk", "RIGHT"} << 0
-        << "right\tREG_DWORD\t11\n" << "";
-    QTest::newRow("query the machine hive") << QStringList{"query", "HKLM", "Software\\vezezude\\"} << 0
-                                            << "location\tREG_SZ\t/opt/vezezude\n" << "";
+        << "right\tREG_DWORD\t11\n"
+        << "";
+    QTest::newRow("query the machine hive")
+        << QStringList{"query", "HKLM", "Software\\vezezude\\"} << 0 << "location\tREG_SZ\t/opt/vezezude\n"
+        << "";
     QTest::newRow("query a missing key") << QStringList{"query", "HKCU", "Software\\Other"} << 1 << ""
                                          << "vezezude-reg: the key \"Software\\Other\" does not exist\n";
     QTest::newRow("query a missing value") << QStringList{"query", "HKCU", result, "date2"} << 1 << ""
                                            << "vezezude-reg: the value \"date2\" does not exist\n";
     QTest::newRow("keys") << QStringList{"keys", "HKCU", "Software\\vezezude\\results\\Anna"} << 0
-                          << "emo 1.vesk\npic 1.vesk\nPic 2.vesk\n" << "";
-    QTest::newRow("keys of the root") << QStringList{"keys", "HKCU", ""} << 0 << "Software\n" << "";
-    QTest::newRow("keys of a missing key") << QStringList{"keys", "HKCU", "Software\\vezezude\\results\\Bob"} << 1
-                                           << "" << "vezezude-reg: the key";
+                          << "emo 1.vesk\npic 1.vesk\nPic 2.vesk\n"
+                          << "";
+    QTest::newRow("keys of the root") << QStringList{"keys", "HKCU", ""} << 0 << "Software\n"
+                                      << "";
+    QTest::newRow("keys of a missing key") << QStringList{"keys", "HKCU", "Software\\vezezude\\results\\Bob"} << 1 << ""
+                                           << "vezezude-reg: the key";
     QTest::newRow("delete a missing value") << QStringList{"delete", "HKCU", result, "nothing"} << 1 << ""
                                             << "vezezude-reg: the value";
     QTest::newRow("delete a missing key") << QStringList{"delete", "HKCU", "Software\\Nothing"} << 1 << ""
                                           << "vezezude-reg: the key";
     QTest::newRow("delete the root") << QStringList{"delete", "HKCU", ""} << 2 << ""
                                      << "vezezude-reg: the root key cannot be deleted";
-    QTest::newRow("no command") << QStringList() << 2 << "" << "vezezude-reg: no command given";
+    QTest::newRow("no command") << QStringList() << 2 << ""
+                                << "vezezude-reg: no command given";
     QTest::newRow("unknown command") << QStringList{"list", "HKCU", "Software"} << 2 << ""
                                      << "vezezude-reg: unknown command \"list\"";
     QTest::newRow("unknown root") << QStringList{"query", "HKCR", "Software"} << 2 << ""
@@ -128,17 +133,21 @@ void TestVezezudeReg::commands_data()
                                     << "vezezude-reg: Unknown option 'frobnicate'.";
     QTest::newRow("integer with letters") << QStringList{"set", "HKCU", "Software", "v", "dword", "12a"} << 2 << ""
                                           << "vezezude-reg: \"12a\" is not a 32-bit decimal integer";
-    QTest::newRow("integer too large") << QStringList{"set", "HKCU", "Software", "v", "dword", "2147483648"} << 2
-                                       << "" << "is not a 32-bit decimal integer";
+    QTest::newRow("integer too large") << QStringList{"set", "HKCU", "Software", "v", "dword", "2147483648"} << 2 << ""
+                                       << "is not a 32-bit decimal integer";
     QTest::newRow("unknown type") << QStringList{"set", "HKCU", "Software", "v", "binary", "00"} << 2 << ""
                                   << "vezezude-reg: unknown value type \"binary\"";
     QTest::newRow("key name too long") << QStringList{"set", "HKCU", "Software\\" + QString(256, u'k'), "v", "sz", ""}
-                                       << 2 << "" << "is longer than 255 characters";
+                                       << 2 << ""
+                                       << "is longer than 255 characters";
     QTest::newRow("empty key name") << QStringList{"keys", "HKCU", "Software\\\\vezezude"} << 2 << ""
                                     << "A registry key name cannot be empty.";
-    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: vezezude-reg [--user-hive FILE]" << "";
-    QTest::newRow("check a sound hive") << QStringList{"check", "HKCU"} << 0 << "The registry file \"" << "";
-    QTest::newRow("check the machine hive") << QStringList{"check", "hklm"} << 0 << "The registry file \"" << "";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: vezezude-reg [--user-hive FILE]"
+                          << "";
+    QTest::newRow("check a sound hive") << QStringList{"check", "HKCU"} << 0 << "The registry file \""
+                                        << "";
+    QTest::newRow("check the machine hive") << QStringList{"check", "hklm"} << 0 << "The registry file \""
+                                            << "";
     QTest::newRow("check with a key") << QStringList{"check", "HKCU", "Software"} << 2 << ""
                                       << "vezezude-reg: wrong number of arguments for \"check\"";
     QTest::newRow("backup without a file") << QStringList{"backup", "HKCU"} << 2 << ""
@@ -147,10 +156,11 @@ void TestVezezudeReg::commands_data()
                                                  << "vezezude-reg: the history is kept in the user's hive (HKCU)";
     QTest::newRow("history of a player without games") << QStringList{"history", "HKCU", "Bob"} << 1 << ""
                                                        << "vezezude-reg: no game of \"Bob\" is kept";
-    QTest::newRow("history with a stray argument") << QStringList{"history", "HKCU", "Anna", "--tsv", "x"} << 2
-                                                   << "" << "vezezude-reg: history takes a player";
-    QTest::newRow("backup into a missing folder") << QStringList{"backup", "HKCU", "/nonexistent/backup.sqlite"}
-                                                  << 2 << "" << "/nonexistent/backup.sqlite";
+    QTest::newRow("history with a stray argument") << QStringList{"history", "HKCU", "Anna", "--tsv", "x"} << 2 << ""
+                                                   << "vezezude-reg: history takes a player";
+    QTest::newRow("backup into a missing folder")
+        << QStringList{"backup", "HKCU", "/nonexistent/backup.sqlite"} << 2 << ""
+        << "/nonexistent/backup.sqlite";
 }
 
 void TestVezezudeReg::commands()
@@ -161,11 +171,8 @@ void TestVezezudeReg::commands()
     QFETCH(QString, err);
 
     const QStringList anna{"Software", "vezezude", "results", "Anna"};
-    Hive(m_user).setValues(QStringList(anna) << "pic 1.vesk", {{"time", "03:07"},
-                                                               {"date", "6/12/2026"},
-                                                               {"lines", 12},
-                                                               {"right", 11},
-                                                               {"wrong", -1}});
+    Hive(m_user).setValues(QStringList(anna) << "pic 1.vesk",
+                           {{"time", "03:07"}, {"date", "6/12/2026"}, {"lines", 12}, {"right", 11}, {"wrong", -1}});
     Hive(m_user).createKey(QStringList(anna) << "Pic 2.vesk");
     Hive(m_user).createKey(QStringList(anna) << "emo 1.vesk");
     Hive(m_machine).setValues({"Software", "vezezude"}, {{"location", "/opt/vezezude"}});
@@ -191,7 +198,8 @@ void TestVezezudeReg::setThenQueryAndDelete()
     QCOMPARE(runOnHives({"set", "HKCU", key, "TIME", "sz", "it's 100% \"done\""}).exitCode, 0);
     QCOMPARE(runOnHives({"query", "HKCU", key}).out,
              QStringLiteral("time\tREG_SZ\tit's 100% \"done\"\nwrong\tREG_DWORD\t-5\n"));
-    QCOMPARE(*Hive(m_user).values(SplitKeyPath(key)), (QList<HiveValue>{{"time", "it's 100% \"done\""}, {"wrong", -5}}));
+    QCOMPARE(*Hive(m_user).values(SplitKeyPath(key)),
+             (QList<HiveValue>{{"time", "it's 100% \"done\""}, {"wrong", -5}}));
 
     QCOMPARE(runOnHives({"delete", "HKCU", key, "Time"}).exitCode, 0);
     QCOMPARE(runOnHives({"query", "HKCU", key, "time"}).exitCode, 1);
@@ -218,8 +226,8 @@ void TestVezezudeReg::damagedHiveIsAnError()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(5000, '\x11'));
     file.close();
-    for (const QStringList &arguments : {QStringList{"query", "HKCU", "Software"},
-                                         QStringList{"set", "HKCU", "Software", "v", "sz", "x"}}) {
+    for (const QStringList &arguments :
+         {QStringList{"query", "HKCU", "Software"}, QStringList{"set", "HKCU", "Software", "v", "sz", "x"}}) {
         const Outcome outcome = runOnHives(arguments);
         QCOMPARE(outcome.exitCode, 2);
         QVERIFY2(outcome.err.startsWith("vezezude-reg: The registry file \"" + m_user + "\" is damaged"),
@@ -233,9 +241,9 @@ void TestVezezudeReg::helpNamesEveryCommand()
 {
     const Outcome outcome = run({"--help"});
     QCOMPARE(outcome.exitCode, 0);
-    for (const char *command : {"query  HKCU|HKLM KEY", "keys   HKCU|HKLM KEY", "set    HKCU|HKLM KEY",
-                                "delete HKCU|HKLM KEY", "backup HKCU|HKLM FILE", "check  HKCU|HKLM",
-                                "history HKCU PLAYER", "outbox retry"})
+    for (const char *command :
+         {"query  HKCU|HKLM KEY", "keys   HKCU|HKLM KEY", "set    HKCU|HKLM KEY", "delete HKCU|HKLM KEY",
+          "backup HKCU|HKLM FILE", "check  HKCU|HKLM", "history HKCU PLAYER", "outbox retry"})
         QVERIFY2(outcome.out.contains(command), command);
 }
 
@@ -266,8 +274,8 @@ void TestVezezudeReg::checkTellsSoundDamagedAndUnreadable()
 
     outcome = runOnHives({"check", "HKLM"});
     QCOMPARE(outcome.exitCode, 2);
-    QCOMPARE(outcome.err, "vezezude-reg: The registry file \"" + m_machine
-                              + "\" cannot be read: No such file or directory.\n");
+    QCOMPARE(outcome.err,
+             "vezezude-reg: The registry file \"" + m_machine + "\" cannot be read: No such file or directory.\n");
     QVERIFY(!QFile::exists(m_machine));
 }
 
@@ -317,8 +325,8 @@ void TestVezezudeReg::machineHiveReadableWithoutWriteAccess()
         const QString hiveFolder = QFileInfo(m_machine).path();
         QVERIFY(QFile::setPermissions(hiveFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         const QString location = TRegOptions({m_user, m_machine}).GetLocation();
-        QVERIFY(QFile::setPermissions(hiveFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                      | QFileDevice::ExeOwner));
+        QVERIFY(QFile::setPermissions(hiveFolder,
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         QCOMPARE(location, folder);
     }
 }
@@ -379,8 +387,9 @@ void TestVezezudeReg::outboxListsAndRetriesTheRefusedGames()
 
     outcome = runOnHives({"outbox", "retry"});
     QCOMPARE(outcome.exitCode, 0);
-    QCOMPARE(outcome.out, "Put 1 refused game back in the outbox; the program sends it at its next start or after "
-                          "its next game.\n");
+    QCOMPARE(outcome.out,
+             "Put 1 refused game back in the outbox; the program sends it at its next start or after "
+             "its next game.\n");
     QCOMPARE(HistoryStore(m_user).queuedCount(), 3);
     QCOMPARE(HistoryStore(m_user).queued(3).at(1).attempt.id, "a2");
     QCOMPARE(runOnHives({"outbox", "retry"}).out, "No refused game is set aside.\n");

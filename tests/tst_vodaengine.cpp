@@ -29,13 +29,13 @@ const QStringList WordListFixture = {"HEAD",  "apple", "brick", "cloud", "drum",
                                      "grape", "harp",  "igloo", "jelly", "kite", "TAIL1",  "TAIL2"};
 const QSet<QString> UndrawnEntries = {"HEAD", "TAIL1", "TAIL2"};
 
-const QString StyleLine = QStringLiteral(
-    "The knight rode out|at break of dawn|at six-ish|super early|and the castle gates|swung open "
-    "wide|went whatever|got opened|behind him as|the trumpets sounded|some horns went off|noise "
-    "happened|into the morning.");
-const QString OtherStyleLine = QStringLiteral(
-    "The queen looked up|with sorrow deep|kinda sad|all mopey|and the river|flowed softly on|went "
-    "by|just moved|while the bells|rang out in mourning|made a racket|dinged|for the king.");
+const QString StyleLine =
+    QStringLiteral("The knight rode out|at break of dawn|at six-ish|super early|and the castle gates|swung open "
+                   "wide|went whatever|got opened|behind him as|the trumpets sounded|some horns went off|noise "
+                   "happened|into the morning.");
+const QString OtherStyleLine =
+    QStringLiteral("The queen looked up|with sorrow deep|kinda sad|all mopey|and the river|flowed softly on|went "
+                   "by|just moved|while the bells|rang out in mourning|made a racket|dinged|for the king.");
 
 // Every reseed takes the next of a fixed run of seeds, so games repeat.
 RandomGenerator::SeedSource countingSeeds(uint32_t first = 1)
@@ -55,8 +55,7 @@ public:
               if (!m_changed.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_finished; }))
                   qFatal("the test did not finish within %d seconds", seconds);
           })
-    {
-    }
+    {}
     ~HangGuard()
     {
         {
@@ -319,10 +318,10 @@ void TestVodaEngine::wholeGame_data()
         << 3
         << "Look at the picture. Then read the words below it.\nClick on the word that tells what the "
            "picture is.";
-    QTest::newRow("One Word")
-        << int(GameType::OneWord)
-        << QStringList{"The|cat|sat|on|the|mat.", "A|big|dog|ran|home.", "She|reads|books|every|day."} << 3
-        << "Click on the word that best fits the sentence.";
+    QTest::newRow("One Word") << int(GameType::OneWord)
+                              << QStringList{"The|cat|sat|on|the|mat.", "A|big|dog|ran|home.",
+                                             "She|reads|books|every|day."}
+                              << 3 << "Click on the word that best fits the sentence.";
     QTest::newRow("Five Words")
         << int(GameType::FiveWords)
         << QStringList{"Once|upon|a|time|there|lived|a|king|who|loved|gold.",
@@ -437,8 +436,8 @@ void TestVodaEngine::stepCounter_data()
         << int(GameType::OneWord) << "The|cat|sat|on|the|mat." << 10 << 1 << "1/10";
     QTest::newRow("third blank of the second of four stories")
         << int(GameType::FiveWords) << "Once|upon|a|time|there|lived|a|king" << 4 << 8 << "8/20";
-    QTest::newRow("last answer of six Phrase Style lines") << int(GameType::PhraseStyle) << StyleLine << 6 << 18
-                                                            << "18/18";
+    QTest::newRow("last answer of six Phrase Style lines")
+        << int(GameType::PhraseStyle) << StyleLine << 6 << 18 << "18/18";
     QTest::newRow("second choice point of the first Phrase Style line")
         << int(GameType::PhraseStyle) << StyleLine << 6 << 2 << "2/18";
     QTest::newRow("last answer of two Pictures lines")
@@ -634,11 +633,14 @@ void TestVodaEngine::pictureFailuresLetTheGameGoOn_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("missing") << "gone.jpg|dog|cat|cow|hen|pig|fox|owl|bee" << "the file does not exist.";
-    QTest::newRow("not JPEG") << "note.jpg|dog|cat|cow|hen|pig|fox|owl|bee" << "it is not JPEG data.";
-    QTest::newRow("missing, field 10 not looked at")
-        << "gone.jpg|dog|cat|cow|hen|pig|fox|owl|bee|nine|ten" << "the file does not exist.";
-    QTest::newRow("no picture name") << "|dog|cat|cow|hen|pig|fox|owl|bee" << "it is a folder, not a file.";
+    QTest::newRow("missing") << "gone.jpg|dog|cat|cow|hen|pig|fox|owl|bee"
+                             << "the file does not exist.";
+    QTest::newRow("not JPEG") << "note.jpg|dog|cat|cow|hen|pig|fox|owl|bee"
+                              << "it is not JPEG data.";
+    QTest::newRow("missing, field 10 not looked at") << "gone.jpg|dog|cat|cow|hen|pig|fox|owl|bee|nine|ten"
+                                                     << "the file does not exist.";
+    QTest::newRow("no picture name") << "|dog|cat|cow|hen|pig|fox|owl|bee"
+                                     << "it is a folder, not a file.";
 }
 
 void TestVodaEngine::pictureFailuresLetTheGameGoOn()
@@ -791,8 +793,8 @@ void TestVodaEngine::fiveWordsBlanksMoveLeftToRight()
         // still in its box and judged against the current blank only.
         const bool answerRight = blank != 2;
         game.engine.AnswerClicked(game.boxShowing(answerRight ? answers[blank] : answers[0]));
-        QCOMPARE(game.view.lastMarks(), (TextMarks{{blankAt[blank], 5, MarkStyle::Plain},
-                                                   {blankAt[blank + 1], 5, MarkStyle::Blank}}));
+        QCOMPARE(game.view.lastMarks(),
+                 (TextMarks{{blankAt[blank], 5, MarkStyle::Plain}, {blankAt[blank + 1], 5, MarkStyle::Blank}}));
     }
     QCOMPARE(game.view.captionWrites, captionWrites); // the words stayed in their boxes
     game.engine.AnswerClicked(game.boxShowing(answers[4]));
@@ -831,8 +833,7 @@ void TestVodaEngine::synonymsQuestion()
     // Underlined at the whole-word occurrence; the choices shown as written.
     QCOMPARE(game.view.lastMarks(), (TextMarks{{9, 4, MarkStyle::Underline}}));
     const QStringList captions = game.shownCaptions();
-    QCOMPARE(QSet<QString>(captions.cbegin(), captions.cend()),
-             (QSet<QString>{"enormous!", "tiny", "quick", "pale"}));
+    QCOMPARE(QSet<QString>(captions.cbegin(), captions.cend()), (QSet<QString>{"enormous!", "tiny", "quick", "pale"}));
     QCOMPARE(game.view.captions[game.engine.data().RightBox], QStringLiteral("enormous!"));
 }
 
@@ -883,8 +884,9 @@ void TestVodaEngine::phraseStyleMarksFollowTheChoicePoint()
     QCOMPARE(game.view.right, QStringLiteral("3"));
 
     const QString joiner = QStringLiteral("...");
-    QCOMPARE(text, fields[0] + joiner + shown[0].join(joiner) + joiner + fields[4] + joiner + shown[1].join(joiner)
-                       + joiner + fields[8] + joiner + shown[2].join(joiner) + joiner + fields[12]);
+    QCOMPARE(text,
+             fields[0] + joiner + shown[0].join(joiner) + joiner + fields[4] + joiner + shown[1].join(joiner) + joiner
+                 + fields[8] + joiner + shown[2].join(joiner) + joiner + fields[12]);
 }
 
 void TestVodaEngine::finishedGameKeepsItsAttempt()
@@ -916,7 +918,8 @@ void TestVodaEngine::finishedGameKeepsItsAttempt()
     QCOMPARE(attempt.endedAt, Game::ClockStart.addMSecs(9000));
     QCOMPARE(attempt.startedAt.timeSpec(), Qt::UTC);
     QCOMPARE(attempt.answers,
-             (QVector<AttemptAnswer>{{1, 1, first, first, 8, true, 1500}, {2, 1, wrongCaption, second, 8, false, 2500}}));
+             (QVector<AttemptAnswer>{{1, 1, first, first, 8, true, 1500},
+                                     {2, 1, wrongCaption, second, 8, false, 2500}}));
 
     // Another game gets an attempt of its own.
     game.start({"The|cat|sat."});
@@ -936,8 +939,8 @@ void TestVodaEngine::answersNameTheirStep_data()
         << int(GameType::FiveWords) << "Once|upon|a|time|there|lived|a|king." << QVector<int>{1, 2, 3, 4, 5} << 8;
     QTest::newRow("Phrase Style: a point per choice point")
         << int(GameType::PhraseStyle) << StyleLine << QVector<int>{1, 2, 3} << 3;
-    QTest::newRow("Synonyms: one point")
-        << int(GameType::Synonyms) << "huge|enormous|tiny|quick|pale|It was huge." << QVector<int>{1} << 4;
+    QTest::newRow("Synonyms: one point") << int(GameType::Synonyms) << "huge|enormous|tiny|quick|pale|It was huge."
+                                         << QVector<int>{1} << 4;
 }
 
 void TestVodaEngine::answersNameTheirStep()
@@ -1027,8 +1030,8 @@ void TestVodaEngine::contentFaultsEndTheGame_data()
     QTest::newRow("One Word line without a word to blank")
         << one << QStringList{"The|cat|sat", "The|dog|ran", "The|cow|ate", "Hello|a|!"} << WordListFixture
         << "Line 4: no word that can be blanked";
-    QTest::newRow("empty One Word line")
-        << one << QStringList{"", "The|cat|sat"} << WordListFixture << "Line 1: no word that can be blanked";
+    QTest::newRow("empty One Word line") << one << QStringList{"", "The|cat|sat"} << WordListFixture
+                                         << "Line 1: no word that can be blanked";
     QTest::newRow("Five Words story with four different words")
         << five << QStringList{"Once|upon|a|time|there|lived", "cat|cat,|dog|emu|a|fox"} << WordListFixture
         << "Line 2: fewer than five different words to blank";
@@ -1037,15 +1040,13 @@ void TestVodaEngine::contentFaultsEndTheGame_data()
     QTest::newRow("Emotive Word passage with two wrong choices")
         << int(GameType::EmotiveWord) << QStringList{"sad|The|sad|dog|ran|far", "sad|sad!|to|big|dog"}
         << WordListFixture << "Line 2: fewer than three different words to offer as wrong choices";
-    QTest::newRow("empty Emotive Word line")
-        << int(GameType::EmotiveWord) << QStringList{""} << WordListFixture
-        << "Line 1: fewer than three different words to offer as wrong choices";
+    QTest::newRow("empty Emotive Word line") << int(GameType::EmotiveWord) << QStringList{""} << WordListFixture
+                                             << "Line 1: fewer than three different words to offer as wrong choices";
     QTest::newRow("word list without drawable entries")
         << one << QStringList{"The|cat|sat"} << QStringList{"a", "b", "c"}
         << "Line 1: the word list has too few different words to offer as wrong choices";
-    QTest::newRow("empty word list")
-        << five << QStringList{"Once|upon|a|time|there|lived"} << QStringList{}
-        << "Line 1: the word list has too few different words to offer as wrong choices";
+    QTest::newRow("empty word list") << five << QStringList{"Once|upon|a|time|there|lived"} << QStringList{}
+                                     << "Line 1: the word list has too few different words to offer as wrong choices";
     QTest::newRow("word list of repeats")
         << one << QStringList{"The|cat|sat"} << (QStringList{"HEAD"} + repeated("cow", 50) + QStringList{"x", "y"})
         << "Line 1: the word list has too few different words to offer as wrong choices";

@@ -9,22 +9,22 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QTextBlockFormat>
 #include <QTextCursor>
+#include <QTextEdit>
 #include <QUrl>
 
 namespace {
 
-const QString Description = QStringLiteral(
-    "VESK Voda helps pupils practise for the VESK reading examination.\n\n"
-    "The examination asks a pupil to read closely: to name what a picture shows, "
-    "to find the word missing from a sentence or a story, to recognise a word that "
-    "means the same as another, to spot the word a writer uses to stir feelings, "
-    "and to hear which phrase keeps to the style of a paragraph.\n\n"
-    "Each game here is a short run of such questions. The program counts right and "
-    "wrong answers and the time taken, and keeps the best result of every game for "
-    "each player, so that pupils and teachers can see progress over time.");
+const QString Description =
+    QStringLiteral("VESK Voda helps pupils practise for the VESK reading examination.\n\n"
+                   "The examination asks a pupil to read closely: to name what a picture shows, "
+                   "to find the word missing from a sentence or a story, to recognise a word that "
+                   "means the same as another, to spot the word a writer uses to stir feelings, "
+                   "and to hear which phrase keeps to the style of a paragraph.\n\n"
+                   "Each game here is a short run of such questions. The program counts right and "
+                   "wrong answers and the time taken, and keeps the best result of every game for "
+                   "each player, so that pupils and teachers can see progress over time.");
 
 // The version entries shown, in order, with the label each is shown under.
 struct VersionLine
@@ -57,8 +57,7 @@ TClickFlash *placeMovieButton(QWidget *parent, const QString &name, int x, int y
 
 } // namespace
 
-TAboutForm::TAboutForm(VersionResource version, QWidget *parent)
-    : QWidget(parent), m_version(std::move(version))
+TAboutForm::TAboutForm(VersionResource version, QWidget *parent) : QWidget(parent), m_version(std::move(version))
 {
     setObjectName(QStringLiteral("AboutForm"));
     buildLayout();

@@ -14,8 +14,8 @@ class MoviePreload;
 // press, whatever the button, is reported with its button, modifiers and
 // position, as soon as the press itself has been handled; the movie goes on
 // playing. Keyboard users press it with Space or Enter and screen readers
-// through its press action; those report a left press at the centre. Without a usable movie it still shows a face with its
-// caption, so the command stays reachable.
+// through its press action; those report a left press at the centre. Without a usable movie it still shows a face with
+// its caption, so the command stays reachable.
 class TClickFlash : public QAbstractButton
 {
     Q_OBJECT

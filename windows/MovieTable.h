@@ -15,7 +15,7 @@ inline constexpr const char *IntroMovie = "/flash/intro.swf";
 struct ButtonMovie
 {
     QString button; // the button's object name
-    QString file;   // "/flash/….swf"
+    QString file; // "/flash/….swf"
 };
 
 // The movie buttons of the window with the object name window (the main,

@@ -61,8 +61,7 @@ QString PlayerNameProblem(const QString &name)
     return QString();
 }
 
-TPlayerForm::TPlayerForm(const AppServices &services, QWidget *parent)
-    : QWidget(parent), m_services(services)
+TPlayerForm::TPlayerForm(const AppServices &services, QWidget *parent) : QWidget(parent), m_services(services)
 {
     setObjectName(QStringLiteral("PlayerForm"));
     buildLayout();

@@ -2,11 +2,11 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "ProgressUnit.h"
 
+#include "Dialogs.h"
 #include "FormStyle.h"
 #include "HistoryStore.h"
 #include "ProgressView.h"
 #include "RegistryUnit.h"
-#include "Dialogs.h"
 #include "ResultsExport.h"
 
 #include <QGuiApplication>

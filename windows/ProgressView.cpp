@@ -219,8 +219,8 @@ void ProgressView::showChosenType()
     m_content->show();
 }
 
-void ProgressView::fillChart(Chart &chart, const QString &title, const ProgressSeries &series,
-                             const QString &summary, double valueCeiling)
+void ProgressView::fillChart(Chart &chart, const QString &title, const ProgressSeries &series, const QString &summary,
+                             double valueCeiling)
 {
     const auto [from, to] = timeSpan(series.points);
     chart.games->points = series.points;
@@ -232,11 +232,11 @@ void ProgressView::fillChart(Chart &chart, const QString &title, const ProgressS
     chart.view->setValueCeiling(valueCeiling);
     chart.view->setTitle(title + QStringLiteral(": ") + summary);
     const qsizetype games = series.points.size();
-    chart.view->setAccessibleDescription(QStringLiteral("%1 of %2 %3. %4")
-                                             .arg(title)
-                                             .arg(games)
-                                             .arg(games == 1 ? QStringLiteral("game") : QStringLiteral("games"),
-                                                  summary));
+    chart.view->setAccessibleDescription(
+        QStringLiteral("%1 of %2 %3. %4")
+            .arg(title)
+            .arg(games)
+            .arg(games == 1 ? QStringLiteral("game") : QStringLiteral("games"), summary));
 }
 
 void ProgressView::fillHardest(TypeFilter filter)

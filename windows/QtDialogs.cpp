@@ -76,8 +76,7 @@ void QtDialogs::showInformation(const QString &text)
 
 bool QtDialogs::confirm(const QString &text)
 {
-    return showBox(QMessageBox::Question, ConfirmCaption, text, QMessageBox::Yes | QMessageBox::No)
-           == QMessageBox::Yes;
+    return showBox(QMessageBox::Question, ConfirmCaption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void QtDialogs::showInstallationError(const QString &text)

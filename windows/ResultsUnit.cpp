@@ -111,16 +111,16 @@ void TResultsForm::buildLayout()
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setGeometry(0, 0, 602, 369);
-    ScoresStringGrid = placeGrid(Panel1, QStringLiteral("ScoresStringGrid"), QRect(1, 1, 600, 368),
-                                 {81, 242, 69, 71, 58, 54},
-                                 {QStringLiteral("Date"), QStringLiteral("Game"), QStringLiteral("Time"),
-                                  QStringLiteral("Questions"), QStringLiteral("Right"), QStringLiteral("Wrong")});
+    ScoresStringGrid =
+        placeGrid(Panel1, QStringLiteral("ScoresStringGrid"), QRect(1, 1, 600, 368), {81, 242, 69, 71, 58, 54},
+                  {QStringLiteral("Date"), QStringLiteral("Game"), QStringLiteral("Time"), QStringLiteral("Questions"),
+                   QStringLiteral("Right"), QStringLiteral("Wrong")});
     ScoresStringGrid->setAccessibleName(QStringLiteral("Scores"));
 
-    AveragesStringGrid = placeGrid(this, QStringLiteral("AveragesStringGrid"), QRect(1, 377, 600, 176),
-                                   {204, 160, 80, 76, 69},
-                                   {QStringLiteral("Game Type"), QStringLiteral("Questions"), QStringLiteral("Win %"),
-                                    QStringLiteral("Right"), QStringLiteral("Wrong")});
+    AveragesStringGrid =
+        placeGrid(this, QStringLiteral("AveragesStringGrid"), QRect(1, 377, 600, 176), {204, 160, 80, 76, 69},
+                  {QStringLiteral("Game Type"), QStringLiteral("Questions"), QStringLiteral("Win %"),
+                   QStringLiteral("Right"), QStringLiteral("Wrong")});
     AveragesStringGrid->setAccessibleName(QStringLiteral("Averages"));
     AveragesStringGrid->setRowCount(GameTypeCount + 1);
     for (int type = 0; type < GameTypeCount; ++type)
@@ -133,18 +133,18 @@ void TResultsForm::buildLayout()
     ResultsLabel->setFont(PixelFont(QStringLiteral("Arial"), 19));
     SetTextColour(ResultsLabel, VeskColours::Navy);
 
-    ResultsClickFlash = placeMovieButton(this, QStringLiteral("ResultsClickFlash"), QStringLiteral("Export Results"),
-                                         32, 600);
+    ResultsClickFlash =
+        placeMovieButton(this, QStringLiteral("ResultsClickFlash"), QStringLiteral("Export Results"), 32, 600);
     PlaceLabel(this, QStringLiteral("Export Results"), 40, 704)->setObjectName(QStringLiteral("Label1"));
-    TotalsClickFlash = placeMovieButton(this, QStringLiteral("TotalsClickFlash"), QStringLiteral("Export Totals"),
-                                        256, 600);
+    TotalsClickFlash =
+        placeMovieButton(this, QStringLiteral("TotalsClickFlash"), QStringLiteral("Export Totals"), 256, 600);
     PlaceLabel(this, QStringLiteral("Export Totals"), 264, 704)->setObjectName(QStringLiteral("Label2"));
     CloseClickFlash = placeMovieButton(this, QStringLiteral("CloseClickFlash"), QStringLiteral("Close"), 472, 600);
     PlaceLabel(this, QStringLiteral("Close"), 504, 704)->setObjectName(QStringLiteral("Label3"));
     // Progress sits in the middle of the gap between Export Results and
     // Export Totals, its caption centred under it.
-    ProgressClickFlash = placeMovieButton(this, QStringLiteral("ProgressClickFlash"), QStringLiteral("Progress"),
-                                          144, 600);
+    ProgressClickFlash =
+        placeMovieButton(this, QStringLiteral("ProgressClickFlash"), QStringLiteral("Progress"), 144, 600);
     QLabel *progressLabel = PlaceLabel(this, QStringLiteral("Progress"), 0, 704);
     progressLabel->setObjectName(QStringLiteral("Label4"));
     progressLabel->move(ProgressClickFlash->geometry().center().x() - progressLabel->width() / 2, 704);
@@ -208,8 +208,7 @@ void TResultsForm::fillScores(const QStringList &games, ResultSummary &summary)
         // program) keeps its row, with no date or time and zero counts.
         QString time, date;
         int lines = 0, right = 0, wrong = 0;
-        TRegOptions(m_services.hives).ReadResult(PlayerName, game, time, date, lines, right,
-                                                                      wrong);
+        TRegOptions(m_services.hives).ReadResult(PlayerName, game, time, date, lines, right, wrong);
         setRowCells(ScoresStringGrid, row,
                     {date, game, time, QString::number(lines), QString::number(right), QString::number(wrong)});
         summary.Add(game, lines, right, wrong);
@@ -244,8 +243,7 @@ void TResultsForm::ExportTotals()
 
 void TResultsForm::exportTable(const QTableWidget &table, const QString &leadingWords, const QString &title)
 {
-    SaveExport(*m_services.dialogs, title, ExportFileName(leadingWords, ShownPlayer, TodayShortDate()),
-               csvText(table));
+    SaveExport(*m_services.dialogs, title, ExportFileName(leadingWords, ShownPlayer, TodayShortDate()), csvText(table));
 }
 
 void TResultsForm::ShowProgress()

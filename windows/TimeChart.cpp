@@ -52,12 +52,12 @@ constexpr qint64 DayMillis = 24 * 60 * 60 * SecondMillis;
 // The steps below a year, finest first; each step of a day or less divides
 // the day, so that its times fall on the same clock times every day.
 constexpr TimeStep ShortSteps[] = {
-    {TimeUnit::Second, 1}, {TimeUnit::Second, 2}, {TimeUnit::Second, 5}, {TimeUnit::Second, 10},
-    {TimeUnit::Second, 15}, {TimeUnit::Second, 30}, {TimeUnit::Minute, 1}, {TimeUnit::Minute, 2},
-    {TimeUnit::Minute, 5}, {TimeUnit::Minute, 10}, {TimeUnit::Minute, 15}, {TimeUnit::Minute, 30},
-    {TimeUnit::Hour, 1}, {TimeUnit::Hour, 2}, {TimeUnit::Hour, 3}, {TimeUnit::Hour, 6},
-    {TimeUnit::Hour, 12}, {TimeUnit::Day, 1}, {TimeUnit::Day, 2}, {TimeUnit::Day, 7},
-    {TimeUnit::Day, 14}, {TimeUnit::Month, 1}, {TimeUnit::Month, 2}, {TimeUnit::Month, 3},
+    {TimeUnit::Second, 1},  {TimeUnit::Second, 2},  {TimeUnit::Second, 5},  {TimeUnit::Second, 10},
+    {TimeUnit::Second, 15}, {TimeUnit::Second, 30}, {TimeUnit::Minute, 1},  {TimeUnit::Minute, 2},
+    {TimeUnit::Minute, 5},  {TimeUnit::Minute, 10}, {TimeUnit::Minute, 15}, {TimeUnit::Minute, 30},
+    {TimeUnit::Hour, 1},    {TimeUnit::Hour, 2},    {TimeUnit::Hour, 3},    {TimeUnit::Hour, 6},
+    {TimeUnit::Hour, 12},   {TimeUnit::Day, 1},     {TimeUnit::Day, 2},     {TimeUnit::Day, 7},
+    {TimeUnit::Day, 14},    {TimeUnit::Month, 1},   {TimeUnit::Month, 2},   {TimeUnit::Month, 3},
     {TimeUnit::Month, 6},
 };
 
@@ -159,8 +159,8 @@ QList<TimeTick> ticksOf(double fromMillis, double toMillis, const TimeStep &step
 {
     const QDateTime from = QDateTime::fromMSecsSinceEpoch(qint64(std::ceil(fromMillis)));
     const QDateTime to = QDateTime::fromMSecsSinceEpoch(qint64(std::floor(toMillis)));
-    const QList<QDateTime> times = step.unit <= TimeUnit::Hour ? clockTimes(from, to, step)
-                                                               : calendarStarts(from.date(), to.date(), step);
+    const QList<QDateTime> times =
+        step.unit <= TimeUnit::Hour ? clockTimes(from, to, step) : calendarStarts(from.date(), to.date(), step);
     const QString format = labelFormat(step.unit);
     QList<TimeTick> ticks;
     for (const QDateTime &time : times) {
@@ -315,8 +315,8 @@ void TimeChart::drawValueAxis(QPainter &painter, const QRect &plot) const
         painter.drawLine(plot.left(), y, plot.right(), y);
         const QString label = valueLabel(value);
         painter.setPen(LabelColour);
-        painter.drawText(plot.left() - Margin / 2 - metrics.horizontalAdvance(label),
-                         y + metrics.ascent() / 2 - 1, label);
+        painter.drawText(plot.left() - Margin / 2 - metrics.horizontalAdvance(label), y + metrics.ascent() / 2 - 1,
+                         label);
     }
 }
 

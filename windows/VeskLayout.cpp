@@ -46,11 +46,8 @@ struct CommandButton
     int left;
 };
 constexpr CommandButton CommandButtons[] = {
-    {"NewClickFlash", "Start Game", 5},
-    {"ScoresClickFlash", "View Scores", 110},
-    {"HelpClickFlash", "Show Help", 215},
-    {"AboutClickFlash", "About", 320},
-    {"ExitClickFlash", "Exit Program", 728},
+    {"NewClickFlash", "Start Game", 5}, {"ScoresClickFlash", "View Scores", 110}, {"HelpClickFlash", "Show Help", 215},
+    {"AboutClickFlash", "About", 320},  {"ExitClickFlash", "Exit Program", 728},
 };
 
 // Where each tab sheet puts its instruction label.
@@ -62,12 +59,8 @@ struct InstructionPlace
     int height;
 };
 constexpr InstructionPlace InstructionPlaces[GameTypeCount] = {
-    {"InfoLabel31", 75, 426, 66},
-    {"LastWordLabel", 75, 426, 66},
-    {"FillInLabel", 75, 426, 91},
-    {"SynonymLabel", 75, 426, 66},
-    {"EmotiveLabel", 15, 546, 91},
-    {"StyleLabel", 75, 426, 91},
+    {"InfoLabel31", 75, 426, 66},  {"LastWordLabel", 75, 426, 66}, {"FillInLabel", 75, 426, 91},
+    {"SynonymLabel", 75, 426, 66}, {"EmotiveLabel", 15, 546, 91},  {"StyleLabel", 75, 426, 91},
 };
 
 constexpr int AnswerBoxWidth = 131;
@@ -169,8 +162,8 @@ void TVESKForm::buildPages()
     m_sheets = new QStackedWidget(this);
     m_sheets->setGeometry(0, ButtonPanelHeight + TabBarHeight, pagesWidth, SheetHeight);
 
-    const char *sheetNames[GameTypeCount] = {"PicturesTabSheet", "LastTabSheet", "FillInTabSheet",
-                                             "SynonymTabSheet", "EmotiveTabSheet", "StyleTabSheet"};
+    const char *sheetNames[GameTypeCount] = {"PicturesTabSheet", "LastTabSheet",    "FillInTabSheet",
+                                             "SynonymTabSheet",  "EmotiveTabSheet", "StyleTabSheet"};
     for (int type = 0; type < GameTypeCount; ++type) {
         auto *sheet = new QWidget(m_sheets);
         sheet->setObjectName(QLatin1String(sheetNames[type]));

@@ -19,15 +19,14 @@ QString WindowCreationFailureText()
 {
     // The movies are plain animated pictures that need no plug-in of their
     // own, so the line that would name a plug-in's download site names none.
-    return QStringLiteral(
-        "You need to have Flash ActiveX 10 or later\n"
-        "Installed on your computer for the program to work\n"
-        "\n"
-        "Flash ActiveX plug-in is available from: \n"
-        "or many other internet sites. For example search Google for: \n"
-        "\"Flash ActiveX plug-in download\" to get it\n"
-        "\n"
-        "Flash ActiveX plug-in is free.");
+    return QStringLiteral("You need to have Flash ActiveX 10 or later\n"
+                          "Installed on your computer for the program to work\n"
+                          "\n"
+                          "Flash ActiveX plug-in is available from: \n"
+                          "or many other internet sites. For example search Google for: \n"
+                          "\"Flash ActiveX plug-in download\" to get it\n"
+                          "\n"
+                          "Flash ActiveX plug-in is free.");
 }
 
 VeskProgram::VeskProgram() = default;

@@ -31,17 +31,17 @@
 
 namespace {
 
-const QString StartHint = QStringLiteral(
-    "Click on the game title on the right\nThen click on the Start Game button to play the game.");
-const QString PrivilegesMessage = QStringLiteral(
-    "You do not have system privileges to run this program\n"
-    "Please ask your system administrator to set your account\nto the Limited account");
-const QString InstallationProblem = QStringLiteral(
-    "There is an installation problem.\nThe program will close now.\nPlease reinstall the application.");
+const QString StartHint =
+    QStringLiteral("Click on the game title on the right\nThen click on the Start Game button to play the game.");
+const QString PrivilegesMessage =
+    QStringLiteral("You do not have system privileges to run this program\n"
+                   "Please ask your system administrator to set your account\nto the Limited account");
+const QString InstallationProblem =
+    QStringLiteral("There is an installation problem.\nThe program will close now.\nPlease reinstall the application.");
 const QString NoPlayerMessage =
     QStringLiteral("No player is chosen, so results cannot be stored.\nPlease restart the program.");
-const QString PlayerWindowFailure = QStringLiteral(
-    "You need to have Flash ActiveX 10 or later\ninstalled on your computer\nfor the program to work");
+const QString PlayerWindowFailure =
+    QStringLiteral("You need to have Flash ActiveX 10 or later\ninstalled on your computer\nfor the program to work");
 
 // The counters' captions, as the labels beside them show them.
 const QString StepCaption = QStringLiteral("Step");
@@ -298,8 +298,8 @@ void TVESKForm::NewGame()
     }
     const QListWidgetItem *selected = GameFileListBox->currentItem();
     if (!selected || !selected->isSelected()) {
-        m_services.dialogs->showInformation(QStringLiteral(
-            "Select a game from the list on the right\nand then click on the Start Game button"));
+        m_services.dialogs->showInformation(
+            QStringLiteral("Select a game from the list on the right\nand then click on the Start Game button"));
         return;
     }
     m_engine.NewGame(selected->data(Qt::UserRole).toString());

@@ -15,7 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QImage image = DecodeJpeg(bytes, QStringLiteral("fuzz.jpg"));
         if (image.isNull() || image.width() > MaxJpegSide || image.height() > MaxJpegSide)
             __builtin_trap();
-    } catch (const VeskError &) {
-    }
+    } catch (const VeskError &) {}
     return 0;
 }

@@ -16,14 +16,14 @@
 // error handler as they do in the program. Each suite has data, settings
 // and cache folders of its own: the game lists read the user's games
 // folder, which the editor's suite writes while the others run beside it.
-#define VESK_GUI_TEST_MAIN(TestObject)                                                              \
-    int main(int argc, char *argv[])                                                                \
-    {                                                                                               \
-        const QTemporaryDir home;                                                                   \
-        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})             \
-            qputenv(name, home.filePath(QString::fromLatin1(name)).toLocal8Bit());                  \
-        VeskApplication app(argc, argv);                                                            \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                    \
-        TestObject test;                                                                            \
-        return QTest::qExec(&test, argc, argv);                                                     \
+#define VESK_GUI_TEST_MAIN(TestObject)                                                                                 \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        const QTemporaryDir home;                                                                                      \
+        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})                                \
+            qputenv(name, home.filePath(QString::fromLatin1(name)).toLocal8Bit());                                     \
+        VeskApplication app(argc, argv);                                                                               \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        TestObject test;                                                                                               \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }

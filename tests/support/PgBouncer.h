@@ -32,8 +32,7 @@ public:
     // login; clients: the most clients it takes at once.
     PgBouncer(const PgServer &server, QVector<Login> logins, int poolSize, int clients = 1000)
         : m_server(server), m_logins(std::move(logins)), m_poolSize(poolSize), m_clients(clients)
-    {
-    }
+    {}
     ~PgBouncer() { stop(); }
     PgBouncer(const PgBouncer &) = delete;
     PgBouncer &operator=(const PgBouncer &) = delete;
@@ -109,21 +108,20 @@ private:
         QString users;
         for (const Login &login : m_logins)
             users += QStringLiteral("\"%1\" \"%2\"\n").arg(login.name, login.password);
-        const QString settings = QStringLiteral(
-                                     "[databases]\n"
-                                     "* = host=%1 port=5432\n"
-                                     "[pgbouncer]\n"
-                                     "listen_addr =\n"
-                                     "listen_port = %2\n"
-                                     "unix_socket_dir = %3\n"
-                                     "auth_type = scram-sha-256\n"
-                                     "auth_file = %3/users.txt\n"
-                                     "pool_mode = transaction\n"
-                                     "default_pool_size = %4\n"
-                                     "max_client_conn = %5\n"
-                                     "listen_backlog = %5\n"
-                                     "logfile = %3/pgbouncer.log\n"
-                                     "pidfile =\n")
+        const QString settings = QStringLiteral("[databases]\n"
+                                                "* = host=%1 port=5432\n"
+                                                "[pgbouncer]\n"
+                                                "listen_addr =\n"
+                                                "listen_port = %2\n"
+                                                "unix_socket_dir = %3\n"
+                                                "auth_type = scram-sha-256\n"
+                                                "auth_file = %3/users.txt\n"
+                                                "pool_mode = transaction\n"
+                                                "default_pool_size = %4\n"
+                                                "max_client_conn = %5\n"
+                                                "listen_backlog = %5\n"
+                                                "logfile = %3/pgbouncer.log\n"
+                                                "pidfile =\n")
                                      .arg(m_server.folder(), QString::number(Port), m_folder->path(),
                                           QString::number(m_poolSize), QString::number(m_clients));
         return writeFile(QStringLiteral("users.txt"), users) && writeFile(QStringLiteral("pgbouncer.ini"), settings);

@@ -100,8 +100,9 @@ public:
 
     QString connectionString(const QString &database, const QString &login, const QString &password = {}) const
     {
-        QString text = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
-                           .arg(quotedValue(folder()), QString::number(Port), quotedValue(database), quotedValue(login));
+        QString text =
+            QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
+                .arg(quotedValue(folder()), QString::number(Port), quotedValue(database), quotedValue(login));
         if (!password.isNull())
             text += QStringLiteral(" password=") + quotedValue(password);
         return text;
@@ -126,12 +127,14 @@ public:
             const QByteArray port = QByteArray::number(Port);
             const QByteArray name = database.toUtf8();
             const char *const keys[] = {"host", "port", "dbname", "user", "connect_timeout", nullptr};
-            const char *const values[] = {host.constData(), port.constData(), name.constData(), Superuser, "10", nullptr};
+            const char *const values[] = {host.constData(), port.constData(), name.constData(), Superuser, "10",
+                                          nullptr};
             const std::unique_ptr<pg_conn, decltype(pq.PQfinish)> session(pq.PQconnectdbParams(keys, values, 0),
                                                                           pq.PQfinish);
             if (pq.PQstatus(session.get()) != CONNECTION_OK)
                 return failed(pq.PQerrorMessage(session.get()));
-            pq.PQsetNoticeProcessor(session.get(), [](void *, const char *) {}, nullptr);
+            pq.PQsetNoticeProcessor(
+                session.get(), [](void *, const char *) {}, nullptr);
             QVector<const char *> texts;
             for (const PgValue &param : params)
                 texts.append(param.isNull() ? nullptr : param.text().constData());
@@ -161,7 +164,8 @@ public:
 
     // A database owned by owner (the superuser where empty), its character
     // classes and case (LC_CTYPE) those of locale.
-    bool createDatabase(const QString &name, const QString &owner = {}, const QString &locale = QStringLiteral("C.UTF-8"))
+    bool createDatabase(const QString &name, const QString &owner = {},
+                        const QString &locale = QStringLiteral("C.UTF-8"))
     {
         return runBuilt("SELECT format('CREATE DATABASE %I OWNER %I TEMPLATE template0 LC_COLLATE %L LC_CTYPE %L', "
                         "$1::text, $2::text, $3::text, $3::text)",
@@ -179,8 +183,9 @@ public:
             runAsSuperuser(QStringLiteral("postgres"), "SELECT count(*) FROM pg_roles WHERE rolname = $1", {name});
         if (!exists)
             return false;
-        const char *statement = exists->integer(0, 0) ? "SELECT format('ALTER ROLE %I LOGIN PASSWORD %L', $1::text, $2::text)"
-                                                      : "SELECT format('CREATE ROLE %I LOGIN PASSWORD %L', $1::text, $2::text)";
+        const char *statement = exists->integer(0, 0)
+            ? "SELECT format('ALTER ROLE %I LOGIN PASSWORD %L', $1::text, $2::text)"
+            : "SELECT format('CREATE ROLE %I LOGIN PASSWORD %L', $1::text, $2::text)";
         if (!runBuilt(statement, {name, password}))
             return false;
         for (const QString &role : memberOf) {
@@ -263,7 +268,8 @@ private:
         if (!chosen.isEmpty())
             return chosen;
         QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        std::sort(versions.begin(), versions.end(), [](const QString &a, const QString &b) { return a.toInt() > b.toInt(); });
+        std::sort(versions.begin(), versions.end(),
+                  [](const QString &a, const QString &b) { return a.toInt() > b.toInt(); });
         for (const QString &version : versions) {
             const QString bin = QStringLiteral("/usr/lib/postgresql/%1/bin").arg(version);
             if (QFileInfo::exists(bin + QStringLiteral("/pg_ctl")))
@@ -288,13 +294,15 @@ private:
     {
         m_bin = serverPrograms();
         if (m_bin.isEmpty()) {
-            m_error = QStringLiteral("PostgreSQL's server programs are not installed (scripts/install-deps test installs them)");
+            m_error = QStringLiteral(
+                "PostgreSQL's server programs are not installed (scripts/install-deps test installs them)");
             return false;
         }
         if (::geteuid() == 0) {
             const passwd *account = ::getpwnam("postgres");
             if (!account) {
-                m_error = QStringLiteral("run as root, the test server needs the account \"postgres\" (package postgresql)");
+                m_error =
+                    QStringLiteral("run as root, the test server needs the account \"postgres\" (package postgresql)");
                 return false;
             }
             m_uid = account->pw_uid;
@@ -312,7 +320,8 @@ private:
                                QStringLiteral("--auth=trust"), QStringLiteral("--no-sync")}))
             return false;
         return writeFile(QStringLiteral("pg_hba.conf"),
-                         QStringLiteral("local all %1 trust\nlocal all all scram-sha-256\n").arg(QString::fromLatin1(Superuser)),
+                         QStringLiteral("local all %1 trust\nlocal all all scram-sha-256\n")
+                             .arg(QString::fromLatin1(Superuser)),
                          QIODevice::Truncate)
             && writeFile(QStringLiteral("postgresql.conf"),
                          QStringLiteral("\nlisten_addresses = ''\nunix_socket_directories = '%1'\nport = %2\n%3\n")
@@ -336,7 +345,8 @@ private:
         process.setProcessChannelMode(QProcess::MergedChannels);
         runAsServerAccount(process);
         process.start(m_bin + u'/' + program, arguments);
-        if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit
+            || process.exitCode() != 0) {
             m_error = program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAll()).trimmed();
             return false;
         }
@@ -347,8 +357,9 @@ private:
     {
         thaw();
         m_running = false;
-        return runServerProgram(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), dataFolder(), QStringLiteral("-m"), mode,
-                                                           QStringLiteral("-w"), QStringLiteral("stop")});
+        return runServerProgram(QStringLiteral("pg_ctl"),
+                                {QStringLiteral("-D"), dataFolder(), QStringLiteral("-m"), mode, QStringLiteral("-w"),
+                                 QStringLiteral("stop")});
     }
 
     // The postmaster (the first line of postmaster.pid) and its children.

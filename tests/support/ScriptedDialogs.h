@@ -43,10 +43,7 @@ public:
     {
         boxes.append({Kind::Message, QCoreApplication::applicationName(), text});
     }
-    void showInformation(const QString &text) override
-    {
-        boxes.append({Kind::Information, InformationCaption, text});
-    }
+    void showInformation(const QString &text) override { boxes.append({Kind::Information, InformationCaption, text}); }
     bool confirm(const QString &text) override
     {
         boxes.append({Kind::Confirm, ConfirmCaption, text});
@@ -110,8 +107,8 @@ private:
 
 inline char *toString(const ScriptedDialogs::Box &box)
 {
-    static const char *const kinds[] = {"Message", "Information", "Confirm", "InstallationError", "SaveFile", "Folder", "Password", "OpenFile"};
-    const QByteArray text = QByteArray(kinds[int(box.kind)]) + " [" + box.caption.toUtf8() + "] "
-                            + box.text.toUtf8();
+    static const char *const kinds[] = {"Message",  "Information", "Confirm",  "InstallationError",
+                                        "SaveFile", "Folder",      "Password", "OpenFile"};
+    const QByteArray text = QByteArray(kinds[int(box.kind)]) + " [" + box.caption.toUtf8() + "] " + box.text.toUtf8();
     return qstrdup(text.constData());
 }

@@ -22,13 +22,13 @@
 // away with the child whatever happens. Root mounts it directly; other
 // accounts through a user namespace of their own, where the system allows
 // them one.
-#define VESK_RUN_ON_SMALL_DISK(folder)                                                                              \
-    const QString folder = qEnvironmentVariable(SmallDiskVariable);                                                 \
-    do {                                                                                                            \
-        if (folder.isEmpty()) {                                                                                     \
-            RerunOnSmallDisk();                                                                                     \
-            return;                                                                                                 \
-        }                                                                                                           \
+#define VESK_RUN_ON_SMALL_DISK(folder)                                                                                 \
+    const QString folder = qEnvironmentVariable(SmallDiskVariable);                                                    \
+    do {                                                                                                               \
+        if (folder.isEmpty()) {                                                                                        \
+            RerunOnSmallDisk();                                                                                        \
+            return;                                                                                                    \
+        }                                                                                                              \
     } while (false)
 
 constexpr const char *SmallDiskVariable = "VESK_SMALL_DISK";
@@ -61,13 +61,13 @@ struct Mount
         // The same account inside a user namespace of its own, which may
         // mount in its own mount namespace.
         return ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && writeProcFile("/proc/self/setgroups", "deny")
-               && writeProcFile("/proc/self/uid_map", uidMap) && writeProcFile("/proc/self/gid_map", gidMap);
+            && writeProcFile("/proc/self/uid_map", uidMap) && writeProcFile("/proc/self/gid_map", gidMap);
     }
 
     bool operator()() const
     {
         return enterOwnNamespace() && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-               && ::mount("tmpfs", folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0;
+            && ::mount("tmpfs", folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0;
     }
 };
 
@@ -118,9 +118,7 @@ inline void FillDisk(const QString &folder)
     QFile filler(folder + QStringLiteral("/filler"));
     QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     const QByteArray block(4096, 'f');
-    while (filler.write(block) == block.size()) {
-    }
+    while (filler.write(block) == block.size()) {}
     // The last partial block, byte by byte.
-    while (filler.write("f", 1) == 1) {
-    }
+    while (filler.write("f", 1) == 1) {}
 }

@@ -13,12 +13,12 @@
 // starts with VESK_RUN_WITHOUT_ROOT(): run as root, it runs the same test
 // function (and data row) again in a child process under the account
 // "nobody", passes or fails with it, and returns.
-#define VESK_RUN_WITHOUT_ROOT()                                                                                     \
-    do {                                                                                                            \
-        if (::geteuid() == 0) {                                                                                     \
-            RerunAsNobody();                                                                                        \
-            return;                                                                                                 \
-        }                                                                                                           \
+#define VESK_RUN_WITHOUT_ROOT()                                                                                        \
+    do {                                                                                                               \
+        if (::geteuid() == 0) {                                                                                        \
+            RerunAsNobody();                                                                                           \
+            return;                                                                                                    \
+        }                                                                                                              \
     } while (false)
 
 inline void RerunAsNobody()

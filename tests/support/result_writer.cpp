@@ -45,7 +45,7 @@ int main(int argc, char *argv[])
             const QString time = QStringLiteral("00:%1").arg(i % 60, 2, 10, QLatin1Char('0'));
             if (withAttempts)
                 TRegOptions(hives).WriteResult(player, game, time, i, i / 2, i - i / 2, attemptOf(game, i),
-                                                        HistoryStore::Sending::ToServer);
+                                               HistoryStore::Sending::ToServer);
             else
                 TRegOptions(hives).WriteResult(player, game, time, i, i / 2, i - i / 2);
             std::printf("written %s\n", qPrintable(game));
