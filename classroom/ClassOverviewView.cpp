@@ -44,6 +44,7 @@ QTableWidgetItem *cellItem(const QString &text, RateBand band = RateBand::None)
 ClassOverviewView::ClassOverviewView(QWidget *parent) : QWidget(parent)
 {
     Table = new QTableWidget(0, 1 + GameTypeCount);
+    Table->setAccessibleName(QStringLiteral("Class overview"));
     QStringList headers{QStringLiteral("Pupil")};
     for (int type = 0; type < GameTypeCount; ++type)
         headers << GameTypeCaption(GameType(type));

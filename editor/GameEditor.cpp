@@ -233,6 +233,7 @@ void GameEditor::buildCentre()
     auto *layout = new QVBoxLayout(centre);
     Table = new QTableView(centre);
     Table->setObjectName(QStringLiteral("Questions"));
+    Table->setAccessibleName(QStringLiteral("Questions"));
     Table->setItemDelegate(new TypingDelegate(Table));
     Table->setSelectionBehavior(QAbstractItemView::SelectItems);
     Table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
@@ -241,8 +242,10 @@ void GameEditor::buildCentre()
     Table->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(Table, 1);
 
-    layout->addWidget(new QLabel(QStringLiteral("Line as stored (fields separated by |):"), centre));
+    auto *storedLineLabel = new QLabel(QStringLiteral("Line as stored (fields separated by |):"), centre);
+    layout->addWidget(storedLineLabel);
     StoredLine = new QLineEdit(centre);
+    storedLineLabel->setBuddy(StoredLine); // names the box for screen readers
     StoredLine->setObjectName(QStringLiteral("StoredLine"));
     StoredLine->setFont(QFont(QStringLiteral("monospace")));
     StoredLine->setMaxLength(LongestLine);
@@ -258,6 +261,8 @@ void GameEditor::buildCentre()
     ProblemCount = new QLabel(this);
     ProblemCount->setObjectName(QStringLiteral("ProblemCount"));
     statusBar()->addPermanentWidget(ProblemCount);
+    menuBar()->setAccessibleName(QStringLiteral("Menu"));
+    statusBar()->setAccessibleName(QStringLiteral("Status"));
 }
 
 void GameEditor::startGame(GameType type, const QStringList &lines, const GameFileFormat &format, const QString &path)

@@ -49,6 +49,14 @@ public:
     // A view without a place for it ignores it.
     virtual void showGameFileName(const QString &fileName) { Q_UNUSED(fileName) }
 
+    // Every part of a question (or of its next blank or choice point) is on
+    // screen: instruction, text, marks and choices. A view that tells a
+    // screen reader what appeared does it here.
+    virtual void questionShown() {}
+    // An answer has been judged and the counters show it; the next question
+    // (or the end of the game) follows.
+    virtual void answerJudged(bool right) { Q_UNUSED(right) }
+
     // A plain message box with the application title; returns when closed.
     virtual void showMessage(const QString &text) = 0;
 

@@ -140,6 +140,8 @@ void VodaEngine::BuildStep(int lineIndex)
         buildPhraseStyle(fields);
         break;
     }
+    if (GameRunning)
+        m_view.questionShown();
 }
 
 void VodaEngine::buildPictures(const TFields &fields)
@@ -378,6 +380,7 @@ void VodaEngine::AnswerClicked(int box, StepToken step)
     else
         ++m_data.WrongCount;
     m_view.showCounters(stepText(type), QString::number(m_data.RightCount), QString::number(m_data.WrongCount));
+    m_view.answerJudged(right);
     moveOn(type);
 }
 
@@ -447,12 +450,14 @@ void VodaEngine::moveOn(GameType type)
         m_data.RightBox = FindTag(m_data, m_data.SubStep);
         m_view.applyMarks(GameType::FiveWords,
                           MarkBlank(GameType::FiveWords, m_questionText, m_data.SubStep, BlankPos));
+        m_view.questionShown();
         return;
     }
     if (type == GameType::PhraseStyle && m_data.SubStep < ChoicePointsPerText) {
         ++m_data.SubStep;
         m_data.RightBox = m_data.ChoiceTags[m_data.SubStep];
         showStyleChoicePoint(m_data.SubStep, ClearStyleMarks(m_questionText));
+        m_view.questionShown();
         return;
     }
     BuildStep(nextLine);

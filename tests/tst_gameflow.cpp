@@ -500,10 +500,12 @@ void TestGameFlow::answerBoxesServeScreenReaders()
     startProgram();
     selectGame(1, TwoLineGameName);
     pressStart();
-    AnswerBox *box = m_form->ans[size_t(m_form->engine().data().RightBox)];
+    const int rightBox = m_form->engine().data().RightBox;
+    AnswerBox *box = m_form->ans[size_t(rightBox)];
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
     QVERIFY(accessible);
-    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("cat"));
+    // Named by its number, as the choices are told, and its caption.
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("%1: cat").arg(rightBox));
     QCOMPARE(accessible->role(), QAccessible::Button);
     QSignalSpy clicked(box, &AnswerBox::clicked);
     accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

@@ -261,6 +261,8 @@ class TestVodaEngine : public QObject
 private Q_SLOTS:
     void wholeGame_data();
     void wholeGame();
+    void everyStepIsToldWhole_data();
+    void everyStepIsToldWhole();
     void stepCounter_data();
     void stepCounter();
     void clicksOutsideAGameCountNothing();
@@ -296,6 +298,8 @@ private Q_SLOTS:
 
     void contentFaultsEndTheGame_data();
     void contentFaultsEndTheGame();
+    void faultyLinesAreNeverToldAsQuestions_data();
+    void faultyLinesAreNeverToldAsQuestions();
     void emptyGameFile();
     void unreadableGameFile();
 };
@@ -389,6 +393,35 @@ void TestVodaEngine::wholeGame()
     QCOMPARE(game.shownCaptions().join(QString()), QString());
     QCOMPARE(game.text(), QString());
     QVERIFY(!game.view.pictureVisible);
+}
+
+void TestVodaEngine::everyStepIsToldWhole_data()
+{
+    wholeGame_data();
+}
+
+// The window tells a screen reader about a question once it is all on
+// screen, and about each answer once it is judged, in the order they came.
+void TestVodaEngine::everyStepIsToldWhole()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, lines);
+    QFETCH(int, steps);
+
+    Game game{GameType(type)};
+    game.start(lines);
+    QVector<bool> judged;
+    for (int step = 0; step < steps; ++step) {
+        QCOMPARE(game.view.questionsShown.size(), step + 1);
+        QCOMPARE(game.view.questionsShown.last(), game.view.captions);
+        QVERIFY(!game.shownCaptions().join(QString()).isEmpty());
+        const bool answerRight = step % 3 != 2;
+        game.engine.AnswerClicked(answerRight ? game.rightBox() : game.wrongBox());
+        judged << answerRight;
+        QCOMPARE(game.view.judgements, judged);
+    }
+    QCOMPARE(game.view.questionsShown.size(), steps);
+    QCOMPARE(game.view.gameOvers, 1);
 }
 
 void TestVodaEngine::stepCounter_data()
@@ -1048,6 +1081,27 @@ void TestVodaEngine::contentFaultsEndTheGame()
     const int answers = game.engine.AnswerCount;
     game.engine.AnswerClicked(1);
     QCOMPARE(game.engine.AnswerCount, answers);
+}
+
+void TestVodaEngine::faultyLinesAreNeverToldAsQuestions_data()
+{
+    contentFaultsEndTheGame_data();
+}
+
+void TestVodaEngine::faultyLinesAreNeverToldAsQuestions()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, wordList);
+
+    const HangGuard guard(60);
+    Game game{GameType(type)};
+    game.engine.WordList = wordList;
+    game.start(lines);
+    game.answerRightWhileQuiet(20);
+    // Each question told was answered; the faulty line was not told.
+    QCOMPARE(game.view.questionsShown.size(), game.engine.AnswerCount);
+    QCOMPARE(game.view.judgements.size(), game.engine.AnswerCount);
 }
 
 void TestVodaEngine::emptyGameFile()

@@ -83,6 +83,7 @@ void TAboutForm::buildLayout()
 
     VersionMemo = new QPlainTextEdit(this);
     VersionMemo->setObjectName(QStringLiteral("VersionMemo"));
+    VersionMemo->setAccessibleName(QStringLiteral("Version"));
     VersionMemo->setGeometry(170, 56, 311, 105);
     VersionMemo->setFrameShape(QFrame::NoFrame);
     VersionMemo->setReadOnly(true);
@@ -90,6 +91,7 @@ void TAboutForm::buildLayout()
 
     Memo1 = new QTextEdit(this); // a plain text box cannot centre its lines
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(QStringLiteral("About the program"));
     Memo1->setGeometry(18, 168, 511, 249);
     Memo1->setReadOnly(true);
     Memo1->setPlainText(Description);

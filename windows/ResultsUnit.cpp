@@ -119,11 +119,13 @@ void TResultsForm::buildLayout()
         placeGrid(Panel1, QStringLiteral("ScoresStringGrid"), QRect(1, 1, 600, 368), {81, 242, 69, 71, 58, 54},
                   {QStringLiteral("Date"), QStringLiteral("Game"), QStringLiteral("Time"), QStringLiteral("Questions"),
                    QStringLiteral("Right"), QStringLiteral("Wrong")});
+    ScoresStringGrid->setAccessibleName(QStringLiteral("Scores"));
 
     AveragesStringGrid =
         placeGrid(this, QStringLiteral("AveragesStringGrid"), QRect(1, 377, 600, 176), {204, 160, 80, 76, 69},
                   {QStringLiteral("Game Type"), QStringLiteral("Questions"), QStringLiteral("Win %"),
                    QStringLiteral("Right"), QStringLiteral("Wrong")});
+    AveragesStringGrid->setAccessibleName(QStringLiteral("Averages"));
     AveragesStringGrid->setRowCount(GameTypeCount + 1);
     for (int type = 0; type < GameTypeCount; ++type)
         setRowCells(AveragesStringGrid, type, {GameTypeCaption(GameType(type))});

@@ -2,6 +2,8 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "VeskApplication.h"
 
+#include "AccessibleRoles.h"
+
 #include "Dialogs.h"
 #include "VeskError.h"
 
@@ -11,6 +13,7 @@ VeskApplication::VeskApplication(int &argc, char **argv) : QApplication(argc, ar
     setApplicationName(QStringLiteral("VESK Voda"));
     // Lets the desktop show the windows with the menu entry's name and icon.
     setDesktopFileName(QStringLiteral("org.example.vezezude"));
+    InstallAccessibleRoles();
 }
 
 bool VeskApplication::notify(QObject *receiver, QEvent *event)

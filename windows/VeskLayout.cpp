@@ -74,6 +74,7 @@ constexpr int AnswerTops[2] = {10, 45};
 void placeTextBox(QWidget *box, const char *name)
 {
     box->setObjectName(QLatin1String(name));
+    box->setAccessibleName(QStringLiteral("Question text"));
     box->setGeometry(TextBoxLeft, TextBoxTop, TextBoxWidth, TextBoxHeight);
     box->setFont(TimesFont(17));
     SetBackground(box, VeskColours::TextBox);
@@ -157,6 +158,7 @@ void TVESKForm::buildPages()
     directoryPanel->setGeometry(pagesWidth, ButtonPanelHeight, DirectoryPanelWidth, PagesHeight);
     GameFileListBox = new QListWidget(directoryPanel);
     GameFileListBox->setObjectName(QStringLiteral("GameFileListBox"));
+    GameFileListBox->setAccessibleName(QStringLiteral("Games"));
     GameFileListBox->setGeometry(0, 0, DirectoryPanelWidth, PagesHeight);
     GameFileListBox->setFocusPolicy(Qt::ClickFocus);
     GameFileListBox->setUniformItemSizes(true);

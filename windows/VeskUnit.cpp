@@ -10,9 +10,11 @@
 #include "MainWindowKeys.h"
 #include "MovieTable.h"
 #include "PlayerUnit.h"
+#include "ReaderNews.h"
 #include "ReadingAids.h"
 #include "RegistryUnit.h"
 #include "ResultRecord.h"
+#include "SpokenText.h"
 #include "VeskError.h"
 #include "WordList.h"
 
@@ -43,6 +45,12 @@ const QString NoPlayerMessage =
 const QString PlayerWindowFailure =
     QStringLiteral("You need to have Flash ActiveX 10 or later\ninstalled on your computer\nfor the program to work");
 
+// The counters' captions, as the labels beside them show them.
+const QString StepCaption = QStringLiteral("Step");
+const QString RightCaption = QStringLiteral("Right");
+const QString WrongCaption = QStringLiteral("Wrong");
+const QString TimeCaption = QStringLiteral("Time");
+
 // The program's colours mark a word in blue as well; the other schemes
 // leave the text in the scheme's colour, the underline and weight telling
 // the marks apart.
@@ -64,6 +72,9 @@ TVESKForm::TVESKForm(const AppServices &services, QWidget *parent)
     setObjectName(QStringLiteral("VESKForm"));
     buildLayout();
     MainWindowKeys::Add(*this);
+    GameNews = new ReaderNews(this);
+    ClearChoices();
+    ClearCounters();
     FormCreate();
 }
 
@@ -257,7 +268,9 @@ void TVESKForm::ShowStartHint()
 void TVESKForm::ClearChoices()
 {
     for (int box = 1; box <= 9; ++box)
-        ans[size_t(box)]->setText(QString());
+        setChoiceCaption(box, QString());
+    m_spokenText.clear();
+    m_spokenMarks.clear();
     // A text box not built yet has nothing to clear.
     if (LastWordMemo)
         LastWordMemo->clear();
@@ -269,8 +282,10 @@ void TVESKForm::ClearChoices()
 
 void TVESKForm::ClearCounters()
 {
-    for (QLabel *counter : {SCL, RCL, WCL, TCL})
-        counter->clear();
+    setCounter(SCL, StepCaption, QString());
+    setCounter(RCL, RightCaption, QString());
+    setCounter(WCL, WrongCaption, QString());
+    setCounter(TCL, TimeCaption, QString());
     for (int panel = 2; panel <= 5; ++panel)
         VeskStatusBar[size_t(panel)]->clear();
 }
@@ -310,7 +325,7 @@ void TVESKForm::TryOut(GameType type, const QString &gameFilePath)
 
 void TVESKForm::GameTimerTimer()
 {
-    TCL->setText(m_engine.GameTimerTimer());
+    setCounter(TCL, TimeCaption, m_engine.GameTimerTimer());
     VeskStatusBar[5]->setText(QStringLiteral("Time: ") + TCL->text());
 }
 
@@ -355,6 +370,8 @@ void TVESKForm::AnswerClicked(int box)
 void TVESKForm::GameOver(const Attempt &attempt)
 {
     // The engine has stopped the clock and the game already.
+    GameNews->tell(m_spokenJudgement + SpokenResult(RCL->text(), WCL->text(), TCL->text()));
+    m_spokenJudgement.clear();
     m_services.dialogs->showInformation(QStringLiteral("Congratulations!\nThe Game is Over\nPlay another game!"));
     if (m_tryingOut)
         return;
@@ -441,6 +458,8 @@ QTextEdit *TVESKForm::richTextBox(GameType type) const
 
 void TVESKForm::setQuestionText(GameType type, const QString &text)
 {
+    m_spokenText = text;
+    m_spokenMarks.clear();
     buildTextBox(type); // already there when the question's tab has been shown
     if (type == GameType::OneWord) {
         LastWordMemo->setPlainText(text);
@@ -454,6 +473,7 @@ void TVESKForm::setQuestionText(GameType type, const QString &text)
 
 void TVESKForm::applyMarks(GameType type, const TextMarks &marks)
 {
+    m_spokenMarks += marks;
     QTextEdit *box = richTextBox(type);
     if (!box)
         return;
@@ -471,6 +491,7 @@ void TVESKForm::applyMarks(GameType type, const TextMarks &marks)
 void TVESKForm::setChoiceCaption(int box, const QString &text)
 {
     ans[size_t(box)]->setText(text);
+    ans[size_t(box)]->setAccessibleName(SpokenChoice(box, text));
 }
 
 void TVESKForm::showPicture(const QImage &picture)
@@ -486,12 +507,33 @@ void TVESKForm::hidePicture()
 
 void TVESKForm::showCounters(const QString &step, const QString &right, const QString &wrong)
 {
-    SCL->setText(step);
-    RCL->setText(right);
-    WCL->setText(wrong);
+    setCounter(SCL, StepCaption, step);
+    setCounter(RCL, RightCaption, right);
+    setCounter(WCL, WrongCaption, wrong);
     VeskStatusBar[2]->setText(QStringLiteral("Step: ") + SCL->text());
     VeskStatusBar[3]->setText(QStringLiteral("Right: ") + RCL->text());
     VeskStatusBar[4]->setText(QStringLiteral("Wrong: ") + WCL->text());
+}
+
+void TVESKForm::setCounter(QLabel *counter, const QString &caption, const QString &value)
+{
+    counter->setText(value);
+    counter->setAccessibleName(value.isEmpty() ? caption : caption + QStringLiteral(": ") + value);
+}
+
+void TVESKForm::questionShown()
+{
+    QStringList captions;
+    for (int box = 1; box <= 9; ++box)
+        captions << (ans[size_t(box)]->isVisibleTo(this) ? ans[size_t(box)]->text() : QString());
+    const QString instruction = InstructionLabels[size_t(activeGameType())]->text();
+    GameNews->tell(m_spokenJudgement + SpokenQuestion(instruction, m_spokenText, m_spokenMarks, captions));
+    m_spokenJudgement.clear();
+}
+
+void TVESKForm::answerJudged(bool right)
+{
+    m_spokenJudgement = SpokenAnswer(right, SCL->text(), RCL->text(), WCL->text()) + u' ';
 }
 
 void TVESKForm::startClock()

@@ -20,6 +20,7 @@ class QStackedWidget;
 class QTabBar;
 class QTextEdit;
 class QTimer;
+class ReaderNews;
 class TClickFlash;
 class TPlayerForm;
 
@@ -112,6 +113,8 @@ public:
     // the games still to be sent to it.
     QLabel *OutboxPanel = nullptr;
     QTimer *GameTimer = nullptr;
+    // What a screen reader is told as the game goes on.
+    ReaderNews *GameNews = nullptr;
 
     // Where a school's results server is set: from now on every game is also
     // kept for it, and one status bar panel, right of the last one, is made
@@ -133,6 +136,8 @@ public:
     void startClock() override;
     void stopClock() override;
     void showGameFileName(const QString &fileName) override;
+    void questionShown() override;
+    void answerJudged(bool right) override;
     void showMessage(const QString &text) override;
     void GameOver(const Attempt &attempt) override;
     void keepLeftAttempt(const Attempt &attempt) override;
@@ -168,6 +173,8 @@ private:
     QTextEdit *richTextBox(GameType type) const;
     // The text box of type's sheet, or none before it is built.
     QWidget *textBox(GameType type) const;
+    // The counters' values, each named with its caption for screen readers.
+    void setCounter(QLabel *counter, const QString &caption, const QString &value);
 
     // The layout (VeskLayout.cpp).
     void buildLayout();
@@ -195,4 +202,9 @@ private:
     bool m_tryingOut = false;
     PlayerSettings m_settings;
     TPlayerForm *PlayerForm = nullptr;
+    // The question as a screen reader is told it: its text, the marks applied
+    // to it since, and the last answer's judgement, told with what follows.
+    QString m_spokenText;
+    TextMarks m_spokenMarks;
+    QString m_spokenJudgement;
 };

@@ -38,6 +38,10 @@ public:
     int gameOvers = 0;
     QVector<Attempt> attempts; // every attempt handed over, finished or left
     bool startHintShown = false;
+    // Kept out of the call log: the questions whose every part was on screen
+    // (the captions at that moment) and each judgement, in order.
+    QVector<std::array<QString, 10>> questionsShown;
+    QVector<bool> judgements;
 
     GameType activeGameType() const override { return activeType; }
 
@@ -114,6 +118,8 @@ public:
         calls << QStringLiteral("showGameFileName ") + fileName;
         gameFileName = fileName;
     }
+    void questionShown() override { questionsShown << captions; }
+    void answerJudged(bool right) override { judgements << right; }
     void showMessage(const QString &text) override
     {
         calls << QStringLiteral("showMessage");
