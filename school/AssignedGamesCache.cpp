@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "AssignedGamesCache.h"
 
+#include "GameFolders.h"
 #include "GameToAssign.h"
 
 #include <QDir>
@@ -44,7 +45,15 @@ AssignedGamesCache::AssignedGamesCache(const QString &gamesRoot) : m_root(gamesR
         return;
     const QJsonObject index = QJsonDocument::fromJson(file.readAll()).object();
     m_stamps = index.value(StampsKey).toObject();
-    m_games = index.value(GamesKey).toObject();
+    // Only entries naming a game file in a game type's folder count: the
+    // files named are written over and removed.
+    const QJsonObject games = index.value(GamesKey).toObject();
+    for (auto it = games.begin(); it != games.end(); ++it) {
+        const QString folder = it.value().toObject().value(FolderKey).toString();
+        const std::optional<GameType> type = TypeOfGameFolder(gamePath(folder, it.key()));
+        if (GameFileNameFault(it.key()).isEmpty() && type && GameTypeFolder(*type) == folder)
+            m_games.insert(it.key(), it.value());
+    }
 }
 
 QString AssignedGamesCache::stamp(const QString &player) const

@@ -68,6 +68,8 @@ private Q_SLOTS:
     void storesTheCurrentSet_data();
     void storesTheCurrentSet();
     void aGameStaysWhileAnotherPlayerHasIt();
+    void anIndexNamesNoFileOutsideTheGameFolders_data();
+    void anIndexNamesNoFileOutsideTheGameFolders();
 };
 
 void TestAssignedGamesCache::storesTheCurrentSet_data()
@@ -168,6 +170,41 @@ void TestAssignedGamesCache::aGameStaysWhileAnotherPlayerHasIt()
     cache.store(QStringLiteral("ben"), setOf(QStringLiteral("s2"), {}));
     QCOMPARE(filesUnder(root.path()), QStringList{});
     QVERIFY(!cache.isAssigned(QStringLiteral("one a.vesk")));
+}
+
+void TestAssignedGamesCache::anIndexNamesNoFileOutsideTheGameFolders_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("name leaves the folder") << "../../keep.vesk"
+                                            << "/exams/one";
+    QTest::newRow("folder of no game type") << "keep.vesk"
+                                            << "/..";
+    QTest::newRow("not a game file") << "keep.txt"
+                                     << "/exams/one";
+}
+
+void TestAssignedGamesCache::anIndexNamesNoFileOutsideTheGameFolders()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, folder);
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    const QString root = top.filePath(QStringLiteral("games"));
+    // The game type folders exist, so that a path through them resolves.
+    QVERIFY(QDir().mkpath(root + GameTypeFolder(GameType::OneWord)));
+    const QString target = QDir::cleanPath(root + folder + u'/' + name);
+    QVERIFY(writeFile(target, "keep"));
+    const QByteArray index = QStringLiteral(R"({"stamps": {"anna": "s1"}, "games": {"%1": {"folder": "%2", )"
+                                            R"("version": 1, "players": ["anna"]}}})")
+                                 .arg(name, folder)
+                                 .toUtf8();
+    QVERIFY(writeFile(root + QStringLiteral("/assigned.json"), index));
+
+    AssignedGamesCache cache(root);
+    QVERIFY(!cache.isAssigned(name));
+    cache.store(Anna, setOf(QStringLiteral("s2"), {}));
+    QVERIFY(QFileInfo::exists(target));
 }
 
 QTEST_GUILESS_MAIN(TestAssignedGamesCache)
