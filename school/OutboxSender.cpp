@@ -2,6 +2,8 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "OutboxSender.h"
 
+#include "AssignedGamesCache.h"
+#include "GameFolders.h"
 #include "ResultsServer.h"
 
 #include <QLocale>
@@ -43,6 +45,8 @@ OutboxSender::OutboxSender(const QString &userHive, const QString &server, Serve
     m_retry.setSingleShot(true);
     m_retry.setInterval(RetryMs);
     connect(&m_retry, &QTimer::timeout, this, &OutboxSender::sendQueued);
+    m_fetch.setInterval(FetchMs);
+    connect(&m_fetch, &QTimer::timeout, this, &OutboxSender::fetchNow);
 }
 
 OutboxSender::~OutboxSender()
@@ -97,6 +101,44 @@ void OutboxSender::sendQueued()
             QMetaObject::invokeMethod(this, [this, id] { attemptSent(id); });
         }
         QMetaObject::invokeMethod(this, [this, fullBatch] { batchDone(true, fullBatch); });
+    });
+}
+
+void OutboxSender::fetchAssignedGames(const QString &player)
+{
+    if (player.isEmpty())
+        return;
+    m_player = player;
+    m_fetch.start();
+    fetchNow();
+}
+
+void OutboxSender::fetchNow()
+{
+    // The games' files are written on the sending thread too, so that
+    // nothing the pupil sees waits for the server or the disk.
+    QMetaObject::invokeMethod(m_worker, [this, player = m_player, server = m_server, root = UserGamesRoot()] {
+        bool changed = false;
+        try {
+            AssignedGamesCache cache(root);
+            if (const std::optional<AssignedGames> assigned = server->assignedGames(player, cache.stamp(player))) {
+                for (const QString &left : cache.store(player, *assigned))
+                    qWarning("An assigned game is left out: %s", qPrintable(left));
+                changed = true;
+            }
+        } catch (const ServerError &error) {
+            qWarning("The assigned games could not be fetched: %s", qPrintable(failureNote(error)));
+        } catch (const VeskError &error) {
+            qWarning("The assigned games could not be kept: %s", qPrintable(error.message()));
+        }
+        QMetaObject::invokeMethod(this, [this, changed] {
+            if (changed)
+                Q_EMIT assignedGamesChanged();
+            Q_EMIT assignedGamesFetched();
+            // An idle sender holds no connection.
+            if (!m_busy)
+                finish();
+        });
     });
 }
 

@@ -25,6 +25,11 @@ class ResultsServer;
 // the server's reason, and the rest go on. Any other failure (the server
 // unreachable, busy, or not set up for this machine) leaves the rest queued
 // and is tried again a minute later, for as long as anything waits.
+//
+// Once told the player, the sender also asks the server for the games
+// assigned to the player's classes, at once and every five minutes, on the
+// same thread, and keeps them in the user's own games folder
+// (AssignedGamesCache). A failed ask leaves the kept games as they are.
 class OutboxSender : public QObject
 {
     Q_OBJECT
@@ -49,6 +54,11 @@ public:
     const QString &note() const { return m_note; }
     // How long a failed send waits before the next try.
     static constexpr int RetryMs = 60 * 1000;
+    // Asks for the player's assigned games now and every FetchMs after, in
+    // place of the player asked for before.
+    void fetchAssignedGames(const QString &player);
+    // How long the sender waits between two asks for the assigned games.
+    static constexpr int FetchMs = 5 * 60 * 1000;
 
 Q_SIGNALS:
     void waitingChanged(int count);
@@ -59,6 +69,10 @@ Q_SIGNALS:
     // Every batch handed over so far has been answered, and the connection
     // is closed.
     void idle();
+    // The assigned games kept in the user's games folder changed.
+    void assignedGamesChanged();
+    // An ask for the assigned games has been answered, or has failed.
+    void assignedGamesFetched();
 
 private:
     void attemptSent(const QString &attemptId);
@@ -68,6 +82,7 @@ private:
     // Closes the connection, then tells that the sender is idle.
     void finish();
     void countWaiting();
+    void fetchNow();
     void readRefused();
     void updateNote();
 
@@ -76,6 +91,8 @@ private:
     QObject *m_worker = nullptr; // lives on m_thread
     std::shared_ptr<ResultsServer> m_server; // used on m_thread alone
     QTimer m_retry;
+    QTimer m_fetch;
+    QString m_player; // whose assigned games are fetched
     bool m_busy = false;
     bool m_again = false;
     int m_waiting = -1;

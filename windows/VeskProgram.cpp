@@ -96,8 +96,11 @@ bool VeskProgram::create(const AppServices &services)
     // contrast can read the player window; the size comes with the player.
     ApplyColourScheme(PlayerSettingsStore(m_services.hives).machineDefaults().colours);
     m_main->setPlayerWindow(m_player.get());
-    QObject::connect(m_player.get(), &TPlayerForm::Closed, m_main.get(),
-                     [this] { takePlayerSettings(m_player->PlayerName); });
+    QObject::connect(m_player.get(), &TPlayerForm::Closed, m_main.get(), [this] {
+        takePlayerSettings(m_player->PlayerName);
+        if (m_outbox)
+            m_outbox->fetchAssignedGames(m_player->PlayerName);
+    });
     QObject::connect(m_player.get(), &TPlayerForm::ShowSettings, m_player.get(),
                      [this](const QString &player) { showSettings(m_player.get(), player); });
     QObject::connect(m_main.get(), &TVESKForm::ShowSettings, m_main.get(),
@@ -130,6 +133,8 @@ void VeskProgram::startSendingResults()
     // Why games wait or were refused, for whoever looks after the machine.
     QObject::connect(m_outbox.get(), &OutboxSender::noteChanged, panel, &QWidget::setToolTip);
     QObject::connect(m_main.get(), &TVESKForm::GameKept, m_outbox.get(), &OutboxSender::sendQueued);
+    // Games a teacher assigned come and go in the lists without a restart.
+    QObject::connect(m_outbox.get(), &OutboxSender::assignedGamesChanged, m_main.get(), &TVESKForm::refreshGameList);
     m_outbox->sendQueued();
 }
 

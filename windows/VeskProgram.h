@@ -36,6 +36,9 @@ public:
 
     TVESKForm *mainWindow() const { return m_main.get(); }
     TPlayerForm *playerWindow() const { return m_player.get(); }
+    // What sends the games to the school's server and fetches the games
+    // assigned there; none where the machine names no server.
+    OutboxSender *outbox() const { return m_outbox.get(); }
     // These two create their window, with its movies, on the first call.
     TAboutForm *aboutWindow();
     TResultsForm *resultsWindow();

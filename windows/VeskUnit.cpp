@@ -3,6 +3,7 @@
 #include "VeskUnit.h"
 
 #include "AnswerBox.h"
+#include "AssignedGamesCache.h"
 #include "ClickFlash.h"
 #include "Dialogs.h"
 #include "GameFolders.h"
@@ -46,6 +47,8 @@ const QString PlayerWindowFailure =
     QStringLiteral("You need to have Flash ActiveX 10 or later\ninstalled on your computer\nfor the program to work");
 
 // The counters' captions, as the labels beside them show them.
+// Before the name of a game a teacher assigned, in the game list.
+const QString AssignedMark = QStringLiteral("\u2605 ");
 const QString StepCaption = QStringLiteral("Step");
 const QString RightCaption = QStringLiteral("Right");
 const QString WrongCaption = QStringLiteral("Wrong");
@@ -251,12 +254,29 @@ void TVESKForm::pointGameList(GameType type)
 {
     m_gameListFolder = ProgramFolder() + GameTypeFolder(type);
     GameFileListBox->clear();
+    const QString userRoot = UserGamesRoot();
+    const AssignedGamesCache assigned(userRoot);
     // A missing folder simply lists nothing.
     for (const ListedGame &game : ListGames(m_gameRoots, type).shown) {
-        auto *item = new QListWidgetItem(game.name, GameFileListBox);
+        // A teacher's game is marked in the text alone: the path, and so the
+        // name results are kept by, stays the file's.
+        const bool fromTeacher = game.root == userRoot && assigned.isAssigned(game.name);
+        auto *item = new QListWidgetItem(fromTeacher ? AssignedMark + game.name : game.name, GameFileListBox);
         item->setData(Qt::UserRole, game.path(type));
     }
     GameFileListBox->setCurrentRow(-1);
+}
+
+void TVESKForm::refreshGameList()
+{
+    const QListWidgetItem *current = GameFileListBox->currentItem();
+    const QString chosen = current && current->isSelected() ? current->data(Qt::UserRole).toString() : QString();
+    pointGameList(activeGameType());
+    // The game the pupil chose stays chosen while it is still listed.
+    for (int row = 0; row < GameFileListBox->count() && !chosen.isEmpty(); ++row) {
+        if (GameFileListBox->item(row)->data(Qt::UserRole).toString() == chosen)
+            GameFileListBox->setCurrentRow(row);
+    }
 }
 
 void TVESKForm::ShowStartHint()

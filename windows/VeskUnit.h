@@ -55,6 +55,10 @@ public:
     // no attempt. Call it once start-up has run (after the first show).
     void TryOut(GameType type, const QString &gameFilePath);
 
+    // Reads the current tab's game list again (games a teacher assigned
+    // came or went), keeping the chosen game chosen while it is listed.
+    void refreshGameList();
+
     // Commands.
     void NewGame();
     void GameTimerTimer();
