@@ -10,6 +10,7 @@
 #include "Hive.h"
 #include "PlayerUnit.h"
 #include "VeskUnit.h"
+#include "support/GameTypeRows.h"
 #include "support/GuiTestMain.h"
 #include "support/ProgramWindows.h"
 #include "support/SchoolServer.h"
@@ -168,15 +169,7 @@ Stored TestGameFlow::stored(const QString &game)
 
 void TestGameFlow::playEveryGameTypeToTheEnd_data()
 {
-    QTest::addColumn<int>("tab");
-    QTest::addColumn<int>("stepsPerLine");
-
-    QTest::newRow("Pictures") << 0 << 1;
-    QTest::newRow("One Word") << 1 << 1;
-    QTest::newRow("Five Words") << 2 << 5;
-    QTest::newRow("Synonyms") << 3 << 1;
-    QTest::newRow("Emotive Word") << 4 << 1;
-    QTest::newRow("Phrase Style") << 5 << 3;
+    AddGameTypeRows();
 }
 
 void TestGameFlow::playEveryGameTypeToTheEnd()

@@ -17,6 +17,7 @@
 #include "ResultsUnit.h"
 #include "VeskUnit.h"
 #include "support/Attempts.h"
+#include "support/GameTypeRows.h"
 #include "support/GuiTestMain.h"
 #include "support/ProgramWindows.h"
 #include "support/UrlRecorder.h"
@@ -185,15 +186,7 @@ Qt::Key TestKeyboard::answerKey(bool right) const
 
 void TestKeyboard::everyGameTypePlayedByKeyboard_data()
 {
-    QTest::addColumn<int>("tab");
-    QTest::addColumn<int>("stepsPerLine");
-
-    QTest::newRow("Pictures") << 0 << 1;
-    QTest::newRow("One Word") << 1 << 1;
-    QTest::newRow("Five Words") << 2 << 5;
-    QTest::newRow("Synonyms") << 3 << 1;
-    QTest::newRow("Emotive Word") << 4 << 1;
-    QTest::newRow("Phrase Style") << 5 << 3;
+    AddGameTypeRows();
 }
 
 void TestKeyboard::everyGameTypePlayedByKeyboard()
