@@ -49,7 +49,9 @@ public:
             else if (isNamed(value, SettingValues::ReadingFont))
                 readFont(value, settings);
             else if (isNamed(value, SettingValues::WideSpacing))
-                readSpacing(value, settings);
+                readSwitch(value, settings.wideSpacing);
+            else if (isNamed(value, SettingValues::ReadAloud))
+                readSwitch(value, settings.readAloud);
         }
     }
 
@@ -98,13 +100,13 @@ private:
             settings.readingFont = family->trimmed();
     }
 
-    void readSpacing(const HiveValue &value, PlayerSettings &settings)
+    void readSwitch(const HiveValue &value, bool &setting)
     {
         const auto *on = std::get_if<qint32>(&value.data);
         if (!on || (*on != 0 && *on != 1))
             passOver(value, QStringLiteral("it is not 0 or 1"));
         else
-            settings.wideSpacing = *on == 1;
+            setting = *on == 1;
     }
 
     QString m_fileName;
@@ -158,7 +160,8 @@ void PlayerSettingsStore::write(const QString &player, const PlayerSettings &set
     const QList<HiveValue> values{{SettingValues::Size, qint32(settings.sizePercent)},
                                   {SettingValues::Colours, ColourSchemeName(settings.colours)},
                                   {SettingValues::ReadingFont, settings.readingFont},
-                                  {SettingValues::WideSpacing, qint32(settings.wideSpacing ? 1 : 0)}};
+                                  {SettingValues::WideSpacing, qint32(settings.wideSpacing ? 1 : 0)},
+                                  {SettingValues::ReadAloud, qint32(settings.readAloud ? 1 : 0)}};
     try {
         Hive(m_hives.user).setValues(QStringList(SettingsKey) << player, values);
     } catch (const VeskError &error) {

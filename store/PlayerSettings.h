@@ -25,13 +25,15 @@ struct PlayerSettings
     QString readingFont;
     // Wider letter, word and line spacing in the reading texts.
     bool wideSpacing = false;
+    // Each question's instruction read aloud.
+    bool readAloud = false;
 
     // Whether every setting is the program's own.
     bool isPlain() const { return *this == PlayerSettings(); }
     bool operator==(const PlayerSettings &other) const
     {
         return sizePercent == other.sizePercent && colours == other.colours && readingFont == other.readingFont
-            && wideSpacing == other.wideSpacing;
+            && wideSpacing == other.wideSpacing && readAloud == other.readAloud;
     }
     bool operator!=(const PlayerSettings &other) const { return !(*this == other); }
 };
@@ -49,6 +51,7 @@ inline const QString Size = QStringLiteral("Size");
 inline const QString Colours = QStringLiteral("Colours");
 inline const QString ReadingFont = QStringLiteral("ReadingFont");
 inline const QString WideSpacing = QStringLiteral("WideSpacing");
+inline const QString ReadAloud = QStringLiteral("ReadAloud");
 } // namespace SettingValues
 
 // The stored words of the colour schemes ("program", "high-contrast",

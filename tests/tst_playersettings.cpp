@@ -33,6 +33,7 @@ PlayerSettings dyslexiaFontWide()
     settings.colours = ColourScheme::Desktop;
     settings.readingFont = QStringLiteral("OpenDyslexic");
     settings.wideSpacing = true;
+    settings.readAloud = true;
     return settings;
 }
 
@@ -42,10 +43,11 @@ namespace QTest {
 template<>
 char *toString(const PlayerSettings &settings)
 {
-    return qstrdup(QStringLiteral("%1% %2 font \"%3\" spacing %4")
+    return qstrdup(QStringLiteral("%1% %2 font \"%3\" spacing %4 read aloud %5")
                        .arg(settings.sizePercent)
                        .arg(ColourSchemeName(settings.colours), settings.readingFont)
                        .arg(settings.wideSpacing ? "wide" : "normal")
+                       .arg(settings.readAloud ? "on" : "off")
                        .toUtf8()
                        .constData());
 }
@@ -109,10 +111,12 @@ void tst_PlayerSettings::machineDefaultsFillWhatThePlayerHasNotSet()
                    {{SettingValues::Size, qint32(150)},
                     {SettingValues::Colours, QStringLiteral("high-contrast")},
                     {SettingValues::ReadingFont, QStringLiteral("Andika")}});
-    // A player who set only the spacing and the size.
+    // A player who set only the spacing, the size and reading aloud.
     Hive(temp.hives.user)
         .setValues(playerKey(QStringLiteral("Ana")),
-                   {{SettingValues::WideSpacing, qint32(1)}, {SettingValues::Size, qint32(200)}});
+                   {{SettingValues::WideSpacing, qint32(1)},
+                    {SettingValues::Size, qint32(200)},
+                    {SettingValues::ReadAloud, qint32(1)}});
 
     PlayerSettingsStore store(temp.hives);
     PlayerSettings machine;
@@ -125,6 +129,7 @@ void tst_PlayerSettings::machineDefaultsFillWhatThePlayerHasNotSet()
     PlayerSettings ana = machine;
     ana.sizePercent = 200;
     ana.wideSpacing = true;
+    ana.readAloud = true;
     QCOMPARE(store.read(QStringLiteral("Ana")), ana);
     QVERIFY(store.problems().isEmpty());
 
@@ -150,6 +155,7 @@ void tst_PlayerSettings::unusableValuesArePassedOver_data()
                                         << "at most 100 characters";
     QTest::newRow("spacing 2") << SettingValues::WideSpacing << HiveData(qint32(2)) << "not 0 or 1";
     QTest::newRow("spacing as text") << SettingValues::WideSpacing << HiveData(QStringLiteral("yes")) << "not 0 or 1";
+    QTest::newRow("read aloud -1") << SettingValues::ReadAloud << HiveData(qint32(-1)) << "not 0 or 1";
 }
 
 void tst_PlayerSettings::unusableValuesArePassedOver()
