@@ -16,6 +16,8 @@
 //
 // Usage: bench_server [ATTEMPTS]   (default 1000000; fewer where the disk
 // has no room for them, which the benchmark says)
+//        bench_server --ingest     (the sending of 1. alone, to compare two
+//                                   builds turn by turn)
 #include "ClassReport.h"
 #include "ResultsServer.h"
 #include "ServerSql.h"
@@ -396,7 +398,8 @@ void reports(SchoolServer &school, int attempts)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    int attempts = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
+    const bool ingestOnly = argc > 1 && QByteArray(argv[1]) == "--ingest";
+    int attempts = argc > 1 && !ingestOnly ? QByteArray(argv[1]).toInt() : 1000000;
     if (attempts < Pupils)
         fail(QStringLiteral("give at least %1 attempts").arg(Pupils));
 
@@ -410,6 +413,8 @@ int main(int argc, char *argv[])
 
     try {
         sendingAtOnce(school);
+        if (ingestOnly)
+            return 0;
         manyMachines(school, false);
         manyMachines(school, true);
 
