@@ -195,19 +195,22 @@ BEGIN
         RETURN;
     END IF;
 
-    INSERT INTO vezezude.answers (attempt_no, seq, line, point, choices, millis, is_right, caption, right_caption)
-    SELECT new_attempt, e.seq, a.line, a.point, a.choices, a.millis, a."right", a.caption, a."rightCaption"
-    FROM jsonb_array_elements(answer_list) WITH ORDINALITY AS e(answer, seq),
-         jsonb_to_record(e.answer) AS a(line integer, point integer, choices integer, millis bigint, "right" boolean,
-                                        caption text, "rightCaption" text);
-
+    -- The answers are read from the game once, and the pupil's sums of
+    -- each question are taken from the rows just written, not read back.
     -- A game that arrives late may hold an earlier first answer, and a
     -- later one the latest right answer.
+    WITH n AS (
+        INSERT INTO vezezude.answers (attempt_no, seq, line, point, choices, millis, is_right, caption, right_caption)
+        SELECT new_attempt, a.seq, a.line, a.point, a.choices, a.millis, a."right", a.caption, a."rightCaption"
+        FROM ROWS FROM (jsonb_to_recordset(answer_list)
+                            AS (line integer, point integer, choices integer, millis bigint, "right" boolean,
+                                caption text, "rightCaption" text))
+             WITH ORDINALITY AS a(line, point, choices, millis, "right", caption, "rightCaption", seq)
+        RETURNING line, point, choices, is_right, caption, right_caption)
     INSERT INTO vezezude.pupil_questions AS q
     SELECT pupil, type_number, file_name, n.line, n.point, ended, n.choices, n.caption, n.right_caption, n.is_right,
            ended, n.right_caption, 1, CASE WHEN n.is_right THEN 0 ELSE 1 END
-    FROM vezezude.answers n
-    WHERE n.attempt_no = new_attempt
+    FROM n
     ON CONFLICT (pupil_no, game_type, game_file, line, point) DO UPDATE
         SET first_ended_at = least(q.first_ended_at, excluded.first_ended_at),
             first_choices = CASE WHEN excluded.first_ended_at < q.first_ended_at
