@@ -368,7 +368,7 @@ void TClassForm::ExportHardQuestionsCsv()
     if (m_shownClass.isEmpty())
         return;
     saveExport(QStringLiteral("Export Hard Questions"), QStringLiteral("VESK Hard Questions "),
-               HardQuestionsCsv(HardQuestions->shownQuestions()));
+               HardQuestionsCsv(HardQuestions->shownQuestions(), HardQuestions->shownQuestionTexts()));
 }
 
 std::optional<QString> TClassForm::askPdfFileName(const QString &title, const QString &proposedStem)

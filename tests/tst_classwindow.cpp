@@ -390,7 +390,9 @@ void TestClassWindow::exportsOverviewAndHardQuestions()
     QVERIFY(questions.open(QIODevice::ReadOnly));
     const QByteArray text = questions.readAll();
     QVERIFY(text.startsWith("\xEF\xBB\xBFGame type,"));
-    QVERIFY(text.contains("One Word,animals.vesk,1,1,33.3,3,4,25.0,no,0,dog,no,66.7,Anna; Ben\r\n"));
+    // Last, the question as the pupils saw it, read from the game file.
+    QVERIFY(text.contains("One Word,animals.vesk,1,1,33.3,3,4,25.0,no,0,dog,no,66.7,Anna; Ben,"
+                          "The black _____ slept on the garden wall all afternoon.\r\n"));
 
     QFile printed(pdf);
     QVERIFY(printed.open(QIODevice::ReadOnly));
