@@ -61,8 +61,8 @@ QString FacilityExplanation()
                "Facility is the share of first attempts that were right: each pupil's first answer to each of the "
                "game's questions counts once. Before: in any game played before the game was assigned; since: in "
                "any game played after, this one included. A question is the same wherever it stands if it has "
-               "the same type and right answer, so a question copied into a practice game counts with the game it "
-               "came from. The game's questions are those the class has answered in it. No figure is given on "
+               "the same type, place on its line and right answer, so a question copied into a practice game "
+               "counts with the game it came from. The game's questions are those the class has answered in it. No figure is given on "
                "fewer than %1 first attempts.")
         .arg(MinFirstAttemptsForFacility);
 }
