@@ -111,13 +111,15 @@ void AssignedGamesView::showAssignments(const QVector<GameAssignment> &assignmen
         PlayedLabel->setText(QStringLiteral("The class holds no assigned games."));
         return;
     }
-    // Set without its signal: the chosen game's results are asked for anew
-    // whether or not the row changed.
     {
         const QSignalBlocker blocker(GamesList);
         GamesList->setCurrentItem(GamesList->topLevelItem(row));
     }
-    chooseGame();
+    // The same game read again keeps its figures until the new ones come.
+    if (chosen && chosen->name == assignments[row].name && chosen->className == assignments[row].className)
+        Q_EMIT resultsWanted(assignments[row]);
+    else
+        chooseGame();
 }
 
 void AssignedGamesView::chooseGame()

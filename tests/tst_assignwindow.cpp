@@ -330,6 +330,13 @@ void TestAssignWindow::didItHelpShowsEachPupilAndTheFacility()
     QCOMPARE(view->SinceLabel->text(),
              "Facility since: too few first attempts to tell (9; a figure needs at least 10)");
     QVERIFY(view->ExplanationLabel->text().startsWith("Facility is the share of first attempts that were right"));
+
+    // Read again (every minute), the figures stay until the new ones come.
+    QSignalSpy reread(&window->Loader(), &ClassLoader::assignmentsLoaded);
+    window->Refresh();
+    QVERIFY(reread.wait(20000));
+    QCOMPARE(view->PupilsList->topLevelItemCount(), 4);
+    QCOMPARE(view->PlayedLabel->text(), "2 of 4 pupils have played it.");
 }
 
 void TestAssignWindow::everyControlHasANameAndTheKeysReachThem()
