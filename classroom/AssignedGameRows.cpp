@@ -38,8 +38,8 @@ QStringList PlaysRowTexts(const AssignedGamePlays &plays)
 
 QString PlayedSummary(const QVector<AssignedGamePlays> &pupils)
 {
-    const auto played = std::count_if(pupils.cbegin(), pupils.cend(),
-                                      [](const AssignedGamePlays &plays) { return plays.games > 0; });
+    const auto played =
+        std::count_if(pupils.cbegin(), pupils.cend(), [](const AssignedGamePlays &plays) { return plays.games > 0; });
     return QStringLiteral("%1 of %2 pupils have played it.").arg(played).arg(pupils.size());
 }
 
@@ -62,7 +62,7 @@ QString FacilityExplanation()
                "game's questions counts once. Before: in any game played before the game was assigned; since: in "
                "any game played after, this one included. A question is the same wherever it stands if it has "
                "the same type, place on its line and right answer, so a question copied into a practice game "
-               "counts with the game it came from. The game's questions are those the class has answered in it. No figure is given on "
-               "fewer than %1 first attempts.")
+               "counts with the game it came from. The game's questions are those the class has answered in it. "
+               "No figure is given on fewer than %1 first attempts.")
         .arg(MinFirstAttemptsForFacility);
 }

@@ -64,9 +64,9 @@ AssignedGamesView::AssignedGamesView(QWidget *parent) : QWidget(parent)
     SinceLabel = newFigureLabel();
     ExplanationLabel = newFigureLabel();
     ExplanationLabel->setText(FacilityExplanation());
-    PupilsList = newList(QStringLiteral("Pupils' games of the chosen game"),
-                         {QStringLiteral("Pupil"), QStringLiteral("State"), QStringLiteral("Best"),
-                          QStringLiteral("Last")});
+    PupilsList =
+        newList(QStringLiteral("Pupils' games of the chosen game"),
+                {QStringLiteral("Pupil"), QStringLiteral("State"), QStringLiteral("Best"), QStringLiteral("Last")});
     auto *helped = new QGroupBox(QStringLiteral("Did it help?"));
     auto *helpedLayout = new QVBoxLayout(helped);
     helpedLayout->addWidget(PlayedLabel);

@@ -151,9 +151,8 @@ void TClassForm::connectParts()
     connect(HardQuestions->EditAction, &QAction::triggered, this, &TClassForm::EditQuestion);
     connect(AssignedGames, &AssignedGamesView::assignWanted, this, [this] { AssignToClass(); });
     connect(AssignedGames, &AssignedGamesView::withdrawWanted, this, &TClassForm::WithdrawChosenGame);
-    connect(AssignedGames, &AssignedGamesView::resultsWanted, this, [this](const GameAssignment &game) {
-        m_loader.loadAssignedGameResults(game.className, game.name);
-    });
+    connect(AssignedGames, &AssignedGamesView::resultsWanted, this,
+            [this](const GameAssignment &game) { m_loader.loadAssignedGameResults(game.className, game.name); });
     // The sheets' keys work wherever the focus is in the window: left to the
     // sheets, they were taken first by the class box and the overview's
     // table.
@@ -353,8 +352,8 @@ void TClassForm::showAssignedGameResults(const QString &className, const QString
 void TClassForm::AssignToClass(const QString &gameFile)
 {
     if (!AssignDialog) {
-        AssignDialog = new AssignGameDialog(m_dialogs, m_programFolder, TRegOptions(m_services.hives).GetGamesFolder(),
-                                            this);
+        AssignDialog =
+            new AssignGameDialog(m_dialogs, m_programFolder, TRegOptions(m_services.hives).GetGamesFolder(), this);
         AssignDialog->setAttribute(Qt::WA_DeleteOnClose);
         connect(AssignDialog, &AssignGameDialog::assignWanted, &m_loader, &ClassLoader::assignGame);
         connect(&m_loader, &ClassLoader::assignRefused, AssignDialog, &AssignGameDialog::showRefused);

@@ -99,8 +99,7 @@ private:
                            const QVector<PupilFirstAnswer> &answers);
     void showFailure(ServerError::Cause cause, const QString &message);
     void showAssignments(const QString &className, const QVector<GameAssignment> &assignments);
-    void showAssignedGameResults(const QString &className, const QString &gameName,
-                                 const AssignedGameResults &results);
+    void showAssignedGameResults(const QString &className, const QString &gameName, const AssignedGameResults &results);
     void showAssigned(const QString &gameName, const QString &className, int version);
     void showWithdrawn(const QString &gameName, const QString &className, bool held);
     // Asks whether the practice games just saved at paths are to be

@@ -29,13 +29,12 @@ void TestAssignedGameRows::pupilsRowSaysTheirState_data()
                                  << QStringList{"Anna (anna)", "not started", "–", "–"};
     QTest::newRow("once") << AssignedGamePlays{anna, 1, 66.67, 66.67, QDateTime::currentDateTimeUtc()}
                           << QStringList{"Anna (anna)", "played once", "67%", "67%"};
-    QTest::newRow("best and last differ")
-        << AssignedGamePlays{anna, 3, 100.0, 49.6, QDateTime::currentDateTimeUtc()}
-        << QStringList{"Anna (anna)", "played 3 times", "100%", "50%"};
+    QTest::newRow("best and last differ") << AssignedGamePlays{anna, 3, 100.0, 49.6, QDateTime::currentDateTimeUtc()}
+                                          << QStringList{"Anna (anna)", "played 3 times", "100%", "50%"};
     // A game left before its first answer has no rate, but it was played.
-    QTest::newRow("played without answers") << AssignedGamePlays{anna, 1, std::nullopt, std::nullopt,
-                                                                 QDateTime::currentDateTimeUtc()}
-                                            << QStringList{"Anna (anna)", "played once", "–", "–"};
+    QTest::newRow("played without answers")
+        << AssignedGamePlays{anna, 1, std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()}
+        << QStringList{"Anna (anna)", "played once", "–", "–"};
 }
 
 void TestAssignedGameRows::pupilsRowSaysTheirState()
@@ -49,8 +48,7 @@ void TestAssignedGameRows::facilityNeedsEnoughFirstAttempts_data()
 {
     QTest::addColumn<FirstAttempts>("firsts");
     QTest::addColumn<QString>("text");
-    QTest::newRow("none") << FirstAttempts{0, 0}
-                          << "too few first attempts to tell (0; a figure needs at least 10)";
+    QTest::newRow("none") << FirstAttempts{0, 0} << "too few first attempts to tell (0; a figure needs at least 10)";
     QTest::newRow("one short") << FirstAttempts{9, 9}
                                << "too few first attempts to tell (9; a figure needs at least 10)";
     QTest::newRow("just enough") << FirstAttempts{4, 10} << "40% right (of 10 first attempts)";
@@ -62,8 +60,8 @@ void TestAssignedGameRows::facilityNeedsEnoughFirstAttempts()
     QFETCH(FirstAttempts, firsts);
     QFETCH(QString, text);
     QCOMPARE(FacilityText(firsts), text);
-    QVERIFY(FacilityExplanation().contains(QStringLiteral("fewer than %1 first attempts")
-                                               .arg(MinFirstAttemptsForFacility)));
+    QVERIFY(FacilityExplanation().contains(
+        QStringLiteral("fewer than %1 first attempts").arg(MinFirstAttemptsForFacility)));
 }
 
 void TestAssignedGameRows::assignmentRowHasBothDatesInFull()

@@ -479,20 +479,26 @@ void TestAssignedGames::firstAttemptsBeforeAndSinceAssigning_data()
                          {"Anna", true, Practice, 1, "cat", false}}
         << FirstAttempts{0, 1} << FirstAttempts{1, 1};
     QTest::newRow("met in two games before, the earlier counts")
-        << QVector<Sent>{{"Anna", false, farm, 1, "cat", true}, {"Anna", false, animals, 1, "cat", false},
+        << QVector<Sent>{{"Anna", false, farm, 1, "cat", true},
+                         {"Anna", false, animals, 1, "cat", false},
                          annaPractises}
         << FirstAttempts{1, 1} << FirstAttempts{1, 1};
     QTest::newRow("each pupil counts once, in any game since")
-        << QVector<Sent>{{"Anna", false, animals, 1, "cat", false}, {"Cleo", false, animals, 1, "cat", false},
-                         annaPractises, {"Cleo", true, animals, 1, "cat", true}}
+        << QVector<Sent>{{"Anna", false, animals, 1, "cat", false},
+                         {"Cleo", false, animals, 1, "cat", false},
+                         annaPractises,
+                         {"Cleo", true, animals, 1, "cat", true}}
         << FirstAttempts{0, 2} << FirstAttempts{2, 2};
     QTest::newRow("questions the game does not ask are left out")
-        << QVector<Sent>{{"Anna", false, animals, 1, "dog", false}, {"Anna", false, animals, 2, "cat", false},
-                         annaPractises, {"Cleo", true, animals, 1, "dog", true}}
+        << QVector<Sent>{{"Anna", false, animals, 1, "dog", false},
+                         {"Anna", false, animals, 2, "cat", false},
+                         annaPractises,
+                         {"Cleo", true, animals, 1, "dog", true}}
         << FirstAttempts{0, 0} << FirstAttempts{1, 1};
-    QTest::newRow("another class's pupils are left out")
-        << QVector<Sent>{{"Ben", false, animals, 1, "cat", false}, annaPractises, {"Ben", true, Practice, 1, "cat", true}}
-        << FirstAttempts{0, 0} << FirstAttempts{1, 1};
+    QTest::newRow("another class's pupils are left out") << QVector<Sent>{{"Ben", false, animals, 1, "cat", false},
+                                                                          annaPractises,
+                                                                          {"Ben", true, Practice, 1, "cat", true}}
+                                                         << FirstAttempts{0, 0} << FirstAttempts{1, 1};
     QTest::newRow("a game nobody has played has no questions yet")
         << QVector<Sent>{{"Anna", false, animals, 1, "cat", false}} << FirstAttempts{0, 0} << FirstAttempts{0, 0};
 }

@@ -206,16 +206,18 @@ void TestAssignWindow::refusedGameSaysWhy_data()
     QTest::newRow("faulty lines") << Practice << QByteArray(AnimalsGame + "Hello|a|!\r\n") << "5A"
                                   << "was not assigned: 1 problem." << QStringList{"%1:4: no word that can be blanked"};
     QTest::newRow("a name without its type")
-        << "practice.vesk" << AnimalsGame << "5A" << "was not assigned: 1 problem."
+        << "practice.vesk" << AnimalsGame << "5A"
+        << "was not assigned: 1 problem."
         << QStringList{"%1: the name does not start with the first two letters of a game type's prefix (\"pic\", "
                        "\"one\", \"five\", \"syn\", \"emo\", \"style\"), which the results are filed by"};
     QTest::newRow("an installed game's name")
-        << "one ANIMALS.vesk" << AnimalsGame << "5A" << "was not assigned: 1 problem."
+        << "one ANIMALS.vesk" << AnimalsGame << "5A"
+        << "was not assigned: 1 problem."
         << QStringList{"%1: an installed game has this name (%2/exams/one/one animals.vesk); results are kept by the "
                        "name, so rename this one"};
     // Checked here and sent, then refused by the server.
-    QTest::newRow("a class the server does not know")
-        << Practice << AnimalsGame << "9Z" << "The server did not take the game:" << QStringList();
+    QTest::newRow("a class the server does not know") << Practice << AnimalsGame << "9Z"
+                                                      << "The server did not take the game:" << QStringList();
 }
 
 void TestAssignWindow::refusedGameSaysWhy()
@@ -239,9 +241,9 @@ void TestAssignWindow::refusedGameSaysWhy()
     const QStringList listed = itemsOf(dialog->ProblemsList);
     QCOMPARE(listed.size(), problems.size());
     for (int index = 0; index < problems.size(); ++index)
-        QCOMPARE(listed.value(index), problems[index].contains(QLatin1String("%2"))
-                                          ? problems[index].arg(path, m_program.programFolder())
-                                          : problems[index].arg(path));
+        QCOMPARE(listed.value(index),
+                 problems[index].contains(QLatin1String("%2")) ? problems[index].arg(path, m_program.programFolder())
+                                                               : problems[index].arg(path));
     QCOMPARE(dialog->ProblemsList->isVisible(), !problems.isEmpty());
     QVERIFY(teacher().assignments().isEmpty());
     // The rest of the window is as it was.
@@ -320,10 +322,9 @@ void TestAssignWindow::didItHelpShowsEachPupilAndTheFacility()
     const auto window = openWindow();
     AssignedGamesView *view = window->AssignedGames;
     QTRY_COMPARE_WITH_TIMEOUT(view->PupilsList->topLevelItemCount(), 4, 20000);
-    QCOMPARE(rowsOf(view->PupilsList), (QStringList{"Anna (anna) | played 2 times | 100% | 67%",
-                                                     "Ben (ben) | played once | 67% | 67%",
-                                                     "Cleo (pupils) | not started | – | –",
-                                                     "Dan (pupils) | not started | – | –"}));
+    QCOMPARE(rowsOf(view->PupilsList),
+             (QStringList{"Anna (anna) | played 2 times | 100% | 67%", "Ben (ben) | played once | 67% | 67%",
+                          "Cleo (pupils) | not started | – | –", "Dan (pupils) | not started | – | –"}));
     QCOMPARE(view->PlayedLabel->text(), "2 of 4 pupils have played it.");
     QCOMPARE(view->BeforeLabel->text(), "Facility before it was assigned: 8% right (of 12 first attempts)");
     // Anna's first game and Ben's, and Cleo's in the game the questions came from: 8 of 9.
@@ -345,10 +346,17 @@ void TestAssignWindow::everyControlHasANameAndTheKeysReachThem()
     teacher().assignGame({"one first 5A.vesk", GameType::OneWord, AnimalsGame}, "5A");
     const auto window = openWindow();
     AssignGameDialog *dialog = openAssignDialog(*window);
-    const QList<QWidget *> controls = {dialog->FileEdit,       dialog->ChooseButton, dialog->ClassCombo,
-                                       dialog->UntilCheck,     dialog->UntilEdit,    dialog->ProblemsList,
-                                       dialog->AssignButton,   dialog->CloseButton,  window->AssignedGames->GamesList,
-                                       window->AssignedGames->AssignButton, window->AssignedGames->WithdrawButton,
+    const QList<QWidget *> controls = {dialog->FileEdit,
+                                       dialog->ChooseButton,
+                                       dialog->ClassCombo,
+                                       dialog->UntilCheck,
+                                       dialog->UntilEdit,
+                                       dialog->ProblemsList,
+                                       dialog->AssignButton,
+                                       dialog->CloseButton,
+                                       window->AssignedGames->GamesList,
+                                       window->AssignedGames->AssignButton,
+                                       window->AssignedGames->WithdrawButton,
                                        window->AssignedGames->PupilsList};
     for (QWidget *control : controls) {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);

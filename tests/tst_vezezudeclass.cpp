@@ -485,8 +485,8 @@ void TestVezezudeClass::gameCommandsRefuse_data()
                                      << "--until does not go with \"game list\"" + help;
     QTest::newRow("unknown action") << "teacher" << QStringList{"game", "play"}
                                     << "\"game\" takes assign, list, withdraw or results" + help;
-    QTest::newRow("results without class") << "teacher" << QStringList{"game", "results", "one practice.vesk"}
-                                           << "\"game results\" needs --class" + help;
+    QTest::newRow("results without class")
+        << "teacher" << QStringList{"game", "results", "one practice.vesk"} << "\"game results\" needs --class" + help;
 }
 
 void TestVezezudeClass::gameCommandsRefuse()
@@ -545,11 +545,12 @@ void TestVezezudeClass::gameResultsSayWhoPlayedAndHowTheClassDid()
 
     const Outcome results = runAs("teacher", {"game", "results", "ONE PRACTICE.vesk", "--class", "4B"});
     QCOMPARE(results.err, QString());
-    QCOMPARE(results.out, "Anna (anna)\tplayed once\t67%\t67%\n"
-                          "Ben (ben)\tnot started\t–\t–\n"
-                          "Facility before it was assigned: too few first attempts to tell (6; a figure needs at "
-                          "least 10)\n"
-                          "Facility since: too few first attempts to tell (3; a figure needs at least 10)\n");
+    QCOMPARE(results.out,
+             "Anna (anna)\tplayed once\t67%\t67%\n"
+             "Ben (ben)\tnot started\t–\t–\n"
+             "Facility before it was assigned: too few first attempts to tell (6; a figure needs at "
+             "least 10)\n"
+             "Facility since: too few first attempts to tell (3; a figure needs at least 10)\n");
     QCOMPARE(results.exitCode, 0);
     const Outcome missing = runAs("teacher", {"game", "results", "one other.vesk", "--class", "4B"});
     QCOMPARE(missing.err, "vezezude-class: class \"4B\" holds no game \"one other.vesk\"\n");
