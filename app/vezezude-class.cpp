@@ -5,6 +5,7 @@
 // creating and upgrading its schema, defining classes, reports, forgetting
 // a pupil, assigning games to classes, and the state of the server and of
 // this account's sending.
+#include "AssignedGameRows.h"
 #include "ClassReport.h"
 #include "ClassServer.h"
 #include "ClassWindow.h"
@@ -76,6 +77,10 @@ const char *const Usage = "Usage: vezezude-class [--server CONN] [--machine-hive
                           "        <TAB>VERSION<TAB>LAST DAY (- for none)<TAB>ASSIGNED BY<TAB>ASSIGNED AT\n"
                           "  game withdraw GAME --class CLASS\n"
                           "        take a game (by its file name) from a class; its results stay\n"
+                          "  game results GAME --class CLASS\n"
+                          "        whether a game the class holds helped: per pupil PUPIL<TAB>STATE<TAB>\n"
+                          "        BEST<TAB>LAST since it was assigned, then the class's facility (the\n"
+                          "        share of first attempts right) on its questions before and since\n"
                           "\n"
                           "A pupil is a player name together with the database login that sent the\n"
                           "player's results (ACCOUNT). TYPE is a game type as its tab names it\n"
@@ -423,6 +428,23 @@ void gameWithdraw(ClassServer &server, const Command &command)
     command.out << "Withdrew \"" << name << "\" from class \"" << className << "\"; its results stay.\n";
 }
 
+void gameResults(ClassServer &server, const Command &command)
+{
+    const QString className = requiredClass(command);
+    const QString key = GameNameKey(command.arguments[2]);
+    const QVector<GameAssignment> held = server.assignments(className);
+    const auto game = std::find_if(held.cbegin(), held.cend(), [&](const GameAssignment &assignment) {
+        return GameNameKey(assignment.name) == key;
+    });
+    if (game == held.cend())
+        throw Missing{QStringLiteral("class \"%1\" holds no game \"%2\"").arg(className, command.arguments[2])};
+    const AssignedGameResults results = server.assignedGameResults(className, game->name);
+    for (const AssignedGamePlays &plays : results.pupils)
+        command.out << PlaysRowTexts(plays).join(u'\t') << '\n';
+    command.out << "Facility before it was assigned: " << FacilityText(results.before) << '\n'
+                << "Facility since: " << FacilityText(results.since) << '\n';
+}
+
 std::unique_ptr<ClassServer> connect(const QString &server, ServerTimeouts timeouts);
 
 // The game to assign is checked before the server is reached, so that a
@@ -442,8 +464,11 @@ void gameCommand(const QString &server, const Command &command, const HivePaths 
     } else if (action == u"withdraw") {
         requireShape(command, 3, 0, {&options.className});
         gameWithdraw(*connection(), command);
+    } else if (action == u"results") {
+        requireShape(command, 3, 0, {&options.className});
+        gameResults(*connection(), command);
     } else {
-        throw UsageError{QStringLiteral("\"game\" takes assign, list or withdraw")};
+        throw UsageError{QStringLiteral("\"game\" takes assign, list, withdraw or results")};
     }
 }
 

@@ -58,6 +58,8 @@ void ClassLoader::load(const QString &className, const ClassPeriod &period)
         const QVector<PupilFirstAnswer> answers = server.firstChoices(chosen, period);
         const QVector<HardQuestion> questions = RankHardQuestions(answers);
         QMetaObject::invokeMethod(this, [=] { Q_EMIT hardQuestionsLoaded(chosen, period, questions, answers); });
+        const QVector<GameAssignment> assignments = server.assignments(chosen);
+        QMetaObject::invokeMethod(this, [=] { Q_EMIT assignmentsLoaded(chosen, assignments); });
     });
 }
 
@@ -76,5 +78,38 @@ void ClassLoader::loadEveryOverview(const ClassPeriod &period)
         for (const ClassSummary &summary : server.classes())
             printed.append({summary.name, period, BuildOverview(server.classOverview(summary.name, period))});
         QMetaObject::invokeMethod(this, [=] { Q_EMIT everyOverviewLoaded(printed); });
+    });
+}
+
+void ClassLoader::loadAssignedGameResults(const QString &className, const QString &gameName)
+{
+    run([this, className, gameName](ClassServer &server) {
+        const AssignedGameResults results = server.assignedGameResults(className, gameName);
+        QMetaObject::invokeMethod(this, [=] { Q_EMIT assignedGameResultsLoaded(className, gameName, results); });
+    });
+}
+
+void ClassLoader::assignGame(const GameToAssign &game, const QString &className, const QDate &until)
+{
+    run([this, game, className, until](ClassServer &server) {
+        // Refused, the game goes back to the teacher with the reason; the
+        // rest of the window is not the worse for it.
+        try {
+            const int version = server.assignGame(game, className, until);
+            QMetaObject::invokeMethod(this, [=] { Q_EMIT gameAssigned(game.name, className, version); });
+        } catch (const ServerError &error) {
+            if (error.cause() != ServerError::Cause::Rejected && error.cause() != ServerError::Cause::Forbidden)
+                throw;
+            const QString message = error.message();
+            QMetaObject::invokeMethod(this, [=] { Q_EMIT assignRefused(message); });
+        }
+    });
+}
+
+void ClassLoader::withdrawGame(const QString &gameName, const QString &className)
+{
+    run([this, gameName, className](ClassServer &server) {
+        const bool held = server.withdrawGame(gameName, className);
+        QMetaObject::invokeMethod(this, [=] { Q_EMIT gameWithdrawn(gameName, className, held); });
     });
 }

@@ -29,6 +29,13 @@ public:
     void loadProgress(const ClassPupil &pupil);
     // The overview of every class over the period, for printing.
     void loadEveryOverview(const ClassPeriod &period);
+    // Who of the class played a game it holds, and how the class did at the
+    // game's questions before and since.
+    void loadAssignedGameResults(const QString &className, const QString &gameName);
+    // Assigns a game read and checked by ReadGameToAssign; a refusal of the
+    // server comes back by assignRefused, a connection that fails by failed.
+    void assignGame(const GameToAssign &game, const QString &className, const QDate &until);
+    void withdrawGame(const QString &gameName, const QString &className);
     // Requests made and not yet answered.
     int pending() const { return m_pending; }
 
@@ -41,6 +48,14 @@ Q_SIGNALS:
                              const QVector<HardQuestion> &questions, const QVector<PupilFirstAnswer> &answers);
     void progressLoaded(const ClassPupil &pupil, const ProgressData &progress);
     void everyOverviewLoaded(const QVector<PrintedClass> &classes);
+    // The games the class of the last load holds.
+    void assignmentsLoaded(const QString &className, const QVector<GameAssignment> &assignments);
+    void assignedGameResultsLoaded(const QString &className, const QString &gameName,
+                                   const AssignedGameResults &results);
+    void gameAssigned(const QString &gameName, const QString &className, int version);
+    void assignRefused(const QString &message);
+    // Whether the class held the game.
+    void gameWithdrawn(const QString &gameName, const QString &className, bool held);
     // A request failed; message is one line.
     void failed(ServerError::Cause cause, const QString &message);
 

@@ -2,6 +2,8 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "ClassWindow.h"
 
+#include "AssignGameDialog.h"
+#include "AssignedGamesView.h"
 #include "ClassOverviewView.h"
 #include "ClassPdf.h"
 #include "ClassSheetRows.h"
@@ -60,6 +62,10 @@ TClassForm::TClassForm(const QString &connectionString, const AppServices &servi
     connect(&m_loader, &ClassLoader::progressLoaded, this, &TClassForm::showPupil);
     connect(&m_loader, &ClassLoader::everyOverviewLoaded, this, &TClassForm::printEveryClass);
     connect(&m_loader, &ClassLoader::failed, this, &TClassForm::showFailure);
+    connect(&m_loader, &ClassLoader::assignmentsLoaded, this, &TClassForm::showAssignments);
+    connect(&m_loader, &ClassLoader::assignedGameResultsLoaded, this, &TClassForm::showAssignedGameResults);
+    connect(&m_loader, &ClassLoader::gameAssigned, this, &TClassForm::showAssigned);
+    connect(&m_loader, &ClassLoader::gameWithdrawn, this, &TClassForm::showWithdrawn);
     m_refreshTimer.setInterval(RefreshMs);
     connect(&m_refreshTimer, &QTimer::timeout, this, &TClassForm::Refresh);
 }
@@ -118,6 +124,8 @@ void TClassForm::buildLayout()
     Tabs = new QTabWidget;
     Tabs->addTab(Overview, QStringLiteral("Overview"));
     Tabs->addTab(HardQuestions, QStringLiteral("Hard questions"));
+    AssignedGames = new AssignedGamesView;
+    Tabs->addTab(AssignedGames, QStringLiteral("Assigned games"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(choices);
@@ -141,6 +149,10 @@ void TClassForm::connectParts()
     connect(HardQuestions->CsvButton, &QPushButton::clicked, this, &TClassForm::ExportHardQuestionsCsv);
     connect(HardQuestions->PracticeButton, &QPushButton::clicked, this, &TClassForm::MakePracticeGame);
     connect(HardQuestions->EditAction, &QAction::triggered, this, &TClassForm::EditQuestion);
+    connect(AssignedGames, &AssignedGamesView::assignWanted, this, [this] { AssignToClass(); });
+    connect(AssignedGames, &AssignedGamesView::withdrawWanted, this, &TClassForm::WithdrawChosenGame);
+    connect(AssignedGames, &AssignedGamesView::resultsWanted, this,
+            [this](const GameAssignment &game) { m_loader.loadAssignedGameResults(game.className, game.name); });
     // The sheets' keys work wherever the focus is in the window: left to the
     // sheets, they were taken first by the class box and the overview's
     // table.
@@ -239,6 +251,7 @@ void TClassForm::MakePracticeGame()
         if (!folder)
             return;
         QStringList placed;
+        QStringList saved;
         for (const PracticeGame &game : games) {
             const QString fileName = QDir(*folder).filePath(game.fileName);
             if (QFileInfo::exists(fileName)
@@ -247,6 +260,7 @@ void TClassForm::MakePracticeGame()
                 continue;
             WriteExportFile(fileName, PracticeGameText(game));
             placed << WherePracticeGameIsPlayed(m_programFolder, *folder, game);
+            saved << fileName;
         }
         if (!placed.isEmpty()) {
             m_dialogs.showInformation((placed.size() == 1
@@ -255,6 +269,8 @@ void TClassForm::MakePracticeGame()
                                           .arg(QDir::toNativeSeparators(*folder))
                                       + u'\n' + placed.join(u'\n'));
         }
+        if (!saved.isEmpty())
+            offerToAssign(saved);
     } catch (const VeskError &error) {
         m_dialogs.showMessage(error.message());
     }
@@ -289,6 +305,8 @@ void TClassForm::EditQuestion()
 
 void TClassForm::showFailure(ServerError::Cause cause, const QString &message)
 {
+    if (AssignDialog && !AssignDialog->AssignButton->isEnabled())
+        AssignDialog->showRefused(message);
     if (!m_everyClassPdf.isEmpty()) {
         m_everyClassPdf.clear();
         m_dialogs.showMessage(
@@ -318,6 +336,80 @@ void TClassForm::showFailure(ServerError::Cause cause, const QString &message)
     showStatus(message);
 }
 
+void TClassForm::showAssignments(const QString &className, const QVector<GameAssignment> &assignments)
+{
+    if (className == m_shownClass)
+        AssignedGames->showAssignments(assignments);
+}
+
+void TClassForm::showAssignedGameResults(const QString &className, const QString &gameName,
+                                         const AssignedGameResults &results)
+{
+    if (className == m_shownClass)
+        AssignedGames->showResults(gameName, results);
+}
+
+void TClassForm::AssignToClass(const QString &gameFile)
+{
+    if (!AssignDialog) {
+        AssignDialog =
+            new AssignGameDialog(m_dialogs, m_programFolder, TRegOptions(m_services.hives).GetGamesFolder(), this);
+        AssignDialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(AssignDialog, &AssignGameDialog::assignWanted, &m_loader, &ClassLoader::assignGame);
+        connect(&m_loader, &ClassLoader::assignRefused, AssignDialog, &AssignGameDialog::showRefused);
+    }
+    QStringList classes;
+    for (int index = 0; index < ClassCombo->count(); ++index)
+        classes << ClassCombo->itemText(index);
+    AssignDialog->setClasses(classes, m_shownClass);
+    if (!gameFile.isEmpty())
+        AssignDialog->setGameFile(gameFile);
+    AssignDialog->show();
+    AssignDialog->raise();
+    AssignDialog->activateWindow();
+}
+
+void TClassForm::offerToAssign(const QStringList &paths)
+{
+    if (m_shownClass.isEmpty())
+        return;
+    QString question = QStringLiteral("Assign \"%1\" to %2 now, so that the pupils' machines fetch it?")
+                           .arg(QFileInfo(paths.first()).fileName(), m_shownClass);
+    if (paths.size() > 1)
+        question += QStringLiteral("\nThe other practice games can be chosen in the same window after it.");
+    if (m_dialogs.confirm(question))
+        AssignToClass(paths.first());
+}
+
+void TClassForm::showAssigned(const QString &gameName, const QString &className, int version)
+{
+    if (AssignDialog)
+        AssignDialog->showAssigned(gameName, className, version);
+    if (className == m_shownClass)
+        Refresh();
+}
+
+void TClassForm::WithdrawChosenGame()
+{
+    const std::optional<GameAssignment> game = AssignedGames->chosenGame();
+    if (!game
+        || !m_dialogs.confirm(QStringLiteral("Withdraw \"%1\" from %2? It leaves the pupils' lists at their next "
+                                             "fetch; the results of it stay.")
+                                  .arg(game->name, game->className)))
+        return;
+    m_loader.withdrawGame(game->name, game->className);
+}
+
+void TClassForm::showWithdrawn(const QString &gameName, const QString &className, bool held)
+{
+    if (!held) {
+        m_dialogs.showMessage(
+            QStringLiteral("%1 no longer held \"%2\": someone withdrew it already.").arg(className, gameName));
+    }
+    if (className == m_shownClass)
+        Refresh();
+}
+
 void TClassForm::showStatus(const QString &text, const QString &detail)
 {
     StatusLabel->setText(text);
@@ -331,6 +423,7 @@ void TClassForm::clearShown()
     m_shownClass.clear();
     Overview->clear();
     HardQuestions->clear();
+    AssignedGames->clear();
 }
 
 void TClassForm::showPupil(const ClassPupil &pupil, const ProgressData &progress)
@@ -368,7 +461,7 @@ void TClassForm::ExportHardQuestionsCsv()
     if (m_shownClass.isEmpty())
         return;
     saveExport(QStringLiteral("Export Hard Questions"), QStringLiteral("VESK Hard Questions "),
-               HardQuestionsCsv(HardQuestions->shownQuestions()));
+               HardQuestionsCsv(HardQuestions->shownQuestions(), HardQuestions->shownQuestionTexts()));
 }
 
 std::optional<QString> TClassForm::askPdfFileName(const QString &title, const QString &proposedStem)

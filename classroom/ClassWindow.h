@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
+class AssignGameDialog;
+class AssignedGamesView;
 class ClassOverviewView;
 class Dialogs;
 class GameEditor;
@@ -58,6 +60,12 @@ public:
     // Opens the game editor on the game file of the hard question of the
     // current row, at its line.
     void EditQuestion();
+    // Opens "Assign to class" for the class shown, with gameFile chosen
+    // where one is given.
+    void AssignToClass(const QString &gameFile = {});
+    // Withdraws the game chosen in the assigned games sheet from the class
+    // shown, once the teacher has confirmed it.
+    void WithdrawChosenGame();
 
     QComboBox *ClassCombo = nullptr;
     QComboBox *PeriodCombo = nullptr; // in PeriodChoice order
@@ -70,6 +78,9 @@ public:
     QTabWidget *Tabs = nullptr; // the two sheets
     ClassOverviewView *Overview = nullptr;
     HardQuestionsView *HardQuestions = nullptr;
+    AssignedGamesView *AssignedGames = nullptr;
+    // "Assign to class" while it is open.
+    QPointer<AssignGameDialog> AssignDialog;
     // The pupil's progress opened by a double click, a window of its own.
     ProgressView *PupilView = nullptr;
     // The game editor of the last "Edit this question", while it is open.
@@ -87,6 +98,14 @@ private:
     void showHardQuestions(const QString &className, const ClassPeriod &period, const QVector<HardQuestion> &questions,
                            const QVector<PupilFirstAnswer> &answers);
     void showFailure(ServerError::Cause cause, const QString &message);
+    void showAssignments(const QString &className, const QVector<GameAssignment> &assignments);
+    void showAssignedGameResults(const QString &className, const QString &gameName, const AssignedGameResults &results);
+    void showAssigned(const QString &gameName, const QString &className, int version);
+    void showWithdrawn(const QString &gameName, const QString &className, bool held);
+    // Asks whether the practice games just saved at paths are to be
+    // assigned to the class shown now, and opens "Assign to class" for the
+    // first if so.
+    void offerToAssign(const QStringList &paths);
     // The status line's text, and the detail its Details button shows (none:
     // no button).
     void showStatus(const QString &text, const QString &detail = QString());

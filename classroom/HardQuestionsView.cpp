@@ -142,6 +142,7 @@ void HardQuestionsView::clear()
     m_classQuestions.clear();
     m_firstAnswers.clear();
     m_shown.clear();
+    m_shownTexts.clear();
     Tree->clear();
 }
 
@@ -160,10 +161,12 @@ void HardQuestionsView::showChosen()
     // Read again at each showing: the teacher may have mended a game file.
     QuestionGameFiles files(m_gameRoots);
     QVector<std::optional<ShownQuestion>> shown;
+    m_shownTexts.clear();
     for (HardQuestion &question : m_shown) {
         shown.append(files.shown(question));
         if (shown.last())
             AddUnpickedChoices(question, shown.last()->choices);
+        m_shownTexts.append(QuestionRowTexts(question, shown.last(), !pupil).constFirst());
     }
     const ColumnsSizedWhenFilled sizing(Tree->header());
     Tree->clear();

@@ -38,6 +38,9 @@ public:
 
     // With every box of the line at 0 where the game file here gives them.
     const QVector<HardQuestion> &shownQuestions() const { return m_shown; }
+    // Each of them as its row shows it: as the pupils saw it, or where it
+    // is in its file when this machine does not hold it.
+    const QStringList &shownQuestionTexts() const { return m_shownTexts; }
     // None while the whole class is shown.
     std::optional<ClassPupil> chosenPupil() const;
     // A selected game file stands for all its questions, a selected choice
@@ -69,5 +72,6 @@ private:
     QVector<HardQuestion> m_classQuestions;
     QVector<PupilFirstAnswer> m_firstAnswers;
     QVector<HardQuestion> m_shown; // the class's, or one pupil's
+    QStringList m_shownTexts; // of m_shown, in its order
     QHash<QString, QIcon> m_thumbnails; // by picture file
 };

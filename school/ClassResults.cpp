@@ -328,15 +328,16 @@ QVector<HardQuestion> MissedQuestions(const QVector<PupilFirstAnswer> &answers, 
     return questions;
 }
 
-QString HardQuestionsCsv(const QVector<HardQuestion> &questions)
+QString HardQuestionsCsv(const QVector<HardQuestion> &questions, const QStringList &questionTexts)
 {
     QString text = ByteOrderMark
         + CsvLine({QStringLiteral("Game type"), QStringLiteral("Game file"), QStringLiteral("Line"),
                    QStringLiteral("Point"), QStringLiteral("Facility %"), QStringLiteral("Pupils"),
                    QStringLiteral("Choices"), QStringLiteral("Guessing %"), QStringLiteral("Likely mis-keyed"),
                    QStringLiteral("Unused choices"), QStringLiteral("Choice"), QStringLiteral("Right"),
-                   QStringLiteral("Share %"), QStringLiteral("Picked by")});
-    for (const HardQuestion &question : questions) {
+                   QStringLiteral("Share %"), QStringLiteral("Picked by"), QStringLiteral("Question")});
+    for (int index = 0; index < questions.size(); ++index) {
+        const HardQuestion &question = questions[index];
         for (const ChoiceShare &choice : question.choiceShares) {
             text += CsvLine({GameTypeCaption(question.type), question.gameFile, QString::number(question.line),
                              QString::number(question.point), QString::number(100 * question.facility, 'f', 1),
@@ -345,7 +346,8 @@ QString HardQuestionsCsv(const QVector<HardQuestion> &questions)
                              question.likelyMiskeyed ? QStringLiteral("yes") : QStringLiteral("no"),
                              QString::number(question.unusedChoices), choice.caption,
                              choice.right ? QStringLiteral("yes") : QStringLiteral("no"),
-                             QString::number(100 * choice.share, 'f', 1), choice.players.join(QStringLiteral("; "))});
+                             QString::number(100 * choice.share, 'f', 1), choice.players.join(QStringLiteral("; ")),
+                             questionTexts.value(index)});
         }
     }
     return text;

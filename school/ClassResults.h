@@ -153,8 +153,10 @@ QVector<HardQuestion> MissedQuestions(const QVector<PupilFirstAnswer> &answers, 
 // The hard questions as CSV after a byte order mark: one line per choice, its
 // question's figures repeated so that each line stands alone in a
 // spreadsheet, and the pupils who picked it separated by "; " (a name may
-// hold a comma).
-QString HardQuestionsCsv(const QVector<HardQuestion> &questions);
+// hold a comma). The last column is the question in words, from
+// questionTexts (one per question, in their order); it comes last so that
+// sheets made from the earlier columns keep working.
+QString HardQuestionsCsv(const QVector<HardQuestion> &questions, const QStringList &questionTexts);
 
 // Orders the pupils by column 0 (player) or by column 1 + type's success
 // rate, pupils without a rate last either way; ties keep the player order.

@@ -35,6 +35,14 @@ GameType gameTypeAt(const PgResult &result, int row, int column)
     return GameType(result.integer(row, column));
 }
 
+// A rate the server worked out in percent, or none where it had no answers.
+std::optional<double> rateAt(const PgResult &result, int row, int column)
+{
+    if (result.isNull(row, column))
+        return std::nullopt;
+    return result.text(row, column).toDouble();
+}
+
 QString quoted(const QString &name)
 {
     return u'"' + name + u'"';
@@ -75,6 +83,12 @@ bool GameAssignment::operator==(const GameAssignment &other) const
     return std::tie(name, type, version, className, until, assignedBy, assignedAt)
         == std::tie(other.name, other.type, other.version, other.className, other.until, other.assignedBy,
                     other.assignedAt);
+}
+
+bool AssignedGamePlays::operator==(const AssignedGamePlays &other) const
+{
+    return std::tie(pupil, games, bestRate, lastRate, lastPlayed)
+        == std::tie(other.pupil, other.games, other.bestRate, other.lastRate, other.lastPlayed);
 }
 
 ClassServer::ClassServer(const QString &connectionString, ServerTimeouts timeouts, const QString &password)
@@ -397,6 +411,26 @@ QVector<GameAssignment> ClassServer::assignments(const QString &className)
                             result.text(row, 5), result.utcFromMillis(row, 6)});
     }
     return assignments;
+}
+
+AssignedGameResults ClassServer::assignedGameResults(const QString &className, const QString &gameName)
+{
+    requireUsableSchema();
+    AssignedGameResults results;
+    PgTransaction transaction(m_connection);
+    const PgResult plays = m_connection.exec(ServerSql::AssignedGamePlays, {className, gameName});
+    for (int row = 0; row < plays.rows(); ++row) {
+        results.pupils.append({{plays.text(row, 0), plays.text(row, 1)},
+                               int(plays.integer(row, 2)),
+                               rateAt(plays, row, 3),
+                               rateAt(plays, row, 4),
+                               plays.utcFromMillis(row, 5)});
+    }
+    const PgResult firsts = m_connection.exec(ServerSql::AssignedGameFacility, {className, gameName});
+    results.before = {int(firsts.integer(0, 0)), int(firsts.integer(0, 1))};
+    results.since = {int(firsts.integer(0, 2)), int(firsts.integer(0, 3))};
+    transaction.commit();
+    return results;
 }
 
 QVector<PupilTypeRow> ClassServer::overview(const ReportFilter &filter)

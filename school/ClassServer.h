@@ -114,6 +114,41 @@ struct GameAssignment
     bool operator==(const GameAssignment &other) const;
 };
 
+// One pupil's games of an assigned game since the class was given it.
+struct AssignedGamePlays
+{
+    ClassPupil pupil;
+    int games = 0;
+    // Right answers in percent of the answers, of the best game and of the
+    // one that ended last; none without games (or answers).
+    std::optional<double> bestRate;
+    std::optional<double> lastRate;
+    QDateTime lastPlayed; // UTC; invalid without games
+
+    bool operator==(const AssignedGamePlays &other) const;
+};
+
+// Pupils' first attempts at questions: how many, and how many were right.
+struct FirstAttempts
+{
+    int right = 0;
+    int total = 0;
+
+    bool operator==(const FirstAttempts &other) const { return right == other.right && total == other.total; }
+};
+
+// Whether an assigned game helped the class: who played it, and the class's
+// first attempts at its questions before the game was assigned and since.
+// A question is known by what it asks (game type, point and right answer),
+// so the same question met earlier in another game counts, as when a
+// practice game copies it from the game it came from.
+struct AssignedGameResults
+{
+    QVector<AssignedGamePlays> pupils; // every member of the class, by player
+    FirstAttempts before;
+    FirstAttempts since;
+};
+
 // Why a role name cannot be used as it is written, or empty when it can:
 // PostgreSQL folds an unquoted name to lower case and cuts it at 63 bytes,
 // so only names that it keeps as they are can be named in a later
@@ -181,6 +216,11 @@ public:
     // The games the classes hold, or one class (a name given), ordered by
     // class and name; those whose last day has passed too.
     QVector<GameAssignment> assignments(const QString &className = {});
+    // Who of the class played the game it holds under gameName since it was
+    // assigned, and how the class did at its questions before and since.
+    // Nothing is known of a game the class does not hold: every member is
+    // listed without games, and no first attempts.
+    AssignedGameResults assignedGameResults(const QString &className, const QString &gameName);
 
     // Per pupil and game type, ordered by class, player, account and type.
     QVector<PupilTypeRow> overview(const ReportFilter &filter);

@@ -150,6 +150,14 @@ inline constexpr Query Assignments{"Assignments"};
 // new set: stamp, name, game type, version, bytes in base64, one row per
 // game, or one row of the stamp alone (NULL name) for an empty set.
 inline constexpr Query AssignedGames{"AssignedGames"};
+// Whether an assigned game helped; $1 class, $2 the game's name as the
+// class holds it. Plays: per member, player, account, games since it was
+// assigned, best and last rate (percent, NULL without answers), when the
+// last ended (milliseconds since the epoch). Facility: the class's right
+// first attempts and first attempts at the game's questions before it was
+// assigned, then the same since.
+inline constexpr Query AssignedGamePlays{"AssignedGamePlays"};
+inline constexpr Query AssignedGameFacility{"AssignedGameFacility"};
 
 // Sums up the pupils' answers per question (after a bulk load).
 inline constexpr Query FillPupilQuestions{"FillPupilQuestions"};

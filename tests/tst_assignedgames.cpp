@@ -6,6 +6,7 @@
 #include "GameToAssign.h"
 #include "ResultsServer.h"
 #include "ServerSql.h"
+#include "support/Attempts.h"
 #include "support/SchoolServer.h"
 
 #include <QDir>
@@ -43,7 +44,24 @@ QStringList fetched(const std::optional<AssignedGames> &assigned)
     return games;
 }
 
+// One answer a pupil of the fixture sends as a game of its own: before the
+// practice game is assigned or after, in the order listed.
+struct Sent
+{
+    QString player; // Anna (4A), Cleo (4A) or Ben (4B)
+    bool afterAssigning;
+    QString gameFile;
+    int point;
+    QString rightCaption;
+    bool right;
+};
+
+const QString Practice = QStringLiteral("one practice 4A.vesk");
+
 } // namespace
+
+Q_DECLARE_METATYPE(QVector<Sent>)
+Q_DECLARE_METATYPE(FirstAttempts)
 
 class TestAssignedGames : public QObject
 {
@@ -66,8 +84,14 @@ private Q_SLOTS:
     void checkRefusesBeforeSending();
     void installedGameItselfMayBeAssigned();
     void fileLargerThanTheProgramReadsIsRefused();
+    void firstAttemptsBeforeAndSinceAssigning_data();
+    void firstAttemptsBeforeAndSinceAssigning();
+    void eachPupilsGamesOfTheAssignedGame();
 
 private:
+    // Sends each answer as a game: those before assigning over the last
+    // month, those after in the minutes to come, each in the order given.
+    void sendAll(const QVector<Sent> &sent, bool afterAssigning);
     // The teacher's connection; the classes 4A (Anna of the login anna) and
     // 4B (Ben of the login ben) are defined.
     ClassServer &teacher();
@@ -411,3 +435,124 @@ void TestAssignedGames::fileLargerThanTheProgramReadsIsRefused()
 
 QTEST_GUILESS_MAIN(TestAssignedGames)
 #include "tst_assignedgames.moc"
+
+void TestAssignedGames::sendAll(const QVector<Sent> &sent, bool afterAssigning)
+{
+    const QHash<QString, QString> logins = {{"Anna", "anna"}, {"Ben", "ben"}, {"Cleo", "pupils"}};
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(afterAssigning ? 0 : -30);
+    int order = 0;
+    for (const Sent &one : sent) {
+        if (one.afterAssigning != afterAssigning)
+            continue;
+        const QDateTime ended = start.addSecs(60 * ++order);
+        const Attempt attempt = AttemptBuilder()
+                                    .type(GameType::OneWord)
+                                    .gameFile(one.gameFile)
+                                    .lines(4)
+                                    .played(ended.addSecs(-30), ended)
+                                    .answer({1, one.point, one.right ? one.rightCaption : QStringLiteral("ant"),
+                                             one.rightCaption, 4, one.right, 900});
+        const QString error =
+            errorOf([&] { ResultsServer(m_school.connectionAs(logins.value(one.player))).send(one.player, attempt); });
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+}
+
+void TestAssignedGames::firstAttemptsBeforeAndSinceAssigning_data()
+{
+    QTest::addColumn<QVector<Sent>>("sent");
+    QTest::addColumn<FirstAttempts>("before");
+    QTest::addColumn<FirstAttempts>("since");
+
+    const QString animals = QStringLiteral("one animals.vesk");
+    const QString farm = QStringLiteral("one farm.vesk");
+    // In every row Anna plays the practice game once after it is assigned,
+    // so that "cat" at point 1 is one of its questions.
+    const Sent annaPractises = {"Anna", true, Practice, 1, "cat", true};
+    QTest::newRow("a question copied from another game is the same question")
+        << QVector<Sent>{{"Anna", false, animals, 1, "cat", false}, annaPractises} << FirstAttempts{0, 1}
+        << FirstAttempts{1, 1};
+    QTest::newRow("only the first attempt counts, before and since")
+        << QVector<Sent>{{"Anna", false, animals, 1, "cat", false},
+                         {"Anna", false, animals, 1, "cat", true},
+                         annaPractises,
+                         {"Anna", true, Practice, 1, "cat", false}}
+        << FirstAttempts{0, 1} << FirstAttempts{1, 1};
+    QTest::newRow("met in two games before, the earlier counts")
+        << QVector<Sent>{{"Anna", false, farm, 1, "cat", true},
+                         {"Anna", false, animals, 1, "cat", false},
+                         annaPractises}
+        << FirstAttempts{1, 1} << FirstAttempts{1, 1};
+    QTest::newRow("each pupil counts once, in any game since")
+        << QVector<Sent>{{"Anna", false, animals, 1, "cat", false},
+                         {"Cleo", false, animals, 1, "cat", false},
+                         annaPractises,
+                         {"Cleo", true, animals, 1, "cat", true}}
+        << FirstAttempts{0, 2} << FirstAttempts{2, 2};
+    QTest::newRow("questions the game does not ask are left out")
+        << QVector<Sent>{{"Anna", false, animals, 1, "dog", false},
+                         {"Anna", false, animals, 2, "cat", false},
+                         annaPractises,
+                         {"Cleo", true, animals, 1, "dog", true}}
+        << FirstAttempts{0, 0} << FirstAttempts{1, 1};
+    QTest::newRow("another class's pupils are left out") << QVector<Sent>{{"Ben", false, animals, 1, "cat", false},
+                                                                          annaPractises,
+                                                                          {"Ben", true, Practice, 1, "cat", true}}
+                                                         << FirstAttempts{0, 0} << FirstAttempts{1, 1};
+    QTest::newRow("a game nobody has played has no questions yet")
+        << QVector<Sent>{{"Anna", false, animals, 1, "cat", false}} << FirstAttempts{0, 0} << FirstAttempts{0, 0};
+}
+
+void TestAssignedGames::firstAttemptsBeforeAndSinceAssigning()
+{
+    QFETCH(QVector<Sent>, sent);
+    QFETCH(FirstAttempts, before);
+    QFETCH(FirstAttempts, since);
+    teacher().addToClass("4A", {"Cleo", "pupils"});
+    sendAll(sent, false);
+    teacher().assignGame(oneWordGame(Practice), "4A");
+    sendAll(sent, true);
+
+    const AssignedGameResults results = teacher().assignedGameResults("4A", Practice);
+    QCOMPARE(results.before, before);
+    QCOMPARE(results.since, since);
+}
+
+void TestAssignedGames::eachPupilsGamesOfTheAssignedGame()
+{
+    teacher().addToClass("4A", {"Cleo", "pupils"});
+    const auto sendGame = [&](const QString &login, const QString &player, const QString &file,
+                              const QVector<bool> &answers, const QDateTime &ended) {
+        AttemptBuilder attempt;
+        attempt.type(GameType::OneWord).gameFile(file).lines(4).played(ended.addSecs(-30), ended);
+        int line = 0;
+        for (const bool right : answers)
+            attempt.answer({++line, 1, right ? "cat" : "ant", "cat", 4, right, 900});
+        ResultsServer(m_school.connectionAs(login)).send(player, attempt);
+    };
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // A game of the same name played before it was assigned is not one of its games.
+    sendGame("anna", "Anna", Practice, {true}, now.addDays(-3));
+    teacher().assignGame(oneWordGame(Practice), "4A");
+    sendGame("anna", "Anna", Practice, {true, true, true, true}, now.addSecs(60));
+    sendGame("anna", "Anna", Practice, {true, false}, now.addSecs(120));
+    // Ben's class does not hold it, and another game is not this one.
+    sendGame("ben", "Ben", Practice, {true}, now.addSecs(60));
+    sendGame("pupils", "Cleo", "one other.vesk", {true}, now.addSecs(60));
+
+    const AssignedGameResults results = teacher().assignedGameResults("4A", Practice);
+    QCOMPARE(results.pupils.size(), 2);
+    const AssignedGamePlays &anna = results.pupils.at(0);
+    QCOMPARE(anna.pupil, (ClassPupil{"Anna", "anna"}));
+    QCOMPARE(anna.games, 2);
+    // The best is the first game, the last the one that ended last.
+    QCOMPARE(anna.bestRate, std::optional<double>(100.0));
+    QCOMPARE(anna.lastRate, std::optional<double>(50.0));
+    QVERIFY(qAbs(anna.lastPlayed.secsTo(now.addSecs(120))) <= 1);
+    QCOMPARE(results.pupils.at(1), (AssignedGamePlays{{"Cleo", "pupils"}, 0, std::nullopt, std::nullopt, {}}));
+
+    // A class that does not hold the game lists its members without games.
+    const AssignedGameResults ofB = teacher().assignedGameResults("4B", Practice);
+    QCOMPARE(ofB.pupils, (QVector<AssignedGamePlays>{{{"Ben", "ben"}, 0, std::nullopt, std::nullopt, {}}}));
+    QCOMPARE(ofB.since, FirstAttempts{});
+}

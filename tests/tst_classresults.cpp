@@ -79,11 +79,18 @@ void TestClassResults::hardQuestionsCsvSeparatesNamesBySemicolons()
     };
     const QVector<HardQuestion> questions =
         RankHardQuestions({answer("Smith, Anna", "dog"), answer("Ben", "dog"), answer("-Cleo", "cat")});
-    const QStringList lines = HardQuestionsCsv(questions).split(QStringLiteral("\r\n"));
+    // The question's words go last, guarded like every text cell.
+    const QStringList lines =
+        HardQuestionsCsv(questions, {"=The black _____ slept, all afternoon."}).split(QStringLiteral("\r\n"));
     QVERIFY(lines[0].startsWith(QStringLiteral("\uFEFFGame type,")));
+    QVERIFY(lines[0].endsWith(QStringLiteral(",Picked by,Question")));
     // Three pupils are too few to flag the choices.
-    QCOMPARE(lines[1], "One Word,animals.vesk,1,1,33.3,3,4,25.0,no,0,cat,yes,33.3,'-Cleo");
-    QCOMPARE(lines[2], "One Word,animals.vesk,1,1,33.3,3,4,25.0,no,0,dog,no,66.7,\"Ben; Smith, Anna\"");
+    QCOMPARE(lines[1],
+             "One Word,animals.vesk,1,1,33.3,3,4,25.0,no,0,cat,yes,33.3,'-Cleo,"
+             "\"'=The black _____ slept, all afternoon.\"");
+    QCOMPARE(lines[2],
+             "One Word,animals.vesk,1,1,33.3,3,4,25.0,no,0,dog,no,66.7,\"Ben; Smith, Anna\","
+             "\"'=The black _____ slept, all afternoon.\"");
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The VEZEZude developers
+#include "AssignedGamesView.h"
 #include "ClassOverviewView.h"
 #include "ClassWindow.h"
 #include "ContentChecker.h"
@@ -390,7 +391,9 @@ void TestClassWindow::exportsOverviewAndHardQuestions()
     QVERIFY(questions.open(QIODevice::ReadOnly));
     const QByteArray text = questions.readAll();
     QVERIFY(text.startsWith("\xEF\xBB\xBFGame type,"));
-    QVERIFY(text.contains("One Word,animals.vesk,1,1,33.3,3,4,25.0,no,0,dog,no,66.7,Anna; Ben\r\n"));
+    // Last, the question as the pupils saw it, read from the game file.
+    QVERIFY(text.contains("One Word,animals.vesk,1,1,33.3,3,4,25.0,no,0,dog,no,66.7,Anna; Ben,"
+                          "The black _____ slept on the garden wall all afternoon.\r\n"));
 
     QFile printed(pdf);
     QVERIFY(printed.open(QIODevice::ReadOnly));
@@ -453,14 +456,17 @@ void TestClassWindow::practiceGameOfTheClassIsCheckedAndPlayed()
         ->setSelected(true);
     const QString folder = m_program.path(OneWordFolder);
     dialogs().folderAnswers = {folder};
+    dialogs().confirmAnswers = {false}; // not assigned to the class now
     window->MakePracticeGame();
 
     const QString name = "one practice 5A " + QDate::currentDate().toString(Qt::ISODate) + ".vesk";
-    QCOMPARE(dialogs().boxes.last().kind, ScriptedDialogs::Kind::Information);
+    const ScriptedDialogs::Box saved = dialogs().boxes.value(dialogs().boxes.size() - 2);
+    QCOMPARE(saved.kind, ScriptedDialogs::Kind::Information);
     // Saved in the type's folder already: the teacher is told it is playable.
-    QVERIFY2(dialogs().boxes.last().text.contains(
+    QVERIFY2(saved.text.contains(
                  QStringLiteral("\"%1\" is in \"%2\", where the pupils can play it.").arg(name, folder)),
-             qPrintable(dialogs().boxes.last().text));
+             qPrintable(saved.text));
+    QCOMPARE(dialogs().boxes.last().kind, ScriptedDialogs::Kind::Confirm);
     // The hardest first, as shown: line 1 (a third right), then line 3.
     const QStringList lines = linesOf(folder + u'/' + name);
     QCOMPARE(lines,
@@ -495,13 +501,15 @@ void TestClassWindow::practiceGameOfOnePupilHasTheirMisses()
     window->HardQuestions->Tree->topLevelItem(0)->setSelected(true);
     QTemporaryDir folder;
     dialogs().folderAnswers = {folder.path()};
+    dialogs().confirmAnswers = {false}; // not assigned to the class now
     window->MakePracticeGame();
     const QString name = "one practice Cleo " + QDate::currentDate().toString(Qt::ISODate) + ".vesk";
     QCOMPARE(linesOf(folder.filePath(name)).size(), 2);
     // Saved elsewhere: the message names the folder the game list reads.
-    QVERIFY2(dialogs().boxes.last().text.endsWith(QStringLiteral("Put \"%1\" in \"%2\" for the pupils to play it.")
-                                                      .arg(name, m_program.path(OneWordFolder))),
-             qPrintable(dialogs().boxes.last().text));
+    const QString saved = dialogs().boxes.value(dialogs().boxes.size() - 2).text;
+    QVERIFY2(saved.endsWith(QStringLiteral("Put \"%1\" in \"%2\" for the pupils to play it.")
+                                .arg(name, m_program.path(OneWordFolder))),
+             qPrintable(saved));
 
     // Made again: the existing file is replaced only when the teacher agrees.
     dialogs().folderAnswers = {folder.path()};
@@ -732,6 +740,7 @@ void TestClassWindow::sheetKeysWorkWhereverTheFocusIs_data()
     QTest::newRow("overview table") << "overview" << 0;
     QTest::newRow("questions-of box") << "Questions of" << 1;
     QTest::newRow("hard questions tree") << "hard questions" << 1;
+    QTest::newRow("assigned games list") << "assigned games" << 2;
 }
 
 // Ctrl+Tab turned the sheets only where no widget took it first: the class
@@ -752,12 +761,13 @@ void TestClassWindow::sheetKeysWorkWhereverTheFocusIs()
         {"overview", window->Overview->Table},
         {"Questions of", window->HardQuestions->WhoCombo},
         {"hard questions", window->HardQuestions->Tree},
+        {"assigned games", window->AssignedGames->GamesList},
     };
     widgets.value(focus)->setFocus();
     QCOMPARE(QApplication::focusWidget(), widgets.value(focus));
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(window->Tabs->currentIndex(), 1 - sheet);
+    QCOMPARE(window->Tabs->currentIndex(), (sheet + 1) % window->Tabs->count());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(window->Tabs->currentIndex(), sheet);
     // The class box keeps the class: the key was the sheets' alone.

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void gameCommandsRefuse_data();
     void gameCommandsRefuse();
     void gameAssignNeedsTheProgramFolder();
+    void gameResultsSayWhoPlayedAndHowTheClassDid();
 
 private:
     // A program folder with a word list, named by the machine hive, and a
@@ -483,7 +484,9 @@ void TestVezezudeClass::gameCommandsRefuse_data()
     QTest::newRow("until on a list") << "teacher" << QStringList{"game", "list", "--until", "2030-01-01"}
                                      << "--until does not go with \"game list\"" + help;
     QTest::newRow("unknown action") << "teacher" << QStringList{"game", "play"}
-                                    << "\"game\" takes assign, list or withdraw" + help;
+                                    << "\"game\" takes assign, list, withdraw or results" + help;
+    QTest::newRow("results without class")
+        << "teacher" << QStringList{"game", "results", "one practice.vesk"} << "\"game results\" needs --class" + help;
 }
 
 void TestVezezudeClass::gameCommandsRefuse()
@@ -515,3 +518,41 @@ void TestVezezudeClass::gameAssignNeedsTheProgramFolder()
 
 QTEST_GUILESS_MAIN(TestVezezudeClass)
 #include "tst_vezezudeclass.moc"
+
+void TestVezezudeClass::gameResultsSayWhoPlayedAndHowTheClassDid()
+{
+    const QString game = installProgramAndGame();
+    QVERIFY(!game.isEmpty());
+    const QString error = errorOf([&] {
+        ClassServer teacher(m_school.connectionAs("teacher"));
+        teacher.addToClass("4B", {"Anna", "anna"});
+        teacher.addToClass("4B", {"Ben", "ben"});
+    });
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    // Answers to "cat", "sat" and "mat", right as said.
+    const auto played = [](const QString &file, const QVector<bool> &right, const QDateTime &ended) {
+        AttemptBuilder attempt;
+        attempt.type(GameType::OneWord).gameFile(file).lines(3).played(ended.addSecs(-120), ended);
+        const QStringList words = {"cat", "sat", "mat"};
+        for (int i = 0; i < right.size(); ++i)
+            attempt.answer({i + 1, 1, right[i] ? words[i] : QStringLiteral("ant"), words[i], 4, right[i], 900});
+        return Attempt(attempt);
+    };
+    send("anna", "Anna", played("one animals.vesk", {false, false, true}, Played));
+    send("ben", "Ben", played("one animals.vesk", {false, false, false}, Played));
+    QCOMPARE(runAs("teacher", {"game", "assign", game, "--class", "4B"}).exitCode, 0);
+    send("anna", "Anna", played("one practice.vesk", {true, true, false}, QDateTime::currentDateTimeUtc().addSecs(60)));
+
+    const Outcome results = runAs("teacher", {"game", "results", "ONE PRACTICE.vesk", "--class", "4B"});
+    QCOMPARE(results.err, QString());
+    QCOMPARE(results.out,
+             "Anna (anna)\tplayed once\t67%\t67%\n"
+             "Ben (ben)\tnot started\t–\t–\n"
+             "Facility before it was assigned: too few first attempts to tell (6; a figure needs at "
+             "least 10)\n"
+             "Facility since: too few first attempts to tell (3; a figure needs at least 10)\n");
+    QCOMPARE(results.exitCode, 0);
+    const Outcome missing = runAs("teacher", {"game", "results", "one other.vesk", "--class", "4B"});
+    QCOMPARE(missing.err, "vezezude-class: class \"4B\" holds no game \"one other.vesk\"\n");
+    QCOMPARE(missing.exitCode, 1);
+}

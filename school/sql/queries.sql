@@ -216,3 +216,60 @@ ORDER BY class_name, name, assigned_at;
 -- name: AssignedGames
 SELECT set_stamp, game_name, game_type, game_version, encode(game_bytes, 'base64')
 FROM vezezude.assigned_games($1::integer, $2::text, $3::text);
+
+-- ---- Whether an assigned game helped ----
+
+-- name: AssignedGamePlays
+-- Each member of the class with their games of the assigned game since it
+-- was assigned: how many, the best and the last rate (right answers in
+-- percent of the answers; NULL without answers) and when the last ended.
+-- A class that does not hold the game has its members without games.
+SELECT c.player, c.account, count(p.id), max(p.rate),
+       (array_agg(p.rate ORDER BY p.ended_at DESC, p.id DESC) FILTER (WHERE p.id IS NOT NULL))[1],
+       vezezude.epoch_millis(max(p.ended_at))
+FROM vezezude.class_list c
+LEFT JOIN vezezude.assignment_list s ON s.class_name = c.class_name AND s.name = $2::text
+LEFT JOIN LATERAL (
+    SELECT a.id, a.ended_at, 100.0 * a.right_count / nullif(a.right_count + a.wrong_count, 0) AS rate
+    FROM vezezude.attempt_list a
+    WHERE a.player = c.player AND a.account = c.account AND a.game_file = s.name AND a.game_type = s.game_type
+      AND a.ended_at >= s.assigned_at
+) p ON true
+WHERE c.class_name = $1::text AND c.player IS NOT NULL
+GROUP BY c.player, c.account
+ORDER BY c.player, c.account;
+
+-- name: AssignedGameFacility
+-- The class's first attempts at the questions of an assigned game, before
+-- it was assigned and since. A question is known by what it asks, not by
+-- where it stands: its game type, its point and its right answer, as the
+-- pupils were shown them, so that a question copied into a practice game is
+-- the one the class met in the game it came from. The game's questions are
+-- those the class has answered in it. Before: each member's first answer to
+-- each such question in any game that ended before the assignment; since:
+-- the first in a game that ended after it. Rights, then first attempts.
+WITH held AS (
+    SELECT name, game_type, assigned_at FROM vezezude.assignment_list
+    WHERE class_name = $1::text AND name = $2::text
+), members AS (
+    SELECT player, account FROM vezezude.class_list WHERE class_name = $1::text AND player IS NOT NULL
+), asked AS (
+    SELECT DISTINCT n.game_type, n.point, n.right_caption
+    FROM held h, members m
+    JOIN vezezude.answer_list n ON n.player = m.player AND n.account = m.account
+    WHERE n.game_file = h.name AND n.game_type = h.game_type AND n.ended_at >= h.assigned_at
+), before AS (
+    SELECT DISTINCT ON (m.player, m.account, f.game_type, f.point, f.right_caption) f.is_right
+    FROM held h, members m
+    JOIN vezezude.first_answer_list f ON f.player = m.player AND f.account = m.account
+    WHERE f.ended_at < h.assigned_at AND (f.game_type, f.point, f.right_caption) IN (SELECT * FROM asked)
+    ORDER BY m.player, m.account, f.game_type, f.point, f.right_caption, f.ended_at
+), since AS (
+    SELECT DISTINCT ON (m.player, m.account, n.game_type, n.point, n.right_caption) n.is_right
+    FROM held h, members m
+    JOIN vezezude.answer_list n ON n.player = m.player AND n.account = m.account
+    WHERE n.ended_at >= h.assigned_at AND (n.game_type, n.point, n.right_caption) IN (SELECT * FROM asked)
+    ORDER BY m.player, m.account, n.game_type, n.point, n.right_caption, n.ended_at, n.seq
+)
+SELECT (SELECT count(*) FILTER (WHERE is_right) FROM before), (SELECT count(*) FROM before),
+       (SELECT count(*) FILTER (WHERE is_right) FROM since), (SELECT count(*) FROM since);
