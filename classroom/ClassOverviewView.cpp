@@ -5,6 +5,7 @@
 #include "ClassSheetRows.h"
 #include "ColumnsSizedWhenFilled.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTableWidget>
@@ -52,11 +53,24 @@ ClassOverviewView::ClassOverviewView(QWidget *parent) : QWidget(parent)
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the table; the arrows move between its cells.
+    Table->setTabKeyNavigation(false);
     Table->horizontalHeader()->setSectionsClickable(true);
     Table->horizontalHeader()->setSortIndicatorShown(true);
     Table->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    Table->setToolTip(QStringLiteral("Success rate and games per game type; double-click a pupil for their progress"));
+    OpenPupilAction = new QAction(QStringLiteral("&Open the pupil's progress"), this);
+    OpenPupilAction->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    SortAction = new QAction(QStringLiteral("&Order by this column"), this);
+    SortAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    for (QAction *action : {OpenPupilAction, SortAction}) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+        Table->addAction(action);
+    }
+    Table->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Table->setToolTip(QStringLiteral("Success rate and games per game type; double-click a pupil or press Enter for "
+                                     "their progress; click a column's header or press %1 to sort by it")
+                          .arg(SortAction->shortcut().toString(QKeySequence::NativeText)));
     CsvButton = new QPushButton(QStringLiteral("Export &CSV…"));
     PdfButton = new QPushButton(QStringLiteral("Export &PDF…"));
     EveryClassPdfButton = new QPushButton(QStringLiteral("PDF of &all classes…"));
@@ -75,10 +89,25 @@ ClassOverviewView::ClassOverviewView(QWidget *parent) : QWidget(parent)
                 m_sortOrder = order;
                 fillTable();
             });
-    connect(Table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        if (row >= 0 && row < m_overview.pupils.size())
-            Q_EMIT pupilOpened(m_overview.pupils[row].pupil);
+    connect(Table, &QTableWidget::cellDoubleClicked, this, &ClassOverviewView::openPupil);
+    connect(OpenPupilAction, &QAction::triggered, this, [this] { openPupil(Table->currentRow()); });
+    connect(SortAction, &QAction::triggered, this, [this] {
+        if (Table->currentColumn() >= 0)
+            sortByColumn(Table->currentColumn());
     });
+}
+
+void ClassOverviewView::openPupil(int row)
+{
+    if (row >= 0 && row < m_overview.pupils.size())
+        Q_EMIT pupilOpened(m_overview.pupils[row].pupil);
+}
+
+void ClassOverviewView::sortByColumn(int column)
+{
+    const Qt::SortOrder order =
+        column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    Table->horizontalHeader()->setSortIndicator(column, order);
 }
 
 void ClassOverviewView::showOverview(const ClassOverview &overview)
