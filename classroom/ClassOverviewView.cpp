@@ -4,10 +4,12 @@
 
 #include "ClassSheetRows.h"
 #include "ColumnsSizedWhenFilled.h"
+#include "KeyboardAccess.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -28,6 +30,23 @@ QColor bandColour(RateBand band)
     }
     return {};
 }
+
+// Rings the current cell while the table has the focus: its whole row is
+// selected, and the style's own mark of the cell hardly shows on the
+// selection, so nothing told which column the keys (and the sort key) work
+// on.
+class CurrentCellRing : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (option.state & QStyle::State_HasFocus)
+            PaintFocusRing(*painter, option.rect);
+    }
+};
 
 QTableWidgetItem *cellItem(const QString &text, RateBand band = RateBand::None)
 {
@@ -55,6 +74,7 @@ ClassOverviewView::ClassOverviewView(QWidget *parent) : QWidget(parent)
     Table->setSelectionMode(QAbstractItemView::SingleSelection);
     // Tab leaves the table; the arrows move between its cells.
     Table->setTabKeyNavigation(false);
+    Table->setItemDelegate(new CurrentCellRing(Table));
     Table->horizontalHeader()->setSectionsClickable(true);
     Table->horizontalHeader()->setSortIndicatorShown(true);
     Table->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);

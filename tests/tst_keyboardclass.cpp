@@ -125,6 +125,7 @@ private Q_SLOTS:
     void windowGoesWithTheFocusInADateBox();
     void overviewCellsReadAndSortedByKeys_data();
     void overviewCellsReadAndSortedByKeys();
+    void currentCellIsRingedInTheSelectedRow();
     void pupilOpenedByEnterAndClosedByEscape();
     void questionEditedAndSavedByKeys();
     void practiceGameMadeByKeys();
@@ -391,6 +392,39 @@ void TestKeyboardClass::overviewCellsReadAndSortedByKeys()
         shown << table->item(row, 0)->text().section(u' ', 0, 0);
     QCOMPARE(shown, pupils);
     QCOMPARE(focused(), table);
+}
+
+// The row of the current cell is selected whole; the cell itself has a
+// dark and a light ring along each edge, whatever the selection's colour.
+void TestKeyboardClass::currentCellIsRingedInTheSelectedRow()
+{
+    openWindow();
+    QTableWidget *table = m_window->Overview->Table;
+    table->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Down);
+    press(Qt::Key_Right);
+    QVERIFY(table->selectionModel()->isRowSelected(1, {}));
+    const QRect cell = table->visualRect(table->currentIndex());
+    const QImage shown = table->viewport()->grab().toImage();
+    const auto darkAndLight = [&shown](const QList<QPoint> &points) {
+        bool dark = false, light = false;
+        for (const QPoint p : points) {
+            const int lightness = QColor(shown.pixel(p)).lightness();
+            dark = dark || lightness < 40;
+            light = light || lightness > 215;
+        }
+        return dark && light;
+    };
+    QList<QPoint> left, top, right, bottom;
+    const QPoint middle = cell.center();
+    for (int i = 0; i < 5; ++i) {
+        left << QPoint(cell.left() + i, middle.y());
+        top << QPoint(middle.x(), cell.top() + i);
+        right << QPoint(cell.right() - i, middle.y());
+        bottom << QPoint(middle.x(), cell.bottom() - i);
+    }
+    for (const QList<QPoint> &edge : {left, top, right, bottom})
+        QVERIFY(darkAndLight(edge));
 }
 
 void TestKeyboardClass::pupilOpenedByEnterAndClosedByEscape()
