@@ -79,7 +79,7 @@ ClassOverviewView::ClassOverviewView(QWidget *parent) : QWidget(parent)
     Table->horizontalHeader()->setSortIndicatorShown(true);
     Table->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    OpenPupilAction = new QAction(QStringLiteral("&Open the pupil's progress"), this);
+    OpenPupilAction = new QAction(QStringLiteral("O&pen the pupil's progress"), this);
     OpenPupilAction->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     SortAction = new QAction(QStringLiteral("&Order by this column"), this);
     SortAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));

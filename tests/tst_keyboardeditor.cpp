@@ -89,6 +89,7 @@ private Q_SLOTS:
     void questionKeys_data();
     void questionKeys();
     void movedQuestionIsUndoneAsOneStep();
+    void questionMovedWhileItsCellIsTyped();
     void tabLeavesTheTableAndTheLine();
     void unsavedChangesAskedOnCloseKey_data();
     void unsavedChangesAskedOnCloseKey();
@@ -227,6 +228,21 @@ void TestKeyboardEditor::movedQuestionIsUndoneAsOneStep()
     QCOMPARE(firstWords(*m_editor->model()), (QStringList{"Bob", "Ann", "Cal"}));
     press(QKeySequence::Save);
     QCOMPARE(fileBytes(gamePath()), "Bob|fed|the|dog.\r\nAnn|saw|the|cat.\r\nCal|hid|the|hen.\r\n");
+}
+
+// The cell being typed in moves with its question and keeps the keys.
+void TestKeyboardEditor::questionMovedWhileItsCellIsTyped()
+{
+    openByKeys();
+    press(Qt::Key_Down);
+    type("Bob ran");
+    QVERIFY(qobject_cast<QLineEdit *>(focused()));
+    press(Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(m_editor->selectedQuestion(), 0);
+    type(" off.");
+    press(Qt::Key_Return);
+    QCOMPARE(m_editor->model()->lines(), (QStringList{"Bob|ran|off.", "Ann|saw|the|cat.", "Cal|hid|the|hen."}));
+    QCOMPARE(focused(), m_editor->Table);
 }
 
 // Tab goes from the table to the line as stored and on round the window;
