@@ -4,9 +4,12 @@
 
 #include "ClassSheetRows.h"
 #include "ColumnsSizedWhenFilled.h"
+#include "KeyboardAccess.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -27,6 +30,23 @@ QColor bandColour(RateBand band)
     }
     return {};
 }
+
+// Rings the current cell while the table has the focus: its whole row is
+// selected, and the style's own mark of the cell hardly shows on the
+// selection, so nothing told which column the keys (and the sort key) work
+// on.
+class CurrentCellRing : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (option.state & QStyle::State_HasFocus)
+            PaintFocusRing(*painter, option.rect);
+    }
+};
 
 QTableWidgetItem *cellItem(const QString &text, RateBand band = RateBand::None)
 {
@@ -52,11 +72,25 @@ ClassOverviewView::ClassOverviewView(QWidget *parent) : QWidget(parent)
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the table; the arrows move between its cells.
+    Table->setTabKeyNavigation(false);
+    Table->setItemDelegate(new CurrentCellRing(Table));
     Table->horizontalHeader()->setSectionsClickable(true);
     Table->horizontalHeader()->setSortIndicatorShown(true);
     Table->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    Table->setToolTip(QStringLiteral("Success rate and games per game type; double-click a pupil for their progress"));
+    OpenPupilAction = new QAction(QStringLiteral("O&pen the pupil's progress"), this);
+    OpenPupilAction->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    SortAction = new QAction(QStringLiteral("&Order by this column"), this);
+    SortAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    for (QAction *action : {OpenPupilAction, SortAction}) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+        Table->addAction(action);
+    }
+    Table->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Table->setToolTip(QStringLiteral("Success rate and games per game type; double-click a pupil or press Enter for "
+                                     "their progress; click a column's header or press %1 to sort by it")
+                          .arg(SortAction->shortcut().toString(QKeySequence::NativeText)));
     CsvButton = new QPushButton(QStringLiteral("Export &CSV…"));
     PdfButton = new QPushButton(QStringLiteral("Export &PDF…"));
     EveryClassPdfButton = new QPushButton(QStringLiteral("PDF of &all classes…"));
@@ -75,10 +109,25 @@ ClassOverviewView::ClassOverviewView(QWidget *parent) : QWidget(parent)
                 m_sortOrder = order;
                 fillTable();
             });
-    connect(Table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        if (row >= 0 && row < m_overview.pupils.size())
-            Q_EMIT pupilOpened(m_overview.pupils[row].pupil);
+    connect(Table, &QTableWidget::cellDoubleClicked, this, &ClassOverviewView::openPupil);
+    connect(OpenPupilAction, &QAction::triggered, this, [this] { openPupil(Table->currentRow()); });
+    connect(SortAction, &QAction::triggered, this, [this] {
+        if (Table->currentColumn() >= 0)
+            sortByColumn(Table->currentColumn());
     });
+}
+
+void ClassOverviewView::openPupil(int row)
+{
+    if (row >= 0 && row < m_overview.pupils.size())
+        Q_EMIT pupilOpened(m_overview.pupils[row].pupil);
+}
+
+void ClassOverviewView::sortByColumn(int column)
+{
+    const Qt::SortOrder order =
+        column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    Table->horizontalHeader()->setSortIndicator(column, order);
 }
 
 void ClassOverviewView::showOverview(const ClassOverview &overview)

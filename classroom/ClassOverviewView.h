@@ -6,13 +6,14 @@
 
 #include <QWidget>
 
+class QAction;
 class QPushButton;
 class QTableWidget;
 
 // The class window's overview sheet: a row per pupil with their success rate
 // and games per game type, coloured by rate, the class average last; sorted
-// by the column header the teacher clicks. Its export buttons are the
-// window's to act on.
+// by the column header the teacher clicks, or by the current cell's column
+// from the keyboard. Its export buttons are the window's to act on.
 class ClassOverviewView : public QWidget
 {
     Q_OBJECT
@@ -29,13 +30,21 @@ public:
     QPushButton *CsvButton = nullptr;
     QPushButton *PdfButton = nullptr;
     QPushButton *EveryClassPdfButton = nullptr;
+    // The keyboard's double click and header click, on the current cell;
+    // also in the table's context menu.
+    QAction *OpenPupilAction = nullptr;
+    QAction *SortAction = nullptr;
 
 Q_SIGNALS:
-    // A pupil's row was double-clicked.
+    // A pupil's row was double-clicked, or Enter pressed on it.
     void pupilOpened(const ClassPupil &pupil);
 
 private:
     void fillTable();
+    void openPupil(int row);
+    // As a click on the column's header: by it in ascending order, in the
+    // other order when sorted by it already.
+    void sortByColumn(int column);
 
     ClassOverview m_overview;
     int m_sortColumn = 0;

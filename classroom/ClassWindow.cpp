@@ -11,6 +11,7 @@
 #include "GameEditor.h"
 #include "GameFolders.h"
 #include "HardQuestionsView.h"
+#include "KeyboardAccess.h"
 #include "PracticeGame.h"
 #include "ProgressView.h"
 #include "QuestionGameFile.h"
@@ -35,6 +36,19 @@ namespace {
 
 // The earliest day a date box offers; showing it means "no start".
 const QDate EarliestDay(2000, 1, 1);
+
+// A date box that Tab leaves, as every other box: a date box of its own
+// takes Tab to its next part (day, month, year), and showing its special
+// value ("first game") it has no next part and kept the focus for good. Its
+// parts are reached by the arrow keys.
+class PeriodDateEdit : public QDateEdit
+{
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
 
 // The class window is a window of its own, not a part of another one:
 // screen readers are told so by its role.
@@ -70,6 +84,14 @@ TClassForm::TClassForm(const QString &connectionString, const AppServices &servi
     connect(&m_refreshTimer, &QTimer::timeout, this, &TClassForm::Refresh);
 }
 
+TClassForm::~TClassForm()
+{
+    // A date box losing the focus as the window is taken down would read the
+    // class again from a window half gone.
+    for (QDateEdit *edit : {FromEdit, ToEdit})
+        disconnect(edit, nullptr, this, nullptr);
+}
+
 void TClassForm::buildLayout()
 {
     ClassCombo = new QComboBox;
@@ -80,12 +102,12 @@ void TClassForm::buildLayout()
     PeriodCombo->addItems(
         {QStringLiteral("This week"), QStringLiteral("This month"), QStringLiteral("All"), QStringLiteral("Dates")});
     PeriodCombo->setCurrentIndex(int(PeriodChoice::ThisWeek));
-    FromEdit = new QDateEdit;
+    FromEdit = new PeriodDateEdit;
     FromEdit->setAccessibleName(QStringLiteral("From"));
     // At its earliest date the box stands for a period without a start.
     FromEdit->setMinimumDate(EarliestDay);
     FromEdit->setSpecialValueText(QStringLiteral("first game"));
-    ToEdit = new QDateEdit;
+    ToEdit = new PeriodDateEdit;
     ToEdit->setAccessibleName(QStringLiteral("To"));
     for (QDateEdit *edit : {FromEdit, ToEdit}) {
         edit->setDisplayFormat(ShortDateFormat(QLocale::system()));
@@ -94,13 +116,19 @@ void TClassForm::buildLayout()
     showPeriodInDateBoxes();
     RefreshButton = new QPushButton(QStringLiteral("&Refresh"));
 
+    // Each label's Alt key takes the focus to its box.
+    const auto labelOf = [](const QString &text, QWidget *box) {
+        auto *label = new QLabel(text);
+        label->setBuddy(box);
+        return label;
+    };
     auto *choices = new QHBoxLayout;
-    choices->addWidget(new QLabel(QStringLiteral("Class:")));
+    choices->addWidget(labelOf(QStringLiteral("C&lass:"), ClassCombo));
     choices->addWidget(ClassCombo);
-    choices->addWidget(new QLabel(QStringLiteral("Period:")));
+    choices->addWidget(labelOf(QStringLiteral("Peri&od:"), PeriodCombo));
     choices->addWidget(PeriodCombo);
     choices->addWidget(FromEdit);
-    choices->addWidget(new QLabel(QStringLiteral("to")));
+    choices->addWidget(labelOf(QStringLiteral("&to"), ToEdit));
     choices->addWidget(ToEdit);
     choices->addStretch();
     choices->addWidget(RefreshButton);
@@ -163,6 +191,7 @@ void TClassForm::connectParts()
             Tabs->setCurrentIndex((Tabs->currentIndex() + step + Tabs->count()) % Tabs->count());
         });
     }
+    connect(new QShortcut(QKeySequence::Close, this), &QShortcut::activated, this, &QWidget::close);
 }
 
 ClassPeriod TClassForm::ChosenPeriod() const
@@ -240,7 +269,8 @@ void TClassForm::MakePracticeGame()
     const QVector<HardQuestion> chosen = HardQuestions->selectedQuestions();
     if (chosen.isEmpty()) {
         m_dialogs.showMessage(QStringLiteral("Select the questions to practise first: click a question, Ctrl+click "
-                                             "for more, or a game file for all its questions."));
+                                             "for more, or a game file for all its questions (from the keyboard: "
+                                             "the arrows, and Ctrl+Space for more)."));
         return;
     }
     const std::optional<ClassPupil> pupil = HardQuestions->chosenPupil();
@@ -431,6 +461,7 @@ void TClassForm::showPupil(const ClassPupil &pupil, const ProgressData &progress
     if (!PupilView) {
         PupilView = new ProgressView(this);
         PupilView->setWindowFlag(Qt::Window);
+        CloseOnEscape(PupilView);
         PupilView->resize(800, 600);
     }
     PupilView->setWindowTitle(QStringLiteral("Progress of %1 (%2)").arg(pupil.player, pupil.account));

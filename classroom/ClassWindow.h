@@ -40,6 +40,7 @@ public:
     // The machine hive of services names the program's installation folder,
     // whose game files practice games are made from and the editor opens.
     TClassForm(const QString &connectionString, const AppServices &services, QWidget *parent = nullptr);
+    ~TClassForm() override;
 
     // Reads the chosen class and period again (the Refresh button).
     void Refresh();

@@ -68,15 +68,15 @@ HardQuestionsView::HardQuestionsView(QStringList gameRoots, QWidget *parent)
     WhoCombo = new QComboBox;
     WhoCombo->setAccessibleName(QStringLiteral("Questions of"));
     WhoCombo->setMinimumContentsLength(16);
+    auto *whoLabel = new QLabel(QStringLiteral("&Questions of:"));
+    whoLabel->setBuddy(WhoCombo);
     auto *choice = new QHBoxLayout;
-    choice->addWidget(new QLabel(QStringLiteral("Questions of:")));
+    choice->addWidget(whoLabel);
     choice->addWidget(WhoCombo);
     choice->addStretch();
 
     Tree = new QTreeWidget;
     Tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Tree->setToolTip(QStringLiteral("Select the questions to practise again (Ctrl+click for several, a game file for "
-                                    "all its questions); right-click a question to edit it"));
     Tree->setColumnCount(5);
     Tree->setHeaderLabels({QStringLiteral("Question / choice"), QStringLiteral("Right first time"),
                            QStringLiteral("Pupils"), QStringLiteral("Guessing line"), QStringLiteral("Notes")});
@@ -95,8 +95,14 @@ HardQuestionsView::HardQuestionsView(QStringList gameRoots, QWidget *parent)
     EditAction = new QAction(QStringLiteral("&Edit this question…"), this);
     EditAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     EditAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    EditAction->setToolTip(QStringLiteral("Open the question's game file in the game editor, at its line"));
+    const QString editKey = EditAction->shortcut().toString(QKeySequence::NativeText);
+    EditAction->setToolTip(
+        QStringLiteral("Open the question's game file in the game editor, at its line (%1)").arg(editKey));
     addAction(EditAction);
+    Tree->setToolTip(QStringLiteral("Select the questions to practise again (Ctrl+click, or Ctrl+Space on the "
+                                    "keyboard, for several; a game file for all its questions); right-click a "
+                                    "question or press %1 to edit it")
+                         .arg(editKey));
     Tree->setContextMenuPolicy(Qt::ActionsContextMenu);
     Tree->addAction(EditAction);
 

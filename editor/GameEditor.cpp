@@ -144,7 +144,10 @@ void GameEditor::buildFileMenu()
     }
     file->addAction(QStringLiteral("&Open..."), QKeySequence::Open, this, &GameEditor::openWithDialog);
     file->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, &GameEditor::save);
-    file->addAction(QStringLiteral("Save &as..."), QKeySequence::SaveAs, this, &GameEditor::saveAs);
+    // Not QKeySequence::SaveAs, which some desktops' key schemes leave
+    // without a key.
+    file->addAction(QStringLiteral("Save &as..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this,
+                    &GameEditor::saveAs);
     file->addSeparator();
     file->addAction(QStringLiteral("&Import CSV..."), this, &GameEditor::importCsvWithDialog);
     file->addSeparator();
@@ -166,6 +169,10 @@ void GameEditor::buildEditMenu()
                     &GameEditor::addQuestion);
     edit->addAction(QStringLiteral("&Delete question"), QKeySequence(Qt::CTRL | Qt::Key_Delete), this,
                     &GameEditor::deleteQuestions);
+    edit->addAction(QStringLiteral("Mo&ve question up"), QKeySequence(Qt::ALT | Qt::Key_Up), this,
+                    [this] { moveQuestion(-1); });
+    edit->addAction(QStringLiteral("Move question do&wn"), QKeySequence(Qt::ALT | Qt::Key_Down), this,
+                    [this] { moveQuestion(1); });
 }
 
 void GameEditor::buildQuestionMenu()
@@ -236,6 +243,9 @@ void GameEditor::buildCentre()
     Table->setAccessibleName(QStringLiteral("Questions"));
     Table->setItemDelegate(new TypingDelegate(Table));
     Table->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // Tab leaves the table for the line below; the arrows move between the
+    // cells, and Tab does while a cell is being typed in.
+    Table->setTabKeyNavigation(false);
     Table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                            | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     Table->horizontalHeader()->setDefaultSectionSize(140);
@@ -649,6 +659,17 @@ void GameEditor::deleteQuestions()
     m_model->removeLines(row, 1);
     if (m_model->rowCount() > 0)
         selectQuestion(std::min(row, m_model->rowCount() - 1));
+}
+
+void GameEditor::moveQuestion(int by)
+{
+    const int row = selectedQuestion();
+    const int to = row + by;
+    if (row < 0 || to < 0 || to >= m_model->rowCount())
+        return;
+    const int column = Table->currentIndex().column();
+    m_model->moveLine(row, to);
+    selectQuestion(to, column);
 }
 
 // ---------------------------------------------------------------- trying

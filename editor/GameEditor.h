@@ -57,6 +57,8 @@ public:
     bool pasteRows(const QString &tabSeparated);
     void addQuestion();
     void deleteQuestions();
+    // Moves the selected question up (-1) or down (1) a row.
+    void moveQuestion(int by);
     // Plays the selected question alone, or the game from it to its end.
     void tryQuestion();
     void tryFromHere();

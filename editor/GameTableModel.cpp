@@ -74,6 +74,23 @@ private:
     bool m_adding;
 };
 
+// A question taken to another row.
+class MoveCommand : public QUndoCommand
+{
+public:
+    MoveCommand(GameTableModel &model, int from, int to) : m_model(model), m_from(from), m_to(to)
+    {
+        setText(QStringLiteral("Move question %1").arg(from + 1));
+    }
+    void redo() override { m_model.shiftLine(m_from, m_to); }
+    void undo() override { m_model.shiftLine(m_to, m_from); }
+
+private:
+    GameTableModel &m_model;
+    int m_from;
+    int m_to;
+};
+
 GameTableModel::GameTableModel(GameType type, const ContentChecker *checker, QUndoStack *undo, QObject *parent)
     : QAbstractTableModel(parent), m_type(type), m_checker(checker), m_undo(undo),
       m_columns(int(FormColumns(type).size()))
@@ -134,6 +151,12 @@ void GameTableModel::removeLines(int row, int count)
         m_undo->push(new RowsCommand(*this, row, m_lines.mid(row, count), false));
 }
 
+void GameTableModel::moveLine(int from, int to)
+{
+    if (from != to)
+        m_undo->push(new MoveCommand(*this, from, to));
+}
+
 void GameTableModel::replaceLine(int row, const QString &line)
 {
     m_lines[row] = line;
@@ -175,6 +198,19 @@ void GameTableModel::dropLines(int row, int count)
     }
     endRemoveRows();
     Q_EMIT problemCountChanged(m_problemCount);
+}
+
+void GameTableModel::shiftLine(int from, int to)
+{
+    // The model's rows go before the row given; downwards that is the one
+    // after the question's new place.
+    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+    m_lines.move(from, to);
+    m_problems.move(from, to);
+    m_checked.move(from, to);
+    m_fits.move(from, to);
+    endMoveRows();
+    Q_EMIT headerDataChanged(Qt::Vertical, std::min(from, to), std::max(from, to));
 }
 
 void GameTableModel::check(int row)

@@ -38,6 +38,8 @@ public:
     void setLine(int row, const QString &line);
     void insertLines(int row, const QStringList &lines);
     void removeLines(int row, int count);
+    // Takes a question from its row to another, the others closing up.
+    void moveLine(int from, int to);
 
     // Whether a row's line can be edited in the form's cells; a line the form
     // cannot show exactly is edited as stored only.
@@ -61,10 +63,12 @@ Q_SIGNALS:
 private:
     friend class LineCommand;
     friend class RowsCommand;
+    friend class MoveCommand;
     // The changes themselves, done and undone by the commands.
     void replaceLine(int row, const QString &line);
     void addLines(int row, const QStringList &lines);
     void dropLines(int row, int count);
+    void shiftLine(int from, int to);
 
     void check(int row);
     void checkSlice();
