@@ -6,6 +6,7 @@
 // the period, moving between the sheets, reading and sorting the overview,
 // opening a pupil's progress, editing a hard question in the game editor,
 // making a practice game, exporting, and closing.
+#include "AssignedGamesView.h"
 #include "ClassOverviewView.h"
 #include "ClassWindow.h"
 #include "GameEditor.h"
@@ -222,6 +223,7 @@ void TestKeyboardClass::tabGoesRoundEverySheet_data()
     QTest::addColumn<int>("sheet");
     QTest::newRow("overview") << 0;
     QTest::newRow("hard questions") << 1;
+    QTest::newRow("assigned games") << 2;
 }
 
 // From the class box Tab reaches every control of the window and of the
@@ -231,7 +233,7 @@ void TestKeyboardClass::tabGoesRoundEverySheet()
 {
     QFETCH(int, sheet);
     openWindow();
-    if (sheet == 1)
+    for (int i = 0; i < sheet; ++i)
         press(Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(m_window->Tabs->currentIndex(), sheet);
     QCOMPARE(focused(), m_window->ClassCombo);
@@ -241,9 +243,13 @@ void TestKeyboardClass::tabGoesRoundEverySheet()
     if (sheet == 0) {
         const ClassOverviewView *overview = m_window->Overview;
         expected << overview->Table << overview->CsvButton << overview->PdfButton << overview->EveryClassPdfButton;
-    } else {
+    } else if (sheet == 1) {
         const HardQuestionsView *hard = m_window->HardQuestions;
         expected << hard->WhoCombo << hard->Tree << hard->EditButton << hard->PracticeButton << hard->CsvButton;
+    } else {
+        // No game assigned yet: nothing to withdraw.
+        const AssignedGamesView *assigned = m_window->AssignedGames;
+        expected << assigned->GamesList << assigned->AssignButton << assigned->PupilsList;
     }
     QList<QWidget *> forward;
     for (int i = 0; i < 30 && (forward.isEmpty() || focused() != m_window->ClassCombo); ++i) {
@@ -254,8 +260,8 @@ void TestKeyboardClass::tabGoesRoundEverySheet()
     }
     QCOMPARE(focused(), m_window->ClassCombo);
     forward.prepend(forward.takeLast());
-    // Each expected control, in this order; the other helper's parts may
-    // come between them.
+    // Each expected control, in this order; controls shown only in some
+    // states may come between them.
     int at = 0;
     for (QWidget *widget : expected) {
         const int found = int(forward.indexOf(widget));
@@ -507,11 +513,14 @@ void TestKeyboardClass::practiceGameMadeByKeys()
 
     QTemporaryDir folder;
     m_program->dialogs.folderAnswers = {folder.path()};
+    m_program->dialogs.confirmAnswers = {false}; // not assigned to the class now
     // A button's Alt key presses it as a click would, after showing it
     // pressed for a moment.
     press(Qt::Key_M, Qt::AltModifier);
     QTRY_VERIFY(!m_program->dialogs.boxes.isEmpty()
-                && m_program->dialogs.boxes.last().kind == ScriptedDialogs::Kind::Information);
+                && m_program->dialogs.boxes.last().kind == ScriptedDialogs::Kind::Confirm);
+    QCOMPARE(m_program->dialogs.boxes.value(m_program->dialogs.boxes.size() - 2).kind,
+             ScriptedDialogs::Kind::Information);
     const QStringList games = QDir(folder.path()).entryList(QDir::Files);
     QCOMPARE(games.size(), 1);
     const QList<QByteArray> lines = fileBytes(folder.filePath(games.first())).split('\n');
