@@ -9,6 +9,7 @@
 #include "GameForm.h"
 #include "GameText.h"
 #include "VeskError.h"
+#include "support/FileBytes.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -21,14 +22,6 @@ namespace {
 // A program folder with a word list of seven drawable words and a picture
 // "cat.jpg" beside a text file "fake.jpg".
 const QString CheckerFixture = QStringLiteral(VESK_TEST_DATA "/checker/program");
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return file.readAll();
-}
 
 QString columnTitle(GameType type, int field)
 {

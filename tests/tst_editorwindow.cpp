@@ -10,6 +10,7 @@
 #include "GameTableModel.h"
 #include "RegistryUnit.h"
 #include "VeskUnit.h"
+#include "support/FileBytes.h"
 #include "support/ProgramWindows.h"
 
 #include <QAbstractItemView>
@@ -26,14 +27,6 @@
 #include <QUndoStack>
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return file.readAll();
-}
 
 const QString SynonymsGame = QStringLiteral("exams/synonym/syn verbs 1.vesk");
 

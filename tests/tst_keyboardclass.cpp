@@ -15,7 +15,9 @@
 #include "ProgressView.h"
 #include "ResultsServer.h"
 #include "support/Attempts.h"
+#include "support/FileBytes.h"
 #include "support/GuiTestMain.h"
+#include "support/KeyPresses.h"
 #include "support/ProgramFixture.h"
 #include "support/SchoolServer.h"
 
@@ -59,44 +61,6 @@ Attempt game(const QVector<Given> &answers)
     for (const Given &given : answers)
         attempt.answer({given.line, 1, given.caption, given.rightCaption, 4, given.caption == given.rightCaption, 900});
     return attempt;
-}
-
-QWidget *focused()
-{
-    return QApplication::focusWidget();
-}
-
-// A key pressed and let go where the focus is, the window then handling
-// what it asked for.
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-{
-    QVERIFY(focused());
-    QTest::keyClick(focused(), key, modifiers);
-    QCoreApplication::processEvents();
-}
-
-void press(const QKeySequence &keys)
-{
-    QVERIFY(focused());
-    QTest::keySequence(focused(), keys);
-    QCoreApplication::processEvents();
-}
-
-// Text typed key by key where the focus is: the first key on a cell opens
-// it, and the others go to the box it opened.
-void type(const QString &text)
-{
-    for (const QChar c : text) {
-        QVERIFY(focused());
-        QTest::keyClick(focused(), c.toLatin1());
-    }
-    QCoreApplication::processEvents();
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString name(QWidget *widget)

@@ -7,7 +7,9 @@
 // questions, saving, and closing with changes unsaved.
 #include "GameEditor.h"
 #include "GameTableModel.h"
+#include "support/FileBytes.h"
 #include "support/GuiTestMain.h"
+#include "support/KeyPresses.h"
 #include "support/ProgramFixture.h"
 
 #include <QApplication>
@@ -26,44 +28,6 @@ const QByteArray ThreeQuestions = "Ann|saw|the|cat.\r\n"
                                   "Cal|hid|the|hen.\r\n";
 
 const QString GameFile = QStringLiteral("exams/one/one keys.vesk");
-
-QWidget *focused()
-{
-    return QApplication::focusWidget();
-}
-
-// A key pressed and let go where the focus is, the window then handling
-// what it asked for.
-void press(const QKeySequence &keys)
-{
-    QVERIFY(focused());
-    QTest::keySequence(focused(), keys);
-    QCoreApplication::processEvents();
-}
-
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-{
-    QVERIFY(focused());
-    QTest::keyClick(focused(), key, modifiers);
-    QCoreApplication::processEvents();
-}
-
-// Text typed key by key where the focus is: the first key on a cell opens
-// it, and the others go to the box it opened.
-void type(const QString &text)
-{
-    for (const QChar c : text) {
-        QVERIFY(focused());
-        QTest::keyClick(focused(), c.toLatin1());
-    }
-    QCoreApplication::processEvents();
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The first word of each question, in order.
 QStringList firstWords(const GameTableModel &model)
