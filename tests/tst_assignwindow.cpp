@@ -6,6 +6,7 @@
 #include "HardQuestionsView.h"
 #include "ResultsServer.h"
 #include "support/Attempts.h"
+#include "support/ClassFixture.h"
 #include "support/GuiTestMain.h"
 #include "support/ProgramFixture.h"
 #include "support/SchoolServer.h"
@@ -25,12 +26,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-// A One Word game the program folder's word list can play: "cat" is asked
-// on line 1, "red" on line 2, "sun" on line 3.
-const QByteArray AnimalsGame = "The|black|cat|slept|on|the|garden|wall|all|afternoon.\r\n"
-                               "She|painted|the|old|front|door|bright|red|last|summer.\r\n"
-                               "The|sun|rose|slowly|over|the|quiet|green|hills|today.\r\n";
 
 const QString Practice = QStringLiteral("one practice 5A.vesk");
 
@@ -115,11 +110,7 @@ void TestAssignWindow::init()
     QVERIFY2(m_school.newDatabase(), qPrintable(m_school.error()));
     const QString error = errorOf([&] {
         ClassServer server = teacher();
-        server.addToClass("5A", {"Anna", "anna"});
-        server.addToClass("5A", {"Ben", "ben"});
-        server.addToClass("5A", {"Cleo", "pupils"});
-        server.addToClass("5A", {"Dan", "pupils"});
-        server.addToClass("5B", {"Eve", "pupils"});
+        enrolClasses(server);
     });
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }

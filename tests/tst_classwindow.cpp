@@ -14,6 +14,7 @@
 #include "VodaEngine.h"
 #include "WordList.h"
 #include "support/Attempts.h"
+#include "support/ClassFixture.h"
 #include "support/FakeGameView.h"
 #include "support/GuiTestMain.h"
 #include "support/ProgramFixture.h"
@@ -56,12 +57,9 @@ Attempt game(const QVector<Given> &answers, const QDateTime &ended = Now,
     return attempt;
 }
 
-// The One Word game file the fixture's answers come from: "cat" on line 1,
-// "red" on line 2, "sun" on line 3.
-const QByteArray AnimalsGame = "The|black|cat|slept|on|the|garden|wall|all|afternoon.\r\n"
-                               "She|painted|the|old|front|door|bright|red|last|summer.\r\n"
-                               "The|sun|rose|slowly|over|the|quiet|green|hills|today.\r\n"
-                               "Two|brown|horses|trotted|along|the|muddy|country|lane|together.\r\n";
+// The One Word game file the fixture's answers come from, with a fourth
+// question nobody has answered.
+const QByteArray AnimalsAndHorses = AnimalsGame + "Two|brown|horses|trotted|along|the|muddy|country|lane|together.\r\n";
 
 const QString OneWordFolder = QStringLiteral("exams/one");
 
@@ -163,16 +161,12 @@ void TestClassWindow::initTestCase()
 void TestClassWindow::init()
 {
     dialogs() = {};
-    m_program.writeFile(OneWordFolder + "/animals.vesk", AnimalsGame);
+    m_program.writeFile(OneWordFolder + "/animals.vesk", AnimalsAndHorses);
     QVERIFY(QDir(teachersOneWordFolder()).removeRecursively());
     QVERIFY2(m_school.newDatabase(), qPrintable(m_school.error()));
     const QString error = errorOf([&] {
         ClassServer teacher(m_school.connectionAs("teacher"));
-        teacher.addToClass("5A", {"Anna", "anna"});
-        teacher.addToClass("5A", {"Ben", "ben"});
-        teacher.addToClass("5A", {"Cleo", "pupils"});
-        teacher.addToClass("5A", {"Dan", "pupils"});
-        teacher.addToClass("5B", {"Eve", "pupils"});
+        enrolClasses(teacher);
     });
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const QVector<Given> strong = {{1, "dog", "cat"}, {2, "red", "red"}, {3, "sun", "sun"}};
@@ -470,8 +464,8 @@ void TestClassWindow::practiceGameOfTheClassIsCheckedAndPlayed()
     // The hardest first, as shown: line 1 (a third right), then line 3.
     const QStringList lines = linesOf(folder + u'/' + name);
     QCOMPARE(lines,
-             (QStringList{QString::fromUtf8(AnimalsGame.split('\r').value(0)),
-                          QString::fromUtf8(AnimalsGame.split('\n').value(2)).trimmed()}));
+             (QStringList{QString::fromUtf8(AnimalsAndHorses.split('\r').value(0)),
+                          QString::fromUtf8(AnimalsAndHorses.split('\n').value(2)).trimmed()}));
 
     const ContentReport report = ContentChecker(m_program.programFolder()).check();
     for (const ContentProblem &problem : report.problems)
@@ -524,11 +518,11 @@ void TestClassWindow::practiceGameRefusesWhatItCannotMake_data()
     QTest::addColumn<QByteArray>("game"); // animals.vesk as the teacher's machine has it; empty: missing
     QTest::addColumn<QVector<int>>("lines");
     QTest::addColumn<QString>("message");
-    QTest::newRow("nothing selected") << AnimalsGame << QVector<int>() << "Select the questions to practise first";
+    QTest::newRow("nothing selected") << AnimalsAndHorses << QVector<int>() << "Select the questions to practise first";
     QTest::newRow("game file missing") << QByteArray() << QVector<int>{1} << "/exams/one/animals.vesk";
-    QTest::newRow("line changed") << AnimalsGame.mid(AnimalsGame.indexOf('\n') + 1) << QVector<int>{3}
+    QTest::newRow("line changed") << AnimalsAndHorses.mid(AnimalsAndHorses.indexOf('\n') + 1) << QVector<int>{3}
                                   << "Line 3 of \"";
-    QTest::newRow("file shortened") << AnimalsGame.left(AnimalsGame.indexOf('\n') + 1) << QVector<int>{2}
+    QTest::newRow("file shortened") << AnimalsAndHorses.left(AnimalsAndHorses.indexOf('\n') + 1) << QVector<int>{2}
                                     << "Line 2 of \"";
 }
 
@@ -796,7 +790,7 @@ void TestClassWindow::editThisQuestionOpensTheEditorAtItsLine()
     if (inTeachersFolder) {
         QVERIFY(QDir().mkpath(teachersOneWordFolder()));
         QFile file(teachersCopy);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(AnimalsGame) == AnimalsGame.size());
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(AnimalsAndHorses) == AnimalsAndHorses.size());
     }
     if (!inProgramFolder)
         m_program.removeFile(OneWordFolder + "/animals.vesk");
@@ -830,7 +824,8 @@ void TestClassWindow::editThisQuestionOpensTheEditorAtItsLine()
     QCOMPARE(window->Editor->filePath(), expected);
     QCOMPARE(window->Editor->gameType(), GameType::OneWord);
     QCOMPARE(window->Editor->selectedQuestion(), 2);
-    QCOMPARE(window->Editor->model()->lines().at(2), QString::fromUtf8(AnimalsGame.split('\n').value(2)).trimmed());
+    QCOMPARE(window->Editor->model()->lines().at(2),
+             QString::fromUtf8(AnimalsAndHorses.split('\n').value(2)).trimmed());
 }
 
 void TestClassWindow::editThisQuestionSaysWhatStopsIt_data()
@@ -842,9 +837,10 @@ void TestClassWindow::editThisQuestionSaysWhatStopsIt_data()
     QTest::newRow("game file in neither folder")
         << QByteArray() << 1
         << QStringList{"The One Word game \"animals.vesk\"", "/program/exams/one\"", "/vezezude/exams/one\""} << false;
-    QTest::newRow("a game file's row") << AnimalsGame << 0 << QStringList{"Select the question to edit first"} << false;
+    QTest::newRow("a game file's row") << AnimalsAndHorses << 0 << QStringList{"Select the question to edit first"}
+                                       << false;
     QTest::newRow("line gone from the file")
-        << AnimalsGame.left(AnimalsGame.indexOf('\n') + 1) << 3
+        << AnimalsAndHorses.left(AnimalsAndHorses.indexOf('\n') + 1) << 3
         << QStringList{"\"animals.vesk\" has no line 3 now (it has 1 lines)"} << true;
 }
 
@@ -905,7 +901,7 @@ void TestClassWindow::editorKeepsItsChangesUntilAsked()
     QCOMPARE(editor->gameType(), GameType::Pictures);
     QCOMPARE(editor->selectedQuestion(), 0);
     QCOMPARE(linesOf(m_program.path(OneWordFolder + "/animals.vesk")).value(0),
-             QString::fromUtf8(AnimalsGame.split('\r').value(0)));
+             QString::fromUtf8(AnimalsAndHorses.split('\r').value(0)));
 }
 
 VESK_GUI_TEST_MAIN(TestClassWindow)

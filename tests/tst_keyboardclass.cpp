@@ -15,6 +15,7 @@
 #include "ProgressView.h"
 #include "ResultsServer.h"
 #include "support/Attempts.h"
+#include "support/ClassFixture.h"
 #include "support/FileBytes.h"
 #include "support/GuiTestMain.h"
 #include "support/KeyPresses.h"
@@ -39,11 +40,6 @@
 
 namespace {
 
-// The One Word game the answers come from: "cat" on line 1, "red" on line 2,
-// "sun" on line 3.
-const QByteArray AnimalsGame = "The|black|cat|slept|on|the|garden|wall|all|afternoon.\r\n"
-                               "She|painted|the|old|front|door|bright|red|last|summer.\r\n"
-                               "The|sun|rose|slowly|over|the|quiet|green|hills|today.\r\n";
 const QString AnimalsFile = QStringLiteral("exams/one/animals.vesk");
 
 struct Given
@@ -128,11 +124,7 @@ void TestKeyboardClass::init()
     QVERIFY2(m_school.newDatabase(), qPrintable(m_school.error()));
     const QString error = errorOf([&] {
         ClassServer teacher(m_school.connectionAs("teacher"));
-        teacher.addToClass("5A", {"Anna", "anna"});
-        teacher.addToClass("5A", {"Ben", "ben"});
-        teacher.addToClass("5A", {"Cleo", "pupils"});
-        teacher.addToClass("5A", {"Dan", "pupils"});
-        teacher.addToClass("5B", {"Eve", "pupils"});
+        enrolClasses(teacher);
     });
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const QVector<Given> strong = {{1, "dog", "cat"}, {2, "red", "red"}, {3, "sun", "sun"}};
