@@ -416,11 +416,12 @@ ProgressData ClassServer::progress(const ClassPupil &pupil)
     PgTransaction transaction(m_connection);
     const PgResult attempts = m_connection.exec(ServerSql::PupilAttempts, {pupil.player, pupil.account});
     for (int row = 0; row < attempts.rows(); ++row) {
-        progress.attempts.append({attempts.text(row, 0), gameTypeAt(attempts, row, 1), attempts.text(row, 2),
-                                  int(attempts.integer(row, 3)), int(attempts.integer(row, 4)),
-                                  int(attempts.integer(row, 5)), int(attempts.integer(row, 6)),
-                                  attempts.utcFromMillis(row, 7), attempts.utcFromMillis(row, 8),
-                                  attempts.boolean(row, 9), attempts.integer(row, 10)});
+        progress.attempts.append(
+            {attempts.text(row, 0), gameTypeAt(attempts, row, 1), attempts.text(row, 2), int(attempts.integer(row, 3)),
+             int(attempts.integer(row, 4)), int(attempts.integer(row, 5)), int(attempts.integer(row, 6)),
+             attempts.utcFromMillis(row, 7), attempts.utcFromMillis(row, 8), attempts.boolean(row, 9),
+             attempts.integer(row, 10),
+             attempts.isNull(row, 11) ? std::nullopt : std::optional<QString>(attempts.text(row, 11))});
     }
     const PgResult questions = m_connection.exec(ServerSql::PupilQuestions, {pupil.player, pupil.account});
     for (int row = 0; row < questions.rows(); ++row) {

@@ -130,7 +130,7 @@ void TestClassServer::initMakesASchemaWithRolesOfItsChoice()
                                WHERE proname = 'record_attempt'
                                  AND has_function_privilege('school7_pupils', oid, 'EXECUTE')
                                  AND NOT has_function_privilege('vezezude_pupils', oid, 'EXECUTE'))"),
-             2);
+             3);
 
     // Again without roles keeps them; with others is refused.
     QCOMPARE(errorOf([&] { admin->init(); }), QString());
@@ -146,7 +146,7 @@ void TestClassServer::initRefusesWhatItCannotOwn_data()
 
     QTest::newRow("a newer schema")
         << "school_admin" << QByteArray("UPDATE vezezude.schema_version SET version = 99")
-        << "The results server's schema is version 99, newer than this program knows (3); update the program "
+        << "The results server's schema is version 99, newer than this program knows (4); update the program "
            "before running init.";
     QTest::newRow("a schema it did not make")
         << "school_admin"
@@ -285,9 +285,12 @@ void TestClassServer::classesAreDefinedAndRemoved()
 
 void TestClassServer::progressOfOnePupil()
 {
+    // Played with aids, with none, and (other) with them not recorded.
     Attempt later = game(GameType::Synonyms, Now, {false, true, true, false}, "syn b.vesk");
     later.finished = false;
-    const Attempt earlier = game(GameType::Synonyms, Now.addDays(-1), {false, false}, "syn b.vesk");
+    later.aids = QStringLiteral("size-150 font:Andika read-aloud");
+    Attempt earlier = game(GameType::Synonyms, Now.addDays(-1), {false, false}, "syn b.vesk");
+    earlier.aids = QString();
     const Attempt other = game(GameType::Pictures, Now.addDays(-2), {true}, "pic a.vesk");
     send("anna", "Anna", later);
     send("anna", "Anna", earlier);
@@ -353,7 +356,7 @@ void TestClassServer::statusAsEachLoginSeesIt_data()
     QTest::newRow("no schema") << "school_admin" << QByteArray("DROP SCHEMA vezezude CASCADE") << 0 << true << qint64(0)
                                << false;
     QTest::newRow("newer schema") << "teacher"
-                                  << QByteArray("UPDATE vezezude.schema_version SET version = 6, oldest_client = 4")
+                                  << QByteArray("UPDATE vezezude.schema_version SET version = 6, oldest_client = 5")
                                   << 6 << true << qint64(0) << true;
 }
 
@@ -383,9 +386,9 @@ void TestClassServer::statusAsEachLoginSeesIt()
 
 void TestClassServer::teachersReadsRefuseANewerSchema()
 {
-    QVERIFY(m_school.runAsSuperuser("UPDATE vezezude.schema_version SET version = 4, oldest_client = 4"));
+    QVERIFY(m_school.runAsSuperuser("UPDATE vezezude.schema_version SET version = 5, oldest_client = 5"));
     QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("teacher")).overview({}); }),
-             "The results server's schema is version 4, newer than this program can use (it knows version 3); "
+             "The results server's schema is version 5, newer than this program can use (it knows version 4); "
              "update the program.");
 }
 
@@ -705,6 +708,8 @@ void TestClassServer::upgradeFromTheFirstVersionKeepsEverything()
     QCOMPARE(errorOf([&] { before = ClassServer(m_school.connectionAs("school_admin")).init(); }), QString());
     QCOMPARE(before, 1);
     QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.attempts"), 6);
+    // The games held before the aids were kept read as not recorded.
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.attempt_list WHERE aids IS NULL"), 6);
     QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.pupils WHERE player_key = $1", {PlayerKey("ŽOFIE")}), 1);
     QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.pupil_questions"), 4);
     QCOMPARE(m_school.count("SELECT sum(asked) FROM vezezude.pupil_questions"), 12);

@@ -87,7 +87,7 @@ SELECT vezezude.check_client($1::integer);
 -- name: RecordAttempt
 SELECT vezezude.record_attempt($1::integer, $2::uuid, $3::text, $4::text, $5::integer, $6::text, $7::integer,
                                $8::integer, $9::integer, $10::integer, $11::timestamptz, $12::timestamptz,
-                               $13::boolean, $14::jsonb);
+                               $13::boolean, $14::jsonb, $15::text);
 
 -- name: StoredCounts
 SELECT pupils, attempts, classes FROM vezezude.stored_counts;
@@ -145,7 +145,7 @@ ORDER BY l.class_name NULLS LAST, l.player, l.account, t.game_type;
 -- name: PupilAttempts
 SELECT id, game_type, game_file, lines, right_count, wrong_count, steps,
        vezezude.epoch_millis(started_at), vezezude.epoch_millis(ended_at),
-       finished, median_millis
+       finished, median_millis, aids
 FROM vezezude.attempt_list
 WHERE player = $1::text AND account = $2::text
 ORDER BY ended_at, id;
