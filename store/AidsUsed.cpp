@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -78,6 +79,23 @@ std::pair<QString, bool> withinLimit(const QString &stored)
     return {lastSpace > 0 ? stored.left(lastSpace) : QString(), true};
 }
 
+// Where a word stands in a stored form: the order AidsWords writes them in,
+// words this program does not know last.
+int rankOf(const QString &word)
+{
+    if (word.startsWith(QLatin1String("size-")))
+        return 0;
+    if (word == QLatin1String("high-contrast") || word == QLatin1String("desktop-colours"))
+        return 1;
+    if (word.startsWith(FontPrefix))
+        return 2;
+    if (word == QLatin1String("wide-spacing"))
+        return 3;
+    if (word == QLatin1String("read-aloud"))
+        return 4;
+    return 5;
+}
+
 } // namespace
 
 QString AidsWords(const PlayerSettings &settings)
@@ -107,4 +125,18 @@ QString AidsText(const std::optional<QString> &stored)
     if (cut)
         shown << QStringLiteral("…");
     return shown.isEmpty() ? QStringLiteral("none") : shown.join(QStringLiteral(", "));
+}
+
+QString MergedAids(const QStringList &storedForms)
+{
+    QStringList words;
+    for (const QString &stored : storedForms) {
+        for (const QString &word : stored.split(u' ', Qt::SkipEmptyParts)) {
+            if (!words.contains(word))
+                words << word;
+        }
+    }
+    std::stable_sort(words.begin(), words.end(),
+                     [](const QString &a, const QString &b) { return rankOf(a) < rankOf(b); });
+    return words.join(u' ');
 }

@@ -5,6 +5,7 @@
 #include "PlayerSettings.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Which aids a game was played with, kept with the attempt so that a teacher
@@ -36,3 +37,7 @@ QString AidsWords(const PlayerSettings &settings);
 // MaxAidsLength is read up to its last whole word within it, followed by
 // "…".
 QString AidsText(const std::optional<QString> &stored);
+
+// The aids of several games in one stored form: each word once, in the order
+// AidsWords writes them, words this program does not know last.
+QString MergedAids(const QStringList &storedForms);

@@ -109,6 +109,29 @@ private Q_SLOTS:
         QCOMPARE(AidsText(stored), shown);
     }
 
+    // The aids of several games as one: each word once, in the stored order.
+    void merged_data()
+    {
+        QTest::addColumn<QStringList>("storedForms");
+        QTest::addColumn<QString>("merged");
+        QTest::newRow("nothing") << QStringList() << "";
+        QTest::newRow("none and none") << QStringList{"", ""} << "";
+        QTest::newRow("one") << QStringList{"size-150 read-aloud"} << "size-150 read-aloud";
+        QTest::newRow("overlapping, out of order")
+            << QStringList{"read-aloud", "font:Andika wide-spacing read-aloud", "size-200"}
+            << "size-200 font:Andika wide-spacing read-aloud";
+        QTest::newRow("two sizes and two fonts") << QStringList{"size-150 font:Andika", "size-200 font:OpenDyslexic"}
+                                                 << "size-150 size-200 font:Andika font:OpenDyslexic";
+        QTest::newRow("a later program's word last")
+            << QStringList{"magnifier", "high-contrast"} << "high-contrast magnifier";
+    }
+    void merged()
+    {
+        QFETCH(QStringList, storedForms);
+        QFETCH(QString, merged);
+        QCOMPARE(MergedAids(storedForms), merged);
+    }
+
     // Every combination of the settings comes back from its stored form
     // different from every other, and within the limit, even with the
     // longest font name kept.
