@@ -121,6 +121,11 @@ inline constexpr Query ForgetPupil{"ForgetPupil"};
 // player, $3 game type, each NULL for any; Since adds $4 the earliest end.
 inline constexpr Query OverviewAllTime{"OverviewAllTime"};
 inline constexpr Query OverviewSince{"OverviewSince"};
+// Per pupil and game type with games played with aids or with their aids not
+// recorded: class, player, account, game type, games with aids, games not
+// recorded, the different aids one a line. $1 class, $2 player, $3 game
+// type, $4 earliest end, $5 end before, each NULL for any.
+inline constexpr Query AidsOfPupils{"AidsOfPupils"};
 
 // One pupil ($1 player, $2 account): attempts oldest first (the aids last,
 // NULL where not recorded), and how each question went.

@@ -37,7 +37,7 @@ PupilTypeRow row(const QString &className, const QString &player, const QString 
                  std::optional<GameType> type = std::nullopt, qint64 games = 0, qint64 right = 0, qint64 wrong = 0,
                  const QDateTime &lastPlayed = {})
 {
-    return {className, player, account, type, games, right, wrong, lastPlayed};
+    return {className, player, account, type, games, right, wrong, lastPlayed, 0, 0, {}};
 }
 
 } // namespace
@@ -74,6 +74,7 @@ private Q_SLOTS:
     void initRefusesRoleNamesPostgresWouldChange();
     void firstAnswersKeepTheEarliestGame();
     void upgradeFromTheFirstVersionKeepsEverything();
+    void overviewsTellTheAidsOfTheGames();
 
 private:
     void send(const QString &login, const QString &player, const Attempt &attempt);
@@ -722,6 +723,50 @@ void TestClassServer::upgradeFromTheFirstVersionKeepsEverything()
              QString());
     QCOMPARE(held, 3);
     QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.pupil_questions"), 2);
+}
+
+// Per pupil and type: the games played with aids, those whose aids were not
+// recorded, and the aids used, over all time and over a period.
+void TestClassServer::overviewsTellTheAidsOfTheGames()
+{
+    const std::optional<QString> aids[] = {QStringLiteral("read-aloud"), QStringLiteral("size-150 read-aloud"),
+                                           QString(), std::nullopt};
+    for (int day = 0; day < 4; ++day) {
+        Attempt played = game(GameType::Pictures, Now.addDays(-day), {true});
+        played.aids = aids[day];
+        send("anna", "Anna", played);
+    }
+    send("anna", "Anna", game(GameType::OneWord, Now, {true}));
+    send("ben", "Ben", game(GameType::Pictures, Now, {false}));
+    const QString error = errorOf([&] {
+        ClassServer teacher(m_school.connectionAs("teacher"));
+        teacher.addToClass("4B", {"Anna", "anna"});
+        teacher.addToClass("4B", {"Ben", "ben"});
+    });
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    const auto aidsOf = [](const QVector<PupilTypeRow> &rows) {
+        QStringList seen;
+        for (const PupilTypeRow &row : rows)
+            seen << QStringLiteral("%1 %2: %3 aided, %4 not recorded, \"%5\"")
+                        .arg(row.player)
+                        .arg(row.type ? int(*row.type) : -1)
+                        .arg(row.aidedGames)
+                        .arg(row.unrecordedGames)
+                        .arg(row.aids);
+        return seen;
+    };
+    ClassServer teacher(m_school.connectionAs("teacher"));
+    const QStringList allTime{"Anna 0: 2 aided, 1 not recorded, \"size-150 read-aloud\"",
+                              "Anna 1: 0 aided, 0 not recorded, \"\"", "Ben 0: 0 aided, 0 not recorded, \"\""};
+    QCOMPARE(aidsOf(teacher.overview({})), allTime);
+    QCOMPARE(aidsOf(teacher.classOverview("4B", {})), allTime);
+    // The last game of each type.
+    QCOMPARE(aidsOf(teacher.classOverview("4B", {Now.addSecs(-30), {}})),
+             (QStringList{"Anna 0: 1 aided, 0 not recorded, \"read-aloud\"", "Anna 1: 0 aided, 0 not recorded, \"\"",
+                          "Ben 0: 0 aided, 0 not recorded, \"\""}));
+    QCOMPARE(aidsOf(teacher.overview({{}, "Anna", GameType::Pictures, Now.addDays(-2).addSecs(-60)})),
+             (QStringList{"Anna 0: 2 aided, 0 not recorded, \"size-150 read-aloud\""}));
 }
 
 QTEST_GUILESS_MAIN(TestClassServer)
