@@ -46,15 +46,20 @@ std::optional<double> rateOf(qint64 right, qint64 wrong)
     return 100.0 * double(right) / double(right + wrong);
 }
 
-void addAids(AidsSeen &sum, const AidsSeen &more)
+} // namespace
+
+AidsSeen AidsOf(const PupilTypeRow &row)
+{
+    return {row.games, row.aidedGames, row.unrecordedGames, row.aids};
+}
+
+void AddAids(AidsSeen &sum, const AidsSeen &more)
 {
     sum.games += more.games;
     sum.aided += more.aided;
     sum.unrecorded += more.unrecorded;
     sum.aids = MergedAids({sum.aids, more.aids});
 }
-
-} // namespace
 
 ClassOverview BuildOverview(const QVector<PupilTypeRow> &rows)
 {
@@ -67,10 +72,10 @@ ClassOverview BuildOverview(const QVector<PupilTypeRow> &rows)
             continue;
         OverviewRow &pupilRow = overview.pupils.last();
         pupilRow.cells[size_t(*row.type)] = {row.games, row.right, row.wrong, rateOf(row.right, row.wrong)};
-        addAids(pupilRow.aids, {row.games, row.aidedGames, row.unrecordedGames, row.aids});
+        AddAids(pupilRow.aids, AidsOf(row));
     }
     for (const OverviewRow &row : std::as_const(overview.pupils))
-        addAids(overview.average.aids, row.aids);
+        AddAids(overview.average.aids, row.aids);
     for (int type = 0; type < GameTypeCount; ++type) {
         OverviewCell &mean = overview.average.cells[size_t(type)];
         double rates = 0;

@@ -44,6 +44,10 @@ struct AidsSeen
     QString aids = {}; // the aids used, merged (MergedAids)
 };
 
+// The aids of a row of the server's overview, and two such counts as one.
+AidsSeen AidsOf(const PupilTypeRow &row);
+void AddAids(AidsSeen &sum, const AidsSeen &more);
+
 struct OverviewRow
 {
     ClassPupil pupil; // empty on the average row

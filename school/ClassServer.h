@@ -76,7 +76,7 @@ struct PupilTypeRow
     // stored form (MergedAids).
     qint64 aidedGames = 0;
     qint64 unrecordedGames = 0;
-    QString aids;
+    QString aids = {};
 
     bool operator==(const PupilTypeRow &other) const;
 };

@@ -37,7 +37,7 @@ PupilTypeRow row(const QString &className, const QString &player, const QString 
                  std::optional<GameType> type = std::nullopt, qint64 games = 0, qint64 right = 0, qint64 wrong = 0,
                  const QDateTime &lastPlayed = {})
 {
-    return {className, player, account, type, games, right, wrong, lastPlayed, 0, 0, {}};
+    return {className, player, account, type, games, right, wrong, lastPlayed};
 }
 
 } // namespace

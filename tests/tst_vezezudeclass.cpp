@@ -220,15 +220,20 @@ void TestVezezudeClass::reportOfAClass()
     QCOMPARE(report.exitCode, 0);
     const QString later = localText(Played.addDays(1));
     const QString earlier = localText(Played);
+    // The last game, padded to its column, then the aids.
+    const qsizetype width = std::max({QStringLiteral("Last Played").size(), later.size(), earlier.size()});
+    const auto then = [&](const QString &lastPlayed, const QString &aids) -> QString {
+        return lastPlayed.leftJustified(width) + QStringLiteral("  ") + aids;
+    };
     QCOMPARE(report.out,
-             QStringLiteral("Class  Player       Account  Game Type  Games  Right  Wrong  Success  Last Played\n"
+             QStringLiteral("Class  Player       Account  Game Type  Games  Right  Wrong  Success  %3\n"
                             "4B     Anna         anna     Pictures       2      5      3      62%  %1\n"
                             "4B     Ben          ben      Synonyms       1      1      0     100%  %2\n"
                             "4B     Cleo         pupils   no games       0\n"
                             "4B     (class sum)           Pictures       2      5      3      62%  %1\n"
                             "4B     (class sum)           Synonyms       1      1      0     100%  %2\n"
                             "4B     (class sum)           All types      3      6      3      66%  %1\n")
-                 .arg(later, earlier));
+                 .arg(then(later, "none"), then(earlier, "none"), then("Last Played", "Aids")));
 }
 
 void TestVezezudeClass::reportChoices_data()
@@ -297,10 +302,10 @@ void TestVezezudeClass::reportToCsv()
     QVERIFY(csv.open(QIODevice::ReadOnly));
     const QString when = localText(Played);
     QCOMPARE(QString::fromUtf8(csv.readAll()),
-             "Class,Player,Account,Game Type,Games,Right,Wrong,Success,Last Played\r\n"
+             "Class,Player,Account,Game Type,Games,Right,Wrong,Success,Last Played,Aids\r\n"
              "4B,\"Anna, \"\"the\"\" first\",anna,Emotive Word,1,4,0,100%,"
-                 + when + "\r\n4B,,,Emotive Word,1,4,0,100%," + when + "\r\n4B,,,All types,1,4,0,100%," + when
-                 + "\r\n");
+                 + when + ",none\r\n4B,,,Emotive Word,1,4,0,100%," + when + ",none\r\n4B,,,All types,1,4,0,100%," + when
+                 + ",none\r\n");
 }
 
 void TestVezezudeClass::forgetDeletesThePupil()
