@@ -67,6 +67,9 @@ ClassOverviewView::ClassOverviewView(QWidget *parent) : QWidget(parent)
     Table->horizontalHeader()->setSortIndicatorShown(true);
     Table->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The aids take the room left, their words cut short where it runs out:
+    // the rates stay in view, the whole text is in the cell's tooltip.
+    Table->horizontalHeader()->setSectionResizeMode(AidsColumn, QHeaderView::Stretch);
     Table->setToolTip(QStringLiteral("Success rate and games per game type, and the games played with aids; "
                                      "double-click a pupil for their progress"));
     CsvButton = new QPushButton(QStringLiteral("Export &CSV…"));

@@ -123,7 +123,8 @@ void TClassForm::buildLayout()
     layout->addLayout(choices);
     layout->addLayout(status);
     layout->addWidget(Tabs);
-    resize(900, 560);
+    // Wide enough for every column of the overview on a screen 1,280 pixels wide.
+    resize(1180, 560);
 }
 
 void TClassForm::connectParts()

@@ -21,6 +21,9 @@ constexpr qint64 DayMillis = 24 * 60 * 60 * 1000;
 // Up to this many games each get a marker; more would merge into a blur.
 constexpr int MarkedGameLimit = 100;
 constexpr int RowHeight = 22;
+// The most the aids of a game take of the last games' table; the cell's
+// tooltip holds the rest.
+constexpr int AidsColumnWidth = 170;
 
 const QColor GamesColour(0, 0, 128);
 const QColor BestColour(30, 130, 60);
@@ -55,12 +58,26 @@ QTableWidget *makeTable(QWidget *parent, const QString &accessibleName, const QS
     return table;
 }
 
+int historyColumn(const char *heading)
+{
+    return int(HistoryHeadings().indexOf(QLatin1String(heading)));
+}
+
+int aidsColumn()
+{
+    return historyColumn("Aids");
+}
+
 void fillTable(QTableWidget *table, const QVector<QStringList> &rows)
 {
     table->setRowCount(int(rows.size()));
     for (int row = 0; row < rows.size(); ++row) {
-        for (int column = 0; column < rows[row].size(); ++column)
-            table->setItem(row, column, new QTableWidgetItem(rows[row][column]));
+        for (int column = 0; column < rows[row].size(); ++column) {
+            // The whole text on hovering, where the column cuts it short.
+            auto *item = new QTableWidgetItem(rows[row][column]);
+            item->setToolTip(rows[row][column]);
+            table->setItem(row, column, item);
+        }
     }
     // Sized once the cells are in: a header that sized its columns to their
     // contents by itself would measure every cell again at each new item.
@@ -116,6 +133,9 @@ void ProgressView::buildLayout()
     LastGamesLabel = headingLabel(m_content);
     LastGamesLabel->setText(QStringLiteral("Last games, newest first"));
     LastGamesTable = makeTable(m_content, QStringLiteral("Last games"), HistoryHeadings(), 2);
+    // The aids stand beside the answers they go with (the history's own
+    // order keeps them last), no wider than AidsColumnWidth.
+    LastGamesTable->horizontalHeader()->moveSection(aidsColumn(), historyColumn("Wrong") + 1);
     HardestLabel = headingLabel(m_content);
     HardestTable = makeTable(m_content, QStringLiteral("Questions answered wrong most often"),
                              {QStringLiteral("Game"), QStringLiteral("Line"), QStringLiteral("Right answer"),
@@ -216,6 +236,7 @@ void ProgressView::showChosenType()
     for (const AttemptSummary &game : lastGames)
         rows.append(HistoryCells(game));
     fillTable(LastGamesTable, rows);
+    LastGamesTable->setColumnWidth(aidsColumn(), std::min(LastGamesTable->columnWidth(aidsColumn()), AidsColumnWidth));
     fillHardest(filter);
     m_content->show();
 }
