@@ -339,7 +339,7 @@ void TClassForm::showPupil(const ClassPupil &pupil, const ProgressData &progress
     if (!PupilView) {
         PupilView = new ProgressView(this);
         PupilView->setWindowFlag(Qt::Window);
-        PupilView->resize(800, 600);
+        PupilView->resize(1000, 600); // the last games with their aids in view
     }
     PupilView->setWindowTitle(QStringLiteral("Progress of %1 (%2)").arg(pupil.player, pupil.account));
     PupilView->setProgress(pupil.player, progress);

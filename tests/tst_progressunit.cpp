@@ -14,9 +14,11 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include <cmath>
@@ -146,6 +148,7 @@ private Q_SLOTS:
     void chartsAndTablesPerType_data();
     void chartsAndTablesPerType();
     void bestAndAverageLinesSpanTheChart();
+    void aidsStandBesideTheAnswersInView();
     void emptyHistory();
     void anotherPlayerStartsWithAllTypes();
     void everyControlHasAnAccessibleName();
@@ -313,6 +316,26 @@ void TestProgressUnit::bestAndAverageLinesSpanTheChart()
     QCOMPARE(yValues(view.PaceChart.average), QList<double>({2, 2}));
     QCOMPARE(view.SuccessChart.view->valueAxis().top, 100.0);
     QVERIFY(view.PaceChart.view->valueAxis().top >= 3.0);
+}
+
+// The aids follow the right and wrong answers they go with, the table
+// needs no scrolling sideways, and each cell's tooltip holds its whole text.
+void TestProgressUnit::aidsStandBesideTheAnswersInView()
+{
+    TProgressForm form(m_fixture->services);
+    form.ShowProgress("Anna", fixture());
+    QCoreApplication::processEvents();
+    const QTableWidget *table = form.View->LastGamesTable;
+    const QHeaderView *header = table->horizontalHeader();
+    const int aids = table->columnCount() - 1;
+    QCOMPARE(table->horizontalHeaderItem(aids)->text(), "Aids");
+    QCOMPARE(table->horizontalHeaderItem(4)->text(), "Wrong");
+    QCOMPARE(header->visualIndex(aids), header->visualIndex(4) + 1);
+    QVERIFY(!table->horizontalScrollBar()->isVisible());
+    QVERIFY(header->sectionSize(aids) > 0);
+    const QTableWidgetItem *aided = table->item(1, aids); // the Pictures game, second newest
+    QCOMPARE(aided->text(), "200 %, high contrast");
+    QCOMPARE(aided->toolTip(), aided->text());
 }
 
 void TestProgressUnit::emptyHistory()

@@ -21,9 +21,6 @@ constexpr qint64 DayMillis = 24 * 60 * 60 * 1000;
 // Up to this many games each get a marker; more would merge into a blur.
 constexpr int MarkedGameLimit = 100;
 constexpr int RowHeight = 22;
-// The most the aids of a game take of the last games' table; the cell's
-// tooltip holds the rest.
-constexpr int AidsColumnWidth = 170;
 
 const QColor GamesColour(0, 0, 128);
 const QColor BestColour(30, 130, 60);
@@ -37,8 +34,8 @@ QLabel *headingLabel(QWidget *parent)
     return label;
 }
 
-// A read-only table whose columns fit their texts; the column of the game
-// file takes the width left over, so that no scrolling sideways is needed.
+// A read-only table whose columns fit their texts; the stretched column
+// takes the width left over, so that no scrolling sideways is needed.
 QTableWidget *makeTable(QWidget *parent, const QString &accessibleName, const QStringList &headings,
                         int stretchedColumn)
 {
@@ -132,9 +129,10 @@ void ProgressView::buildLayout()
 
     LastGamesLabel = headingLabel(m_content);
     LastGamesLabel->setText(QStringLiteral("Last games, newest first"));
-    LastGamesTable = makeTable(m_content, QStringLiteral("Last games"), HistoryHeadings(), 2);
     // The aids stand beside the answers they go with (the history's own
-    // order keeps them last), no wider than AidsColumnWidth.
+    // order keeps them last) and take the width left over, cut short where
+    // it runs out: each cell's tooltip holds the whole text.
+    LastGamesTable = makeTable(m_content, QStringLiteral("Last games"), HistoryHeadings(), aidsColumn());
     LastGamesTable->horizontalHeader()->moveSection(aidsColumn(), historyColumn("Wrong") + 1);
     HardestLabel = headingLabel(m_content);
     HardestTable = makeTable(m_content, QStringLiteral("Questions answered wrong most often"),
@@ -236,7 +234,6 @@ void ProgressView::showChosenType()
     for (const AttemptSummary &game : lastGames)
         rows.append(HistoryCells(game));
     fillTable(LastGamesTable, rows);
-    LastGamesTable->setColumnWidth(aidsColumn(), std::min(LastGamesTable->columnWidth(aidsColumn()), AidsColumnWidth));
     fillHardest(filter);
     m_content->show();
 }
