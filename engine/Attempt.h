@@ -45,5 +45,5 @@ struct Attempt
     QVector<AttemptAnswer> answers;
     // The aids the game was played with, in their stored words ("" for
     // none); nothing where they were not recorded, as by an older program.
-    std::optional<QString> aids;
+    std::optional<QString> aids = std::nullopt;
 };

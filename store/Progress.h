@@ -27,7 +27,7 @@ struct AttemptSummary
     QDateTime endedAt; // UTC
     bool finished = false;
     qint64 medianMillis = 0; // median time of an answer; 0 without answers
-    std::optional<QString> aids; // as in Attempt
+    std::optional<QString> aids = std::nullopt; // as in Attempt
 
     bool operator==(const AttemptSummary &other) const;
 };
