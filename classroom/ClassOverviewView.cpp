@@ -59,15 +59,26 @@ QTableWidgetItem *cellItem(const QString &text, RateBand band = RateBand::None)
     return item;
 }
 
+// The aids at a glance, told in sentences on hovering and to screen readers.
+QTableWidgetItem *aidsItem(const AidsSeen &aids)
+{
+    QTableWidgetItem *item = cellItem(AidsCellText(aids));
+    const QString description = AidsDescription(aids);
+    item->setToolTip(description);
+    item->setData(Qt::AccessibleDescriptionRole, description);
+    return item;
+}
+
 } // namespace
 
 ClassOverviewView::ClassOverviewView(QWidget *parent) : QWidget(parent)
 {
-    Table = new QTableWidget(0, 1 + GameTypeCount);
+    Table = new QTableWidget(0, AidsColumn + 1);
     Table->setAccessibleName(QStringLiteral("Class overview"));
     QStringList headers{QStringLiteral("Pupil")};
     for (int type = 0; type < GameTypeCount; ++type)
         headers << GameTypeCaption(GameType(type));
+    headers << QStringLiteral("Aids");
     Table->setHorizontalHeaderLabels(headers);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -79,6 +90,9 @@ ClassOverviewView::ClassOverviewView(QWidget *parent) : QWidget(parent)
     Table->horizontalHeader()->setSortIndicatorShown(true);
     Table->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The aids take the room left, their words cut short where it runs out:
+    // the rates stay in view, the whole text is in the cell's tooltip.
+    Table->horizontalHeader()->setSectionResizeMode(AidsColumn, QHeaderView::Stretch);
     OpenPupilAction = new QAction(QStringLiteral("O&pen the pupil's progress"), this);
     OpenPupilAction->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     SortAction = new QAction(QStringLiteral("&Order by this column"), this);
@@ -88,8 +102,9 @@ ClassOverviewView::ClassOverviewView(QWidget *parent) : QWidget(parent)
         Table->addAction(action);
     }
     Table->setContextMenuPolicy(Qt::ActionsContextMenu);
-    Table->setToolTip(QStringLiteral("Success rate and games per game type; double-click a pupil or press Enter for "
-                                     "their progress; click a column's header or press %1 to sort by it")
+    Table->setToolTip(QStringLiteral("Success rate and games per game type, and the games played with aids; "
+                                     "double-click a pupil or press Enter for their progress; click a column's "
+                                     "header or press %1 to sort by it")
                           .arg(SortAction->shortcut().toString(QKeySequence::NativeText)));
     CsvButton = new QPushButton(QStringLiteral("Export &CSV…"));
     PdfButton = new QPushButton(QStringLiteral("Export &PDF…"));
@@ -153,6 +168,7 @@ void ClassOverviewView::fillTable()
             const OverviewCell &cell = line.cells[size_t(type)];
             Table->setItem(row, type + 1, cellItem(CellText(cell), BandOf(cell.rate)));
         }
+        Table->setItem(row, AidsColumn, aidsItem(line.aids));
     };
     for (int row = 0; row < m_overview.pupils.size(); ++row)
         fillRow(row, PupilCaption(m_overview.pupils[row].pupil), m_overview.pupils[row]);

@@ -11,8 +11,9 @@
 
 namespace {
 
-// Each pupil's line: the name, then per game type its cell's text, in
-// columns as wide as the page allows.
+// Each pupil's line: the name, then per game type its cell's text, then
+// the aids, in columns as wide as the page allows; aids too long for their
+// column end in "…".
 void printClass(QPainter &painter, const PrintedClass &printed)
 {
     const int width = painter.window().width();
@@ -31,16 +32,19 @@ void printClass(QPainter &painter, const PrintedClass &printed)
 
     painter.setFont(body);
     const int lineHeight = painter.fontMetrics().height() * 3 / 2;
-    const int nameWidth = width / 4;
-    const int cellWidth = (width - nameWidth) / GameTypeCount;
+    const int nameWidth = width / 5;
+    const int aidsWidth = width / 4;
+    const int cellWidth = (width - nameWidth - aidsWidth) / GameTypeCount;
     int y = headingHeight * 2;
     const auto printLine = [&](const QString &name, const QStringList &cells, const QFont &font) {
         painter.setFont(font);
         painter.drawText(QRect(0, y, nameWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
-        for (int column = 0; column < cells.size(); ++column) {
+        for (int column = 0; column < GameTypeCount; ++column) {
             painter.drawText(QRect(nameWidth + column * cellWidth, y, cellWidth, lineHeight),
                              Qt::AlignLeft | Qt::AlignVCenter, cells[column]);
         }
+        painter.drawText(QRect(width - aidsWidth, y, aidsWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(cells.constLast(), Qt::ElideRight, aidsWidth));
         y += lineHeight;
         painter.drawLine(0, y, width, y);
     };
@@ -48,11 +52,12 @@ void printClass(QPainter &painter, const PrintedClass &printed)
         QStringList cells;
         for (const OverviewCell &cell : row.cells)
             cells << CellText(cell);
-        return cells;
+        return cells << AidsCellText(row.aids);
     };
     QStringList types;
     for (int type = 0; type < GameTypeCount; ++type)
         types << GameTypeCaption(GameType(type));
+    types << QStringLiteral("Aids");
     printLine(QStringLiteral("Pupil"), types, bold);
     for (const OverviewRow &row : printed.overview.pupils)
         printLine(QStringLiteral("%1 (%2)").arg(row.pupil.player, row.pupil.account), cellsOf(row), body);

@@ -159,7 +159,8 @@ void TClassForm::buildLayout()
     layout->addLayout(choices);
     layout->addLayout(status);
     layout->addWidget(Tabs);
-    resize(900, 560);
+    // Wide enough for every column of the overview on a screen 1,280 pixels wide.
+    resize(1180, 560);
 }
 
 void TClassForm::connectParts()
@@ -462,7 +463,7 @@ void TClassForm::showPupil(const ClassPupil &pupil, const ProgressData &progress
         PupilView = new ProgressView(this);
         PupilView->setWindowFlag(Qt::Window);
         CloseOnEscape(PupilView);
-        PupilView->resize(800, 600);
+        PupilView->resize(1000, 600); // the last games with their aids in view
     }
     PupilView->setWindowTitle(QStringLiteral("Progress of %1 (%2)").arg(pupil.player, pupil.account));
     PupilView->setProgress(pupil.player, progress);

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVector>
+#include <optional>
 
 // One answer of a game, as the pupil gave it.
 struct AttemptAnswer
@@ -42,4 +43,7 @@ struct Attempt
     QDateTime endedAt; // UTC
     bool finished = false;
     QVector<AttemptAnswer> answers;
+    // The aids the game was played with, in their stored words ("" for
+    // none); nothing where they were not recorded, as by an older program.
+    std::optional<QString> aids = std::nullopt;
 };

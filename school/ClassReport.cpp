@@ -21,6 +21,7 @@ void addTo(ReportLine &sum, const PupilTypeRow &row)
     sum.wrong += row.wrong;
     if (!sum.lastPlayed.isValid() || row.lastPlayed > sum.lastPlayed)
         sum.lastPlayed = row.lastPlayed;
+    AddAids(sum.aids, AidsOf(row));
 }
 
 ReportLine emptySum(const QString &className, std::optional<GameType> type)
@@ -62,7 +63,7 @@ QVector<ReportLine> classSums(const QString &className, const QVector<PupilTypeR
 ReportLine pupilLine(const PupilTypeRow &row)
 {
     return {ReportLine::Kind::Pupil, row.className, row.player, row.account, row.type, row.games, row.right, row.wrong,
-            row.lastPlayed};
+            row.lastPlayed,          AidsOf(row)};
 }
 
 QString successText(const ReportLine &line)
@@ -90,9 +91,10 @@ QString shownOnTerminal(QString text)
 
 bool ReportLine::operator==(const ReportLine &other) const
 {
-    return std::tie(kind, className, player, account, type, games, right, wrong, lastPlayed)
+    return std::tie(kind, className, player, account, type, games, right, wrong, lastPlayed, aids.aided,
+                    aids.unrecorded, aids.aids)
         == std::tie(other.kind, other.className, other.player, other.account, other.type, other.games, other.right,
-                    other.wrong, other.lastPlayed);
+                    other.wrong, other.lastPlayed, other.aids.aided, other.aids.unrecorded, other.aids.aids);
 }
 
 QVector<ReportLine> ClassReportLines(const QVector<PupilTypeRow> &rows)
@@ -121,14 +123,16 @@ QStringList ClassReportHeadings()
 {
     return {QStringLiteral("Class"),     QStringLiteral("Player"),  QStringLiteral("Account"),
             QStringLiteral("Game Type"), QStringLiteral("Games"),   QStringLiteral("Right"),
-            QStringLiteral("Wrong"),     QStringLiteral("Success"), QStringLiteral("Last Played")};
+            QStringLiteral("Wrong"),     QStringLiteral("Success"), QStringLiteral("Last Played"),
+            QStringLiteral("Aids")};
 }
 
 QStringList ClassReportCells(const ReportLine &line)
 {
     if (line.kind == ReportLine::Kind::Pupil && !line.type)
-        return {line.className, line.player, line.account, QStringLiteral("no games"), QStringLiteral("0"), QString(),
-                QString(),      QString(),   QString()};
+        return {line.className,      line.player, line.account, QStringLiteral("no games"),
+                QStringLiteral("0"), QString(),   QString(),    QString(),
+                QString(),           QString()};
     const QString type = line.type ? GameTypeCaption(*line.type) : QStringLiteral("All types");
     return {line.className,
             line.player,
@@ -138,7 +142,8 @@ QStringList ClassReportCells(const ReportLine &line)
             QString::number(line.right),
             QString::number(line.wrong),
             successText(line),
-            PlayedAtText(line.lastPlayed)};
+            PlayedAtText(line.lastPlayed),
+            AidsCellText(line.aids)};
 }
 
 QString ClassReportCsv(const QVector<ReportLine> &lines)

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The VEZEZude developers
 #pragma once
 
-#include "ClassServer.h"
+#include "ClassResults.h"
 
 // The teachers' report of the results server: per pupil and game type the
 // games, right and wrong answers, success rate and last game, and after the
@@ -22,6 +22,7 @@ struct ReportLine
     qint64 right = 0;
     qint64 wrong = 0;
     QDateTime lastPlayed; // UTC
+    AidsSeen aids = {}; // which of the games were played with aids
 
     bool operator==(const ReportLine &other) const;
 };
@@ -33,12 +34,13 @@ QVector<ReportLine> ClassReportLines(const QVector<PupilTypeRow> &rows);
 bool HasGames(const QVector<PupilTypeRow> &rows);
 
 // "Class", "Player", "Account", "Game Type", "Games", "Right", "Wrong",
-// "Success", "Last Played".
+// "Success", "Last Played", "Aids".
 QStringList ClassReportHeadings();
 // The cells of a line. A sum has an empty player and account, a pupil
 // without games "no games" for the type; the success rate is right answers
 // in whole per cent of the answers, as the results window counts; the last
-// game as PlayedAtText writes it.
+// game as PlayedAtText writes it; the aids as the class window's overview
+// says them (AidsCellText).
 QStringList ClassReportCells(const ReportLine &line);
 // The report as CSV: the headings, then one line per report line.
 QString ClassReportCsv(const QVector<ReportLine> &lines);

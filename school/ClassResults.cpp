@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "ClassResults.h"
 
+#include "AidsUsed.h"
 #include "RegistryUnit.h"
 #include "ResultsExport.h"
 
@@ -47,6 +48,19 @@ std::optional<double> rateOf(qint64 right, qint64 wrong)
 
 } // namespace
 
+AidsSeen AidsOf(const PupilTypeRow &row)
+{
+    return {row.games, row.aidedGames, row.unrecordedGames, row.aids};
+}
+
+void AddAids(AidsSeen &sum, const AidsSeen &more)
+{
+    sum.games += more.games;
+    sum.aided += more.aided;
+    sum.unrecorded += more.unrecorded;
+    sum.aids = MergedAids({sum.aids, more.aids});
+}
+
 ClassOverview BuildOverview(const QVector<PupilTypeRow> &rows)
 {
     ClassOverview overview;
@@ -56,9 +70,12 @@ ClassOverview BuildOverview(const QVector<PupilTypeRow> &rows)
             overview.pupils.append({pupil, {}});
         if (!row.type)
             continue;
-        OverviewCell &cell = overview.pupils.last().cells[size_t(*row.type)];
-        cell = {row.games, row.right, row.wrong, rateOf(row.right, row.wrong)};
+        OverviewRow &pupilRow = overview.pupils.last();
+        pupilRow.cells[size_t(*row.type)] = {row.games, row.right, row.wrong, rateOf(row.right, row.wrong)};
+        AddAids(pupilRow.aids, AidsOf(row));
     }
+    for (const OverviewRow &row : std::as_const(overview.pupils))
+        AddAids(overview.average.aids, row.aids);
     for (int type = 0; type < GameTypeCount; ++type) {
         OverviewCell &mean = overview.average.cells[size_t(type)];
         double rates = 0;
@@ -111,6 +128,34 @@ QString CellText(const OverviewCell &cell)
     return QStringLiteral("%1 · %2").arg(percent(*cell.rate), gamesText(cell.games));
 }
 
+QString AidsCellText(const AidsSeen &aids)
+{
+    if (aids.games == 0)
+        return {};
+    if (aids.unrecorded == aids.games)
+        return QStringLiteral("not recorded");
+    const QString used = aids.aided == 0
+        ? QStringLiteral("none")
+        : QStringLiteral("%1 of %2: %3").arg(aids.aided).arg(gamesText(aids.games), AidsText(aids.aids));
+    if (aids.unrecorded == 0)
+        return used;
+    return QStringLiteral("%1 · %2 not recorded").arg(used).arg(aids.unrecorded);
+}
+
+QString AidsDescription(const AidsSeen &aids)
+{
+    if (aids.games == 0)
+        return QStringLiteral("No games.");
+    QString text = aids.aided == 0 ? QStringLiteral("No game was played with aids.")
+                                   : QStringLiteral("Played with aids: %1 of %2 (%3).")
+                                         .arg(aids.aided)
+                                         .arg(gamesText(aids.games), AidsText(aids.aids));
+    if (aids.unrecorded > 0)
+        text += QStringLiteral(" Aids not recorded: %1, sent by an older version of the program.")
+                    .arg(gamesText(aids.unrecorded));
+    return text;
+}
+
 namespace {
 
 // Starts the class window's exports: without it a spreadsheet reads the
@@ -122,7 +167,7 @@ QStringList csvCells(const OverviewRow &row, const QString &player, const QStrin
     QStringList cells{player, account};
     for (const OverviewCell &cell : row.cells)
         cells << (cell.rate ? QString::number(*cell.rate, 'f', 1) : QString()) << QString::number(cell.games);
-    return cells;
+    return cells << AidsCellText(row.aids);
 }
 
 } // namespace
@@ -139,6 +184,7 @@ QString OverviewCsv(const ClassOverview &overview)
         const QString caption = GameTypeCaption(GameType(type));
         header << caption + QStringLiteral(" success %") << caption + QStringLiteral(" games");
     }
+    header << QStringLiteral("Aids");
     QString text = ByteOrderMark + CsvLine(header);
     for (const OverviewRow &row : overview.pupils)
         text += CsvLine(csvCells(row, row.pupil.player, row.pupil.account));
@@ -362,6 +408,12 @@ void SortPupils(QVector<OverviewRow> &pupils, int column, Qt::SortOrder order)
     if (column <= 0) {
         if (descending)
             std::reverse(pupils.begin(), pupils.end());
+        return;
+    }
+    if (column == AidsColumn) {
+        std::stable_sort(pupils.begin(), pupils.end(), [&](const OverviewRow &a, const OverviewRow &b) {
+            return descending ? a.aids.aided > b.aids.aided : a.aids.aided < b.aids.aided;
+        });
         return;
     }
     const size_t type = size_t(std::min(column - 1, GameTypeCount - 1));

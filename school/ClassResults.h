@@ -35,10 +35,24 @@ struct OverviewCell
     std::optional<double> rate;
 };
 
+// Which of a pupil's games (or a class's) were played with aids.
+struct AidsSeen
+{
+    qint64 games = 0; // every game
+    qint64 aided = 0; // played with aids
+    qint64 unrecorded = 0; // sent by an older program, which kept no aids
+    QString aids = {}; // the aids used, merged (MergedAids)
+};
+
+// The aids of a row of the server's overview, and two such counts as one.
+AidsSeen AidsOf(const PupilTypeRow &row);
+void AddAids(AidsSeen &sum, const AidsSeen &more);
+
 struct OverviewRow
 {
     ClassPupil pupil; // empty on the average row
     std::array<OverviewCell, GameTypeCount> cells;
+    AidsSeen aids = {}; // over every game type
 };
 
 struct ClassOverview
@@ -67,13 +81,24 @@ RateBand BandOf(std::optional<double> rate);
 // "85% · 12 games", "no games"; the average row says "mean" and its games.
 QString CellText(const OverviewCell &cell);
 
+// What the overview's Aids column says at a glance: "none", "2 of 5 games:
+// 150 %, read aloud", with "· 1 not recorded" where some games' aids are
+// unknown ("not recorded" where all are); empty without games.
+QString AidsCellText(const AidsSeen &aids);
+// The same in sentences, for the cell's tooltip and screen readers.
+QString AidsDescription(const AidsSeen &aids);
+
+// The overview's columns: the pupil, one per game type, then the aids.
+constexpr int AidsColumn = 1 + GameTypeCount;
+
 // What the class average row is called wherever it is shown, saying how it
 // is counted: its rate is the mean of the pupils' rates, not the share of
 // all the class's answers, so that one busy pupil does not stand for all.
 QString ClassAverageCaption();
 
-// The overview as CSV: a byte order mark, a header of Player, Account and per
-// type its rate and games, a line per pupil and the average last.
+// The overview as CSV: a byte order mark, a header of Player, Account, per
+// type its rate and games, and Aids (AidsCellText); a line per pupil and the
+// average last.
 QString OverviewCsv(const ClassOverview &overview);
 
 // One choice of a question as the class answered it first.
@@ -158,6 +183,7 @@ QVector<HardQuestion> MissedQuestions(const QVector<PupilFirstAnswer> &answers, 
 // sheets made from the earlier columns keep working.
 QString HardQuestionsCsv(const QVector<HardQuestion> &questions, const QStringList &questionTexts);
 
-// Orders the pupils by column 0 (player) or by column 1 + type's success
-// rate, pupils without a rate last either way; ties keep the player order.
+// Orders the pupils by column 0 (player), by column 1 + type's success
+// rate, pupils without a rate last either way, or by AidsColumn's games
+// played with aids; ties keep the player order.
 void SortPupils(QVector<OverviewRow> &pupils, int column, Qt::SortOrder order);

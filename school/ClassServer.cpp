@@ -2,11 +2,13 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "ClassServer.h"
 
+#include "AidsUsed.h"
 #include "ServerSql.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QRegularExpression>
 
 #include <tuple>
@@ -69,13 +71,36 @@ QVector<PupilTypeRow> overviewRows(const PgResult &result)
     return rows;
 }
 
+// Lays the rows of AidsOfPupils over the overview's rows of the same pupil,
+// class and type.
+void addAids(QVector<PupilTypeRow> &rows, const PgResult &aids)
+{
+    using Key = std::tuple<QString, QString, QString, int>;
+    QMap<Key, int> rowOf;
+    for (int row = 0; row < rows.size(); ++row) {
+        if (rows[row].type)
+            rowOf.insert({rows[row].className, rows[row].player, rows[row].account, int(*rows[row].type)}, row);
+    }
+    for (int row = 0; row < aids.rows(); ++row) {
+        const auto found =
+            rowOf.constFind({aids.text(row, 0), aids.text(row, 1), aids.text(row, 2), int(aids.integer(row, 3))});
+        if (found == rowOf.cend())
+            continue; // a game that ended between the two reads
+        PupilTypeRow &line = rows[*found];
+        line.aidedGames = aids.integer(row, 4);
+        line.unrecordedGames = aids.integer(row, 5);
+        line.aids = MergedAids(aids.text(row, 6).split(u'\n', Qt::SkipEmptyParts));
+    }
+}
+
 } // namespace
 
 bool PupilTypeRow::operator==(const PupilTypeRow &other) const
 {
-    return std::tie(className, player, account, type, games, right, wrong, lastPlayed)
+    return std::tie(className, player, account, type, games, right, wrong, lastPlayed, aidedGames, unrecordedGames,
+                    aids)
         == std::tie(other.className, other.player, other.account, other.type, other.games, other.right, other.wrong,
-                    other.lastPlayed);
+                    other.lastPlayed, other.aidedGames, other.unrecordedGames, other.aids);
 }
 
 bool GameAssignment::operator==(const GameAssignment &other) const
@@ -439,8 +464,15 @@ QVector<PupilTypeRow> ClassServer::overview(const ReportFilter &filter)
     QVector<PgValue> params = {textOrAny(filter.className), textOrAny(filter.player), typeOrAny(filter.type)};
     if (filter.since.isValid())
         params.append(filter.since.toUTC());
-    return overviewRows(
+    PgTransaction transaction(m_connection);
+    QVector<PupilTypeRow> rows = overviewRows(
         m_connection.exec(filter.since.isValid() ? ServerSql::OverviewSince : ServerSql::OverviewAllTime, params));
+    addAids(rows,
+            m_connection.exec(ServerSql::AidsOfPupils,
+                              {textOrAny(filter.className), textOrAny(filter.player), typeOrAny(filter.type),
+                               timeOrAny(filter.since), std::nullopt}));
+    transaction.commit();
+    return rows;
 }
 
 ProgressData ClassServer::progress(const ClassPupil &pupil)
@@ -450,11 +482,12 @@ ProgressData ClassServer::progress(const ClassPupil &pupil)
     PgTransaction transaction(m_connection);
     const PgResult attempts = m_connection.exec(ServerSql::PupilAttempts, {pupil.player, pupil.account});
     for (int row = 0; row < attempts.rows(); ++row) {
-        progress.attempts.append({attempts.text(row, 0), gameTypeAt(attempts, row, 1), attempts.text(row, 2),
-                                  int(attempts.integer(row, 3)), int(attempts.integer(row, 4)),
-                                  int(attempts.integer(row, 5)), int(attempts.integer(row, 6)),
-                                  attempts.utcFromMillis(row, 7), attempts.utcFromMillis(row, 8),
-                                  attempts.boolean(row, 9), attempts.integer(row, 10)});
+        progress.attempts.append(
+            {attempts.text(row, 0), gameTypeAt(attempts, row, 1), attempts.text(row, 2), int(attempts.integer(row, 3)),
+             int(attempts.integer(row, 4)), int(attempts.integer(row, 5)), int(attempts.integer(row, 6)),
+             attempts.utcFromMillis(row, 7), attempts.utcFromMillis(row, 8), attempts.boolean(row, 9),
+             attempts.integer(row, 10),
+             attempts.isNull(row, 11) ? std::nullopt : std::optional<QString>(attempts.text(row, 11))});
     }
     const PgResult questions = m_connection.exec(ServerSql::PupilQuestions, {pupil.player, pupil.account});
     for (int row = 0; row < questions.rows(); ++row) {
@@ -470,11 +503,18 @@ ProgressData ClassServer::progress(const ClassPupil &pupil)
 QVector<PupilTypeRow> ClassServer::classOverview(const QString &className, const ClassPeriod &period)
 {
     requireUsableSchema();
-    // Over all time the per-type sums answer without reading the games.
+    // Over all time the per-type sums answer without reading the games (the
+    // aids are read from the games' progress index either way).
     if (!period.from.isValid() && !period.to.isValid())
         return overview({className, {}, {}, {}});
-    return overviewRows(
+    PgTransaction transaction(m_connection);
+    QVector<PupilTypeRow> rows = overviewRows(
         m_connection.exec(ServerSql::ClassOverviewBetween, {className, timeOrAny(period.from), timeOrAny(period.to)}));
+    addAids(rows,
+            m_connection.exec(ServerSql::AidsOfPupils,
+                              {className, std::nullopt, std::nullopt, timeOrAny(period.from), timeOrAny(period.to)}));
+    transaction.commit();
+    return rows;
 }
 
 QVector<PupilFirstAnswer> ClassServer::firstChoices(const QString &className, const ClassPeriod &period)

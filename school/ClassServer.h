@@ -71,6 +71,12 @@ struct PupilTypeRow
     qint64 right = 0;
     qint64 wrong = 0;
     QDateTime lastPlayed; // UTC; invalid without games
+    // Of the games: those played with aids, and those whose aids were not
+    // recorded (sent by an older program); the aids used, merged into one
+    // stored form (MergedAids).
+    qint64 aidedGames = 0;
+    qint64 unrecordedGames = 0;
+    QString aids = {};
 
     bool operator==(const PupilTypeRow &other) const;
 };

@@ -55,7 +55,8 @@ void ResultsServer::send(const QString &player, const Attempt &attempt)
     connection().exec(ServerSql::RecordAttempt,
                       {ServerSchemaVersion, attempt.id, player, PlayerKey(player), int(attempt.type), attempt.gameFile,
                        attempt.lines, attempt.right, attempt.wrong, attempt.steps, attempt.startedAt.toUTC(),
-                       attempt.endedAt.toUTC(), attempt.finished, answersJson(attempt.answers)});
+                       attempt.endedAt.toUTC(), attempt.finished, answersJson(attempt.answers),
+                       attempt.aids ? PgValue(*attempt.aids) : PgValue(std::nullopt)});
 }
 
 std::optional<AssignedGames> ResultsServer::assignedGames(const QString &player, const QString &knownStamp)

@@ -13,7 +13,7 @@
 // tools can read them; this is where the program reads them from.
 
 // The version of the server's schema that this program creates and speaks.
-constexpr int ServerSchemaVersion = 3;
+constexpr int ServerSchemaVersion = 4;
 // The oldest program (by the schema version it speaks) that a schema made
 // by this program still serves.
 constexpr int OldestServedVersion = 1;
@@ -95,7 +95,8 @@ inline constexpr Query CheckClient{"CheckClient"};
 
 // $1 schema version spoken, $2 attempt id, $3 player, $4 the player's key,
 // $5 game type, $6 game file, $7 lines, $8 right, $9 wrong, $10 steps,
-// $11 started, $12 ended, $13 finished, $14 answers as a JSON array.
+// $11 started, $12 ended, $13 finished, $14 answers as a JSON array, $15 the
+// aids in their stored words (NULL where not recorded).
 inline constexpr Query RecordAttempt{"RecordAttempt"};
 
 // The stored counts: pupils, attempts, classes.
@@ -120,9 +121,14 @@ inline constexpr Query ForgetPupil{"ForgetPupil"};
 // player, $3 game type, each NULL for any; Since adds $4 the earliest end.
 inline constexpr Query OverviewAllTime{"OverviewAllTime"};
 inline constexpr Query OverviewSince{"OverviewSince"};
+// Per pupil and game type with games played with aids or with their aids not
+// recorded: class, player, account, game type, games with aids, games not
+// recorded, the different aids one a line. $1 class, $2 player, $3 game
+// type, $4 earliest end, $5 end before, each NULL for any.
+inline constexpr Query AidsOfPupils{"AidsOfPupils"};
 
-// One pupil ($1 player, $2 account): attempts oldest first, and how each
-// question went.
+// One pupil ($1 player, $2 account): attempts oldest first (the aids last,
+// NULL where not recorded), and how each question went.
 inline constexpr Query PupilAttempts{"PupilAttempts"};
 inline constexpr Query PupilQuestions{"PupilQuestions"};
 

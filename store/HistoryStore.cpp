@@ -21,6 +21,13 @@
 // A history of version 1 stays version 1 until an attempt is first set
 // aside: the previous program refuses a history of a later version, so a
 // hive whose server never refused a game stays fully usable by it.
+//
+// attempts.aids holds the aids each game was played with (AidsUsed's
+// words), NULL where they were not recorded. The column is added by the
+// first game this program keeps, without a new version: every program names
+// the columns it writes and reads, so one that does not know the column
+// goes on using the hive, and its games read as "not recorded", which they
+// are.
 
 namespace {
 
@@ -49,7 +56,8 @@ const char *const AddRefused =
     "CREATE TABLE refused(attempt TEXT PRIMARY KEY, reason TEXT NOT NULL, refused_at INTEGER NOT NULL);"
     "UPDATE history_version SET version = 2;";
 
-const char *const AttemptColumns = "id, type, game_file, lines, right, wrong, steps, started_at, ended_at, finished";
+// The step that keeps the aids of each game.
+const char *const AddAids = "ALTER TABLE attempts ADD COLUMN aids TEXT";
 
 QString folded(const QString &player)
 {
@@ -114,12 +122,31 @@ void execScript(HiveDatabase &database, const char *sql)
         database.fail(rc);
 }
 
+bool hasAids(HiveDatabase &database)
+{
+    SqlStatement query(database, "SELECT count(*) FROM pragma_table_info('attempts') WHERE name = 'aids'");
+    return query.next() && query.number(0) > 0;
+}
+
+// The columns of an attempt that summaryFrom reads, the aids NULL in a
+// history that does not keep them yet.
+QByteArray attemptColumns(HiveDatabase &database, const char *table = "")
+{
+    QByteArray columns;
+    for (const char *column :
+         {"id", "type", "game_file", "lines", "right", "wrong", "steps", "started_at", "ended_at", "finished"})
+        columns += QByteArray(table) + column + ", ";
+    return columns + (hasAids(database) ? QByteArray(table) + "aids" : QByteArray("NULL"));
+}
+
 void createHistoryIfMissing(HiveDatabase &database)
 {
-    if (readableHistory(database))
-        return;
-    execScript(database, HistorySchema);
-    execScript(database, AddRefused);
+    if (!readableHistory(database)) {
+        execScript(database, HistorySchema);
+        execScript(database, AddRefused);
+    }
+    if (!hasAids(database))
+        execScript(database, AddAids);
 }
 
 bool isQueued(HiveDatabase &database, const QString &attemptId)
@@ -132,7 +159,7 @@ bool isQueued(HiveDatabase &database, const QString &attemptId)
 const char *const AnswersOfAttempt = "SELECT line, point, caption, right_caption, choices, is_right, millis"
                                      " FROM answers WHERE attempt = ?1 ORDER BY seq";
 
-// An attempt's AttemptColumns, read from the row's columns first, first + 1...
+// An attempt's attemptColumns, read from the row's columns first, first + 1...
 AttemptSummary summaryFrom(const SqlStatement &row, int first = 0)
 {
     AttemptSummary attempt;
@@ -146,6 +173,8 @@ AttemptSummary summaryFrom(const SqlStatement &row, int first = 0)
     attempt.startedAt = utcFrom(row.number(first + 7));
     attempt.endedAt = utcFrom(row.number(first + 8));
     attempt.finished = row.number(first + 9) != 0;
+    if (!row.isNull(first + 10))
+        attempt.aids = row.text(first + 10);
     return attempt;
 }
 
@@ -164,7 +193,8 @@ Attempt attemptFrom(const SqlStatement &row, int first, SqlStatement &answers)
                     summary.startedAt,
                     summary.endedAt,
                     summary.finished,
-                    {}};
+                    {},
+                    summary.aids};
     answers.bind(1, attempt.id);
     while (answers.next()) {
         attempt.answers.append({int(answers.number(0)), int(answers.number(1)), answers.text(2), answers.text(3),
@@ -190,8 +220,8 @@ void HistoryStore::keepIn(HiveDatabase &database, const QString &player, const A
     const QString who = folded(player);
     SqlStatement(database,
                  "INSERT INTO attempts(id, player, folded_player, type, game_file, lines, right, wrong, steps,"
-                 " started_at, ended_at, finished, median_ms) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11,"
-                 " ?12, ?13)")
+                 " started_at, ended_at, finished, median_ms, aids) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10,"
+                 " ?11, ?12, ?13, ?14)")
         .bind(1, attempt.id)
         .bind(2, player)
         .bind(3, who)
@@ -205,6 +235,7 @@ void HistoryStore::keepIn(HiveDatabase &database, const QString &player, const A
         .bind(11, millisOf(attempt.endedAt))
         .bind(12, qint64(attempt.finished))
         .bind(13, MedianMillis(attempt.answers))
+        .bind(14, attempt.aids)
         .run();
     SqlStatement answer(database,
                         "INSERT INTO answers(attempt, seq, line, point, caption, right_caption, choices, is_right,"
@@ -248,7 +279,7 @@ QVector<QueuedAttempt> HistoryStore::queued(int most) const
     Hive(m_userHive).read([&](HiveDatabase &database) {
         if (!readableHistory(database))
             return;
-        const QByteArray sql = QByteArray("SELECT a.player, ") + AttemptColumns
+        const QByteArray sql = "SELECT a.player, " + attemptColumns(database, "a.")
             + " FROM outbox o JOIN attempts a ON a.id = o.attempt ORDER BY o.queued_at, o.attempt"
               " LIMIT ?1";
         SqlStatement rows(database, sql.constData());
@@ -306,7 +337,7 @@ QVector<RefusedAttempt> HistoryStore::refused() const
     Hive(m_userHive).read([&](HiveDatabase &database) {
         if (!hasRefused(database))
             return;
-        const QByteArray sql = QByteArray("SELECT a.player, r.reason, ") + AttemptColumns
+        const QByteArray sql = "SELECT a.player, r.reason, " + attemptColumns(database, "a.")
             + " FROM refused r JOIN attempts a ON a.id = r.attempt ORDER BY a.ended_at, a.id";
         SqlStatement rows(database, sql.constData());
         while (rows.next())
@@ -359,13 +390,13 @@ ProgressData HistoryStore::progress(const QString &player) const
         if (!readableHistory(database))
             return;
         const QString who = folded(player);
-        const QByteArray sql = QByteArray("SELECT ") + AttemptColumns
+        const QByteArray sql = "SELECT " + attemptColumns(database)
             + ", median_ms FROM attempts WHERE folded_player = ?1 ORDER BY ended_at, id";
         SqlStatement attempts(database, sql.constData());
         attempts.bind(1, who);
         while (attempts.next()) {
             AttemptSummary attempt = summaryFrom(attempts);
-            attempt.medianMillis = attempts.number(10);
+            attempt.medianMillis = attempts.number(11);
             progress.attempts.append(attempt);
         }
         SqlStatement questions(database,
@@ -388,7 +419,7 @@ QVector<Attempt> HistoryStore::attempts(const QString &player) const
         if (!readableHistory(database))
             return;
         const QByteArray sql =
-            QByteArray("SELECT ") + AttemptColumns + " FROM attempts WHERE folded_player = ?1 ORDER BY ended_at, id";
+            "SELECT " + attemptColumns(database) + " FROM attempts WHERE folded_player = ?1 ORDER BY ended_at, id";
         SqlStatement rows(database, sql.constData());
         rows.bind(1, folded(player));
         SqlStatement answers(database, AnswersOfAttempt);

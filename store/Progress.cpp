@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "Progress.h"
 
+#include "AidsUsed.h"
 #include "RegistryUnit.h"
 #include "ResultsExport.h"
 #include "VodaEngine.h"
@@ -58,9 +59,9 @@ QString secondsText(double seconds)
 
 bool AttemptSummary::operator==(const AttemptSummary &other) const
 {
-    return std::tie(id, type, gameFile, lines, right, wrong, steps, startedAt, endedAt, finished, medianMillis)
+    return std::tie(id, type, gameFile, lines, right, wrong, steps, startedAt, endedAt, finished, medianMillis, aids)
         == std::tie(other.id, other.type, other.gameFile, other.lines, other.right, other.wrong, other.steps,
-                    other.startedAt, other.endedAt, other.finished, other.medianMillis);
+                    other.startedAt, other.endedAt, other.finished, other.medianMillis, other.aids);
 }
 
 bool QuestionRecord::operator==(const QuestionRecord &other) const
@@ -81,7 +82,8 @@ AttemptSummary SummaryOf(const Attempt &attempt)
             attempt.startedAt,
             attempt.endedAt,
             attempt.finished,
-            MedianMillis(attempt.answers)};
+            MedianMillis(attempt.answers),
+            attempt.aids};
 }
 
 qint64 MedianMillis(const QVector<AttemptAnswer> &answers)
@@ -187,13 +189,14 @@ QStringList HistoryCells(const AttemptSummary &attempt)
             QString::number(attempt.right),
             QString::number(attempt.wrong),
             ClockText(int(std::min<qint64>(seconds, std::numeric_limits<int>::max()))),
-            attempt.finished ? QStringLiteral("finished") : QStringLiteral("left")};
+            attempt.finished ? QStringLiteral("finished") : QStringLiteral("left"),
+            AidsText(attempt.aids)};
 }
 
 QStringList HistoryHeadings()
 {
-    return {QStringLiteral("Date"),  QStringLiteral("Game Type"), QStringLiteral("Game"), QStringLiteral("Right"),
-            QStringLiteral("Wrong"), QStringLiteral("Time"),      QStringLiteral("Ended")};
+    return {QStringLiteral("Date"),  QStringLiteral("Game Type"), QStringLiteral("Game"),  QStringLiteral("Right"),
+            QStringLiteral("Wrong"), QStringLiteral("Time"),      QStringLiteral("Ended"), QStringLiteral("Aids")};
 }
 
 QString HistoryCsv(const QVector<AttemptSummary> &attempts)

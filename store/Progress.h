@@ -27,6 +27,7 @@ struct AttemptSummary
     QDateTime endedAt; // UTC
     bool finished = false;
     qint64 medianMillis = 0; // median time of an answer; 0 without answers
+    std::optional<QString> aids = std::nullopt; // as in Attempt
 
     bool operator==(const AttemptSummary &other) const;
 };
@@ -98,11 +99,12 @@ QStringList HardestQuestionCells(const QuestionRecord &question);
 QString PlayedAtText(const QDateTime &when, const QLocale &locale = QLocale::system());
 
 // The headings of those cells: "Date", "Game Type", "Game", "Right",
-// "Wrong", "Time", "Ended".
+// "Wrong", "Time", "Ended", "Aids".
 QStringList HistoryHeadings();
 // The cells of a game in the history table and the export: date and time
-// played (local time), type, file, right, wrong, time taken (mm:ss), and
-// "finished" or "left".
+// played (local time), type, file, right, wrong, time taken (mm:ss),
+// "finished" or "left", and the aids it was played with in a teacher's words
+// (AidsText). Files already written rely on the order: new cells go last.
 QStringList HistoryCells(const AttemptSummary &attempt);
 // The whole history as CSV: a header line, then one line per game, oldest
 // first.

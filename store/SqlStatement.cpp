@@ -41,6 +41,16 @@ SqlStatement &SqlStatement::bind(int index, qint64 number)
     return *this;
 }
 
+SqlStatement &SqlStatement::bind(int index, const std::optional<QString> &text)
+{
+    if (text)
+        return bind(index, *text);
+    const int rc = sqlite3_bind_null(m_statement, index);
+    if (rc != SQLITE_OK)
+        m_database.fail(rc);
+    return *this;
+}
+
 bool SqlStatement::next()
 {
     const int rc = sqlite3_step(m_statement);

@@ -5,6 +5,7 @@
 #include "Hive.h"
 
 #include <QString>
+#include <optional>
 
 struct sqlite3_stmt;
 
@@ -24,6 +25,8 @@ public:
     SqlStatement &bind(int index, const QByteArray &utf8);
     SqlStatement &bind(int index, const QString &text) { return bind(index, text.toUtf8()); }
     SqlStatement &bind(int index, qint64 number);
+    // NULL for nothing.
+    SqlStatement &bind(int index, const std::optional<QString> &text);
     // Whether a row is there to read.
     bool next();
     // Runs the statement to its end, then makes it ready to run again with

@@ -22,6 +22,9 @@ private Q_SLOTS:
     void choicesAreFlaggedFromEnoughFirstAttempts();
     void rightAnswerComesFirstThenEveryBox();
     void averageRowIsTheMeanOfThePupilsRates();
+    void aidsText_data();
+    void aidsText();
+    void aidsAddUpPerPupilAndForTheClass();
     void practiceGameNameKeepsTheType_data();
     void practiceGameNameKeepsTheType();
 };
@@ -66,9 +69,10 @@ void TestClassResults::overviewCsvKeepsNamesAsText()
     };
     const QStringList lines = OverviewCsv(BuildOverview(rows)).split(QStringLiteral("\r\n"));
     QVERIFY(lines[0].startsWith(QStringLiteral("\uFEFFPlayer,Account,")));
-    QCOMPARE(lines[1], "\"'=HYPERLINK(\"\"http://x\"\")\",pupils,,0,25.0,2,,0,,0,,0,,0");
-    QCOMPARE(lines[2], "Zoë,'@SUM(A1),,0,,0,,0,,0,,0,,0");
-    QCOMPARE(lines[3], "Mean of the pupils' rates,,,0,25.0,2,,0,,0,,0,,0");
+    QVERIFY(lines[0].endsWith(QStringLiteral(",Phrase Style games,Aids")));
+    QCOMPARE(lines[1], "\"'=HYPERLINK(\"\"http://x\"\")\",pupils,,0,25.0,2,,0,,0,,0,,0,none");
+    QCOMPARE(lines[2], "Zoë,'@SUM(A1),,0,,0,,0,,0,,0,,0,");
+    QCOMPARE(lines[3], "Mean of the pupils' rates,,,0,25.0,2,,0,,0,,0,,0,none");
 }
 
 void TestClassResults::hardQuestionsCsvSeparatesNamesBySemicolons()
@@ -203,6 +207,89 @@ void TestClassResults::averageRowIsTheMeanOfThePupilsRates()
     QCOMPARE(*mean.rate, 55.0);
     QCOMPARE(CellText(mean), "55% · 2 games");
     QVERIFY(ClassAverageCaption().contains("mean of the pupils' rates", Qt::CaseInsensitive));
+}
+
+void TestClassResults::aidsText_data()
+{
+    QTest::addColumn<qint64>("games");
+    QTest::addColumn<qint64>("aided");
+    QTest::addColumn<qint64>("unrecorded");
+    QTest::addColumn<QString>("aids");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("no games") << qint64(0) << qint64(0) << qint64(0) << ""
+                              << ""
+                              << "No games.";
+    QTest::newRow("none") << qint64(4) << qint64(0) << qint64(0) << ""
+                          << "none"
+                          << "No game was played with aids.";
+    QTest::newRow("some") << qint64(5) << qint64(2) << qint64(0) << "size-150 read-aloud"
+                          << "2 of 5 games: 150 %, read aloud"
+                          << "Played with aids: 2 of 5 games (150 %, read aloud).";
+    QTest::newRow("one of one") << qint64(1) << qint64(1) << qint64(0) << "font:Andika"
+                                << "1 of 1 game: Andika"
+                                << "Played with aids: 1 of 1 game (Andika).";
+    QTest::newRow("some not recorded")
+        << qint64(5) << qint64(1) << qint64(3) << "wide-spacing"
+        << "1 of 5 games: wide spacing · 3 not recorded"
+        << "Played with aids: 1 of 5 games (wide spacing). Aids not recorded: 3 games, sent by an older version of "
+           "the program.";
+    QTest::newRow("none, some not recorded")
+        << qint64(3) << qint64(0) << qint64(1) << ""
+        << "none · 1 not recorded"
+        << "No game was played with aids. Aids not recorded: 1 game, sent by an older version of the program.";
+    QTest::newRow("all not recorded") << qint64(2) << qint64(0) << qint64(2) << ""
+                                      << "not recorded"
+                                      << "No game was played with aids. Aids not recorded: 2 games, sent by an "
+                                         "older version of the program.";
+}
+
+void TestClassResults::aidsText()
+{
+    QFETCH(qint64, games);
+    QFETCH(qint64, aided);
+    QFETCH(qint64, unrecorded);
+    QFETCH(QString, aids);
+    QFETCH(QString, cell);
+    QFETCH(QString, description);
+    const AidsSeen seen{games, aided, unrecorded, aids};
+    QCOMPARE(AidsCellText(seen), cell);
+    QCOMPARE(AidsDescription(seen), description);
+}
+
+// A pupil's aids are those of every game type; the class's those of every
+// pupil. The Aids column sorts by the games played with aids.
+void TestClassResults::aidsAddUpPerPupilAndForTheClass()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QVector<PupilTypeRow> rows = {
+        {"5A", "Anna", "pupils", GameType::Pictures, 3, 3, 0, now},
+        {"5A", "Anna", "pupils", GameType::OneWord, 2, 1, 1, now},
+        {"5A", "Ben", "pupils", GameType::OneWord, 4, 2, 2, now},
+        {"5A", "Cleo", "pupils", std::nullopt, 0, 0, 0, {}},
+    };
+    rows[0].aidedGames = 1;
+    rows[0].aids = QStringLiteral("read-aloud");
+    rows[1].aidedGames = 2;
+    rows[1].unrecordedGames = 0;
+    rows[1].aids = QStringLiteral("size-200 read-aloud");
+    rows[2].unrecordedGames = 1;
+    ClassOverview overview = BuildOverview(rows);
+    QCOMPARE(AidsCellText(overview.pupils[0].aids), "3 of 5 games: 200 %, read aloud");
+    QCOMPARE(AidsCellText(overview.pupils[1].aids), "none · 1 not recorded");
+    QCOMPARE(AidsCellText(overview.pupils[2].aids), "");
+    QCOMPARE(AidsCellText(overview.average.aids), "3 of 9 games: 200 %, read aloud · 1 not recorded");
+
+    const auto order = [&] {
+        QStringList players;
+        for (const OverviewRow &row : std::as_const(overview.pupils))
+            players << row.pupil.player;
+        return players;
+    };
+    SortPupils(overview.pupils, AidsColumn, Qt::DescendingOrder);
+    QCOMPARE(order(), (QStringList{"Anna", "Ben", "Cleo"}));
+    SortPupils(overview.pupils, AidsColumn, Qt::AscendingOrder);
+    QCOMPARE(order(), (QStringList{"Ben", "Cleo", "Anna"}));
 }
 
 void TestClassResults::practiceGameNameKeepsTheType_data()

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void initRefusesRoleNamesPostgresWouldChange();
     void firstAnswersKeepTheEarliestGame();
     void upgradeFromTheFirstVersionKeepsEverything();
+    void overviewsTellTheAidsOfTheGames();
 
 private:
     void send(const QString &login, const QString &player, const Attempt &attempt);
@@ -130,7 +131,7 @@ void TestClassServer::initMakesASchemaWithRolesOfItsChoice()
                                WHERE proname = 'record_attempt'
                                  AND has_function_privilege('school7_pupils', oid, 'EXECUTE')
                                  AND NOT has_function_privilege('vezezude_pupils', oid, 'EXECUTE'))"),
-             2);
+             3);
 
     // Again without roles keeps them; with others is refused.
     QCOMPARE(errorOf([&] { admin->init(); }), QString());
@@ -146,7 +147,7 @@ void TestClassServer::initRefusesWhatItCannotOwn_data()
 
     QTest::newRow("a newer schema")
         << "school_admin" << QByteArray("UPDATE vezezude.schema_version SET version = 99")
-        << "The results server's schema is version 99, newer than this program knows (3); update the program "
+        << "The results server's schema is version 99, newer than this program knows (4); update the program "
            "before running init.";
     QTest::newRow("a schema it did not make")
         << "school_admin"
@@ -285,9 +286,12 @@ void TestClassServer::classesAreDefinedAndRemoved()
 
 void TestClassServer::progressOfOnePupil()
 {
+    // Played with aids, with none, and (other) with them not recorded.
     Attempt later = game(GameType::Synonyms, Now, {false, true, true, false}, "syn b.vesk");
     later.finished = false;
-    const Attempt earlier = game(GameType::Synonyms, Now.addDays(-1), {false, false}, "syn b.vesk");
+    later.aids = QStringLiteral("size-150 font:Andika read-aloud");
+    Attempt earlier = game(GameType::Synonyms, Now.addDays(-1), {false, false}, "syn b.vesk");
+    earlier.aids = QString();
     const Attempt other = game(GameType::Pictures, Now.addDays(-2), {true}, "pic a.vesk");
     send("anna", "Anna", later);
     send("anna", "Anna", earlier);
@@ -353,7 +357,7 @@ void TestClassServer::statusAsEachLoginSeesIt_data()
     QTest::newRow("no schema") << "school_admin" << QByteArray("DROP SCHEMA vezezude CASCADE") << 0 << true << qint64(0)
                                << false;
     QTest::newRow("newer schema") << "teacher"
-                                  << QByteArray("UPDATE vezezude.schema_version SET version = 6, oldest_client = 4")
+                                  << QByteArray("UPDATE vezezude.schema_version SET version = 6, oldest_client = 5")
                                   << 6 << true << qint64(0) << true;
 }
 
@@ -383,9 +387,9 @@ void TestClassServer::statusAsEachLoginSeesIt()
 
 void TestClassServer::teachersReadsRefuseANewerSchema()
 {
-    QVERIFY(m_school.runAsSuperuser("UPDATE vezezude.schema_version SET version = 4, oldest_client = 4"));
+    QVERIFY(m_school.runAsSuperuser("UPDATE vezezude.schema_version SET version = 5, oldest_client = 5"));
     QCOMPARE(errorOf([&] { ClassServer(m_school.connectionAs("teacher")).overview({}); }),
-             "The results server's schema is version 4, newer than this program can use (it knows version 3); "
+             "The results server's schema is version 5, newer than this program can use (it knows version 4); "
              "update the program.");
 }
 
@@ -705,6 +709,8 @@ void TestClassServer::upgradeFromTheFirstVersionKeepsEverything()
     QCOMPARE(errorOf([&] { before = ClassServer(m_school.connectionAs("school_admin")).init(); }), QString());
     QCOMPARE(before, 1);
     QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.attempts"), 6);
+    // The games held before the aids were kept read as not recorded.
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.attempt_list WHERE aids IS NULL"), 6);
     QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.pupils WHERE player_key = $1", {PlayerKey("ŽOFIE")}), 1);
     QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.pupil_questions"), 4);
     QCOMPARE(m_school.count("SELECT sum(asked) FROM vezezude.pupil_questions"), 12);
@@ -717,6 +723,50 @@ void TestClassServer::upgradeFromTheFirstVersionKeepsEverything()
              QString());
     QCOMPARE(held, 3);
     QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.pupil_questions"), 2);
+}
+
+// Per pupil and type: the games played with aids, those whose aids were not
+// recorded, and the aids used, over all time and over a period.
+void TestClassServer::overviewsTellTheAidsOfTheGames()
+{
+    const std::optional<QString> aids[] = {QStringLiteral("read-aloud"), QStringLiteral("size-150 read-aloud"),
+                                           QString(), std::nullopt};
+    for (int day = 0; day < 4; ++day) {
+        Attempt played = game(GameType::Pictures, Now.addDays(-day), {true});
+        played.aids = aids[day];
+        send("anna", "Anna", played);
+    }
+    send("anna", "Anna", game(GameType::OneWord, Now, {true}));
+    send("ben", "Ben", game(GameType::Pictures, Now, {false}));
+    const QString error = errorOf([&] {
+        ClassServer teacher(m_school.connectionAs("teacher"));
+        teacher.addToClass("4B", {"Anna", "anna"});
+        teacher.addToClass("4B", {"Ben", "ben"});
+    });
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    const auto aidsOf = [](const QVector<PupilTypeRow> &rows) {
+        QStringList seen;
+        for (const PupilTypeRow &row : rows)
+            seen << QStringLiteral("%1 %2: %3 aided, %4 not recorded, \"%5\"")
+                        .arg(row.player)
+                        .arg(row.type ? int(*row.type) : -1)
+                        .arg(row.aidedGames)
+                        .arg(row.unrecordedGames)
+                        .arg(row.aids);
+        return seen;
+    };
+    ClassServer teacher(m_school.connectionAs("teacher"));
+    const QStringList allTime{"Anna 0: 2 aided, 1 not recorded, \"size-150 read-aloud\"",
+                              "Anna 1: 0 aided, 0 not recorded, \"\"", "Ben 0: 0 aided, 0 not recorded, \"\""};
+    QCOMPARE(aidsOf(teacher.overview({})), allTime);
+    QCOMPARE(aidsOf(teacher.classOverview("4B", {})), allTime);
+    // The last game of each type.
+    QCOMPARE(aidsOf(teacher.classOverview("4B", {Now.addSecs(-30), {}})),
+             (QStringList{"Anna 0: 1 aided, 0 not recorded, \"read-aloud\"", "Anna 1: 0 aided, 0 not recorded, \"\"",
+                          "Ben 0: 0 aided, 0 not recorded, \"\""}));
+    QCOMPARE(aidsOf(teacher.overview({{}, "Anna", GameType::Pictures, Now.addDays(-2).addSecs(-60)})),
+             (QStringList{"Anna 0: 2 aided, 0 not recorded, \"size-150 read-aloud\""}));
 }
 
 QTEST_GUILESS_MAIN(TestClassServer)

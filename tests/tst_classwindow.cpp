@@ -106,6 +106,7 @@ private Q_SLOTS:
     void hardQuestionsRankAndFlag();
     void hardQuestionsReadAsThePupilsSawThem();
     void doubleClickShowsThePupilsProgress();
+    void resultsAreShownWithTheirAids();
     void exportsOverviewAndHardQuestions();
     void everyClassIsPrintedOnAPageOfItsOwn();
     void practiceGameOfTheClassIsCheckedAndPlayed();
@@ -357,6 +358,39 @@ void TestClassWindow::doubleClickShowsThePupilsProgress()
     QVERIFY(window->PupilView->windowTitle().contains("Cleo (pupils)"));
 }
 
+// The overview says which games were played with aids, in words at a glance
+// and in sentences on hovering and to screen readers; the pupil's progress
+// says it per game.
+void TestClassWindow::resultsAreShownWithTheirAids()
+{
+    Attempt aided = game({{1, "cat", "cat"}}, Now.addSecs(-120));
+    aided.aids = QStringLiteral("size-200 font:Andika");
+    send("ben", "Ben", aided);
+    Attempt older = game({{3, "sun", "sun"}}, Now.addSecs(-300));
+    older.aids = std::nullopt; // sent by a program that kept no aids
+    send("pupils", "Cleo", older);
+
+    const auto window = openWindow(m_school.connectionAs("teacher"));
+    QTableWidget *table = window->Overview->Table;
+    QCOMPARE(table->horizontalHeaderItem(AidsColumn)->text(), "Aids");
+    const QStringList expected = {"none", "1 of 2 games: 200 %, Andika", "none · 1 not recorded", "",
+                                  "1 of 7 games: 200 %, Andika · 1 not recorded"};
+    for (int row = 0; row < 5; ++row)
+        QCOMPARE(table->item(row, AidsColumn)->text(), expected[row]);
+    const QString said = QStringLiteral("Played with aids: 1 of 2 games (200 %, Andika).");
+    QCOMPARE(table->item(1, AidsColumn)->toolTip(), said);
+    QCOMPARE(table->item(1, AidsColumn)->data(Qt::AccessibleDescriptionRole).toString(), said);
+
+    QSignalSpy progress(&window->Loader(), &ClassLoader::progressLoaded);
+    Q_EMIT window->Overview->Table->cellDoubleClicked(1, 0);
+    QVERIFY(progress.wait(20000));
+    QTableWidget *games = window->PupilView->LastGamesTable;
+    const int aidsColumn = games->columnCount() - 1;
+    QCOMPARE(games->horizontalHeaderItem(aidsColumn)->text(), "Aids");
+    QCOMPARE(games->item(0, aidsColumn)->text(), "none"); // the newest first
+    QCOMPARE(games->item(1, aidsColumn)->text(), "200 %, Andika");
+}
+
 void TestClassWindow::exportsOverviewAndHardQuestions()
 {
     const auto window = openWindow(m_school.connectionAs("teacher"));
@@ -376,10 +410,10 @@ void TestClassWindow::exportsOverviewAndHardQuestions()
     QCOMPARE(lines[0],
              "\xEF\xBB\xBFPlayer,Account,Pictures success %,Pictures games,One Word success %,One Word games,"
              "Five Words success %,Five Words games,Synonyms success %,Synonyms games,"
-             "Emotive Word success %,Emotive Word games,Phrase Style success %,Phrase Style games\r");
-    QCOMPARE(lines[1], "Anna,anna,100.0,1,66.7,1,,0,,0,,0,,0\r");
-    QCOMPARE(lines[4], "Dan,pupils,,0,,0,,0,,0,,0,,0\r");
-    QCOMPARE(lines[5], "Mean of the pupils' rates,,100.0,1,61.1,4,,0,,0,,0,,0\r");
+             "Emotive Word success %,Emotive Word games,Phrase Style success %,Phrase Style games,Aids\r");
+    QCOMPARE(lines[1], "Anna,anna,100.0,1,66.7,1,,0,,0,,0,,0,none\r");
+    QCOMPARE(lines[4], "Dan,pupils,,0,,0,,0,,0,,0,,0,\r");
+    QCOMPARE(lines[5], "Mean of the pupils' rates,,100.0,1,61.1,4,,0,,0,,0,,0,none\r");
 
     QFile questions(hard);
     QVERIFY(questions.open(QIODevice::ReadOnly));

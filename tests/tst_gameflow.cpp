@@ -8,6 +8,7 @@
 #include "ClickFlash.h"
 #include "HistoryStore.h"
 #include "Hive.h"
+#include "PlayerSettings.h"
 #include "PlayerUnit.h"
 #include "VeskUnit.h"
 #include "support/GameTypeRows.h"
@@ -78,6 +79,8 @@ private Q_SLOTS:
     void gameOverOutcomes_data();
     void gameOverOutcomes();
     void everyGameIsRemembered();
+    void gamesKeepTheAidsInForce_data();
+    void gamesKeepTheAidsInForce();
     void withoutAResultsServerNothingChanges();
     void aFrozenResultsServerNeverHoldsUpTheGameEnd();
     void clockTexts_data();
@@ -340,6 +343,41 @@ void TestGameFlow::everyGameIsRemembered()
     QCOMPARE(hardest.at(1).line, 2);
     QCOMPARE(hardest.at(1).wrong, 2);
     QCOMPARE(hardest.at(1).asked, 3);
+}
+
+void TestGameFlow::gamesKeepTheAidsInForce_data()
+{
+    QTest::addColumn<PlayerSettings>("settings");
+    QTest::addColumn<QString>("aids");
+    PlayerSettings aided;
+    aided.colours = ColourScheme::HighContrast;
+    aided.readingFont = QStringLiteral("Andika");
+    aided.wideSpacing = true;
+    aided.readAloud = true;
+    QTest::newRow("every aid off") << PlayerSettings() << "";
+    QTest::newRow("aids on") << aided << "high-contrast font:Andika wide-spacing read-aloud";
+}
+
+void TestGameFlow::gamesKeepTheAidsInForce()
+{
+    QFETCH(PlayerSettings, settings);
+    QFETCH(QString, aids);
+    PlayerSettingsStore(m_fixture->services.hives).write(QStringLiteral("Anna"), settings);
+    startProgram();
+    // One game played to its end, one left at its first question.
+    selectGame(1, TwoLineGameName);
+    pressStart();
+    answer(true);
+    answer(false);
+    pressStart();
+    answer(true);
+    m_form->VeskPageControl->setCurrentIndex(3);
+
+    const QVector<AttemptSummary> games = HistoryStore(m_fixture->services.hives.user).progress("Anna").attempts;
+    QCOMPARE(games.size(), 2);
+    QCOMPARE(games.at(0).aids, aids);
+    QCOMPARE(games.at(1).aids, aids);
+    QVERIFY(!games.at(1).finished);
 }
 
 void TestGameFlow::withoutAResultsServerNothingChanges()

@@ -15,6 +15,8 @@
 
 #include <sqlite3.h>
 
+Q_DECLARE_METATYPE(std::optional<QString>)
+
 namespace {
 
 constexpr HistoryStore::Sending ToServer = HistoryStore::Sending::ToServer;
@@ -90,6 +92,9 @@ private Q_SLOTS:
     void outboxKeepsWhatWaitsToBeSent();
     void refusedGamesAreSetAsideUntilRetried();
     void historyOfTheEarlierVersionTakesRefusalsOnFirstNeed();
+    void aidsComeBackWhereverTheAttemptIsRead_data();
+    void aidsComeBackWhereverTheAttemptIsRead();
+    void historyWithoutAidsReadsNotRecordedAndStaysUsable();
 
 private:
     TRegOptions store() { return TRegOptions(m_hives); }
@@ -382,6 +387,66 @@ void TestHistoryStore::historyOfTheEarlierVersionTakesRefusalsOnFirstNeed()
     int lines = 0, right = 0, wrong = 0;
     QVERIFY(store().ReadResult("Anna", "pic cats.vesk", time, date, lines, right, wrong));
     QCOMPARE(right, 3);
+}
+
+void TestHistoryStore::aidsComeBackWhereverTheAttemptIsRead_data()
+{
+    QTest::addColumn<std::optional<QString>>("aids");
+    QTest::newRow("not recorded") << std::optional<QString>();
+    QTest::newRow("none") << std::optional<QString>(QString());
+    QTest::newRow("several") << std::optional<QString>(QStringLiteral("size-150 font:Andika read-aloud"));
+}
+
+void TestHistoryStore::aidsComeBackWhereverTheAttemptIsRead()
+{
+    QFETCH(std::optional<QString>, aids);
+    Attempt played = game(1, {answer(1, 1, "rain", "rain", 10)});
+    played.aids = aids;
+    history().keep("Anna", played, ToServer);
+
+    QCOMPARE(history().progress("Anna").attempts.at(0).aids, aids);
+    QCOMPARE(history().attempts("Anna").at(0).aids, aids);
+    QCOMPARE(history().queued(1).at(0).attempt.aids, aids);
+    history().setAside(played.id, "refused");
+    QCOMPARE(history().refused().at(0).attempt.aids, aids);
+}
+
+void TestHistoryStore::historyWithoutAidsReadsNotRecordedAndStaysUsable()
+{
+    Attempt older = game(1, {});
+    older.aids = QString();
+    history().keep("Anna", older, ToServer);
+    // As the previous version wrote it: no aids at all.
+    execOn(m_hives.user, "ALTER TABLE attempts DROP COLUMN aids");
+    const QByteArray before = fileHash(m_hives.user);
+
+    // Read as not recorded, which is not "none", without a write.
+    QCOMPARE(history().progress("Anna").attempts.at(0).aids, std::nullopt);
+    QCOMPARE(history().attempts("Anna").at(0).aids, std::nullopt);
+    QCOMPARE(history().queued(1).at(0).attempt.aids, std::nullopt);
+    QCOMPARE(fileHash(m_hives.user), before);
+
+    // The next game brings the aids in, and the version stays the one the
+    // previous program reads.
+    Attempt aided = game(2, {});
+    aided.aids = QStringLiteral("wide-spacing");
+    history().keep("Anna", aided, ToServer);
+    QCOMPARE(storedHistoryVersion(m_hives.user), 2);
+    QVector<AttemptSummary> games = history().progress("Anna").attempts;
+    QCOMPARE(games.size(), 2);
+    QCOMPARE(games.at(0).aids, std::nullopt);
+    QCOMPARE(games.at(1).aids, QStringLiteral("wide-spacing"));
+
+    // The previous program names the columns it writes: its games still go
+    // in, and read as not recorded.
+    execOn(m_hives.user,
+           "INSERT INTO attempts(id, player, folded_player, type, game_file, lines, right, wrong, steps, started_at,"
+           " ended_at, finished, median_ms) VALUES('old-1', 'Anna', 'anna', 1, 'one x.vesk', 0, 0, 0, 0,"
+           " 1800000000000, 1800000000000, 1, 0)");
+    games = history().progress("Anna").attempts;
+    QCOMPARE(games.size(), 3);
+    QCOMPARE(games.at(2).id, QStringLiteral("old-1"));
+    QCOMPARE(games.at(2).aids, std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestHistoryStore)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The VEZEZude developers
+#include "AidsUsed.h"
 #include "ClassServer.h"
 #include "HistoryStore.h"
 #include "OutboxSender.h"
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void aRefusedGameIsSetAsideAndTheRestGoOn_data();
     void aRefusedGameIsSetAsideAndTheRestGoOn();
     void refusedGamesGoAgainOnceRetried();
+    void waitingGamesCarryTheirAids();
     void aBatchTakesOneConnectionClosedWhenDone();
     void badSettingsAreNamedWithoutTheirText();
 
@@ -270,6 +272,35 @@ void TestOutboxSender::aRefusedGameIsSetAsideAndTheRestGoOn()
     newLogLines();
     sendAndWait(*sender);
     QVERIFY(!newLogLines().contains(QStringLiteral("record_attempt")));
+}
+
+// The outbox sends each game with the aids its history holds: some, none,
+// or not recorded (kept by an older program); aids the server cannot take
+// set their game aside like any other refused data.
+void TestOutboxSender::waitingGamesCarryTheirAids()
+{
+    const std::optional<QString> kept[] = {QStringLiteral("size-150 read-aloud"), QString(), std::nullopt,
+                                           QString(MaxAidsLength + 1, u'a')};
+    QStringList ids;
+    for (int minute = 0; minute < 4; ++minute) {
+        Attempt game = gameEndedAt(minute);
+        game.aids = kept[minute];
+        ids << game.id;
+        HistoryStore(m_hive).keep(QStringLiteral("Anna"), game, HistoryStore::Sending::ToServer);
+    }
+    const auto sender = makeSender();
+    sendAndWait(*sender);
+    QCOMPARE(attemptsOnServer(), 3);
+    for (int minute = 0; minute < 3; ++minute) {
+        QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.attempt_list WHERE id = $1::uuid"
+                                " AND aids IS NOT DISTINCT FROM $2",
+                                {ids[minute], kept[minute] ? PgValue(*kept[minute]) : PgValue(std::nullopt)}),
+                 1);
+    }
+    const QVector<RefusedAttempt> setAside = HistoryStore(m_hive).refused();
+    QCOMPARE(setAside.size(), 1);
+    QCOMPARE(setAside.at(0).attempt.id, ids[3]);
+    QVERIFY2(setAside.at(0).reason.contains(QStringLiteral("aids")), qPrintable(setAside.at(0).reason));
 }
 
 void TestOutboxSender::refusedGamesGoAgainOnceRetried()

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(std::optional<QString>)
+
 namespace {
 
 const QDateTime Monday(QDate(2026, 12, 7), QTime(9, 0), Qt::UTC);
@@ -64,6 +66,8 @@ private Q_SLOTS:
     void summaryTexts_data();
     void summaryTexts();
     void historyCsv();
+    void historyCsvAids_data();
+    void historyCsvAids();
     void playedAtIsAShortDateWithTheTime_data();
     void playedAtIsAShortDateWithTheTime();
 };
@@ -204,9 +208,35 @@ void TestProgress::historyCsv()
     const QString local1 = PlayedAtText(Monday);
     const QString local2 = PlayedAtText(Monday.addDays(1));
     QCOMPARE(HistoryCsv({game(GameType::Pictures, 0, 7, 1), left}),
-             QStringLiteral("Date,Game Type,Game,Right,Wrong,Time,Ended\r\n") + local1
-                 + QStringLiteral(",Pictures,file 0.vesk,7,1,01:05,finished\r\n") + local2
-                 + QStringLiteral(",Emotive Word,\"emo \"\"sad\"\", 2.vesk\",1,2,01:05,left\r\n"));
+             QStringLiteral("Date,Game Type,Game,Right,Wrong,Time,Ended,Aids\r\n") + local1
+                 + QStringLiteral(",Pictures,file 0.vesk,7,1,01:05,finished,not recorded\r\n") + local2
+                 + QStringLiteral(",Emotive Word,\"emo \"\"sad\"\", 2.vesk\",1,2,01:05,left,not recorded\r\n"));
+}
+
+// The aids come last, in a teacher's words, so that the columns of files
+// written before stay where they were.
+void TestProgress::historyCsvAids_data()
+{
+    QTest::addColumn<std::optional<QString>>("aids");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("not recorded") << std::optional<QString>() << "not recorded";
+    QTest::newRow("none") << std::optional<QString>(QString()) << "none";
+    QTest::newRow("one aid") << std::optional<QString>(QStringLiteral("size-200")) << "200 %";
+    QTest::newRow("several, quoted for their commas")
+        << std::optional<QString>(QStringLiteral("size-150 font:Andika read-aloud")) << "\"150 %, Andika, read aloud\"";
+    QTest::newRow("a font named like a formula")
+        << std::optional<QString>(QStringLiteral("font:=HYPERLINK(1)")) << "'=HYPERLINK(1)";
+}
+
+void TestProgress::historyCsvAids()
+{
+    QFETCH(std::optional<QString>, aids);
+    QFETCH(QString, cell);
+    AttemptSummary played = game(GameType::Pictures, 0, 7, 1);
+    played.aids = aids;
+    const QStringList lines = HistoryCsv({played}).split(QStringLiteral("\r\n"));
+    QVERIFY(lines.at(0).endsWith(QStringLiteral(",Ended,Aids")));
+    QVERIFY2(lines.at(1).endsWith(QStringLiteral(",finished,") + cell), qPrintable(lines.at(1)));
 }
 
 void TestProgress::playedAtIsAShortDateWithTheTime_data()

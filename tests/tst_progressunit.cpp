@@ -14,9 +14,11 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include <cmath>
@@ -77,6 +79,9 @@ ProgressData fixture()
                      game(GameType::OneWord, "one space 1.vesk", 2, 9, 1, 3000),
                      game(GameType::Pictures, "pic animals 1.vesk", 3, 0, 0, 0, false),
                      game(GameType::OneWord, "one space 1.vesk", 4, 3, 1, 1000)};
+    // Played without aids, and with two; the others' aids were not recorded.
+    data.attempts[1].aids = QString();
+    data.attempts[3].aids = QStringLiteral("size-200 high-contrast");
     data.questions = {{GameType::OneWord, "one space 1.vesk", 2, 1, "sun", 0, 3},
                       {GameType::OneWord, "one space 1.vesk", 7, 1, "star", 1, 3},
                       {GameType::OneWord, "one space 1.vesk", 4, 1, "moon", 3, 4},
@@ -143,6 +148,7 @@ private Q_SLOTS:
     void chartsAndTablesPerType_data();
     void chartsAndTablesPerType();
     void bestAndAverageLinesSpanTheChart();
+    void aidsStandBesideTheAnswersInView();
     void emptyHistory();
     void anotherPlayerStartsWithAllTypes();
     void everyControlHasAnAccessibleName();
@@ -209,25 +215,25 @@ void TestProgressUnit::chartsAndTablesPerType_data()
     QTest::addColumn<QString>("hardestHeading");
 
     const QString oneWord = "|One Word|one space 1.vesk|";
-    const QString synonyms = shownDate(1) + "|Synonyms|syn verbs 1.vesk|4|0|01:05|finished";
-    const QString pictures = shownDate(3) + "|Pictures|pic animals 1.vesk|0|0|01:05|left";
+    const QString synonyms = shownDate(1) + "|Synonyms|syn verbs 1.vesk|4|0|01:05|finished|none";
+    const QString pictures = shownDate(3) + "|Pictures|pic animals 1.vesk|0|0|01:05|left|200 %, high contrast";
     const QStringList hardOnes{"one space 1.vesk|4|moon|3 of 4", "one space 1.vesk|7|star|1 of 3"};
     const QString mostOften = "Questions answered wrong most often";
 
     QTest::newRow("all game types") << int(AllTypes) << QList<double>{0, 1, 2, 4} << QList<double>{50, 100, 90, 75}
                                     << QList<double>{2, 1.5, 3, 1} << "Success rate: Best 100% \u00b7 Average 78%"
                                     << "Seconds per answer: Quickest 1.0 s \u00b7 Average 1.9 s"
-                                    << QStringList{shownDate(4) + oneWord + "3|1|01:05|finished", pictures,
-                                                   shownDate(2) + oneWord + "9|1|01:05|finished", synonyms,
-                                                   shownDate(0) + oneWord + "5|5|01:05|finished"}
+                                    << QStringList{shownDate(4) + oneWord + "3|1|01:05|finished|not recorded", pictures,
+                                                   shownDate(2) + oneWord + "9|1|01:05|finished|not recorded", synonyms,
+                                                   shownDate(0) + oneWord + "5|5|01:05|finished|not recorded"}
                                     << hardOnes << mostOften;
-    QTest::newRow("three games of one type")
-        << int(OneWord) << QList<double>{0, 2, 4} << QList<double>{50, 90, 75} << QList<double>{2, 3, 1}
-        << "Success rate: Best 90% \u00b7 Average 71%"
-        << "Seconds per answer: Quickest 1.0 s \u00b7 Average 2.0 s"
-        << QStringList{shownDate(4) + oneWord + "3|1|01:05|finished", shownDate(2) + oneWord + "9|1|01:05|finished",
-                       shownDate(0) + oneWord + "5|5|01:05|finished"}
-        << hardOnes << mostOften;
+    QTest::newRow("three games of one type") << int(OneWord) << QList<double>{0, 2, 4} << QList<double>{50, 90, 75}
+                                             << QList<double>{2, 3, 1} << "Success rate: Best 90% \u00b7 Average 71%"
+                                             << "Seconds per answer: Quickest 1.0 s \u00b7 Average 2.0 s"
+                                             << QStringList{shownDate(4) + oneWord + "3|1|01:05|finished|not recorded",
+                                                            shownDate(2) + oneWord + "9|1|01:05|finished|not recorded",
+                                                            shownDate(0) + oneWord + "5|5|01:05|finished|not recorded"}
+                                             << hardOnes << mostOften;
     QTest::newRow("one game, nothing wrong")
         << int(Synonyms) << QList<double>{1} << QList<double>{100} << QList<double>{1.5}
         << "Success rate: Best 100% \u00b7 Average 100%"
@@ -310,6 +316,26 @@ void TestProgressUnit::bestAndAverageLinesSpanTheChart()
     QCOMPARE(yValues(view.PaceChart.average), QList<double>({2, 2}));
     QCOMPARE(view.SuccessChart.view->valueAxis().top, 100.0);
     QVERIFY(view.PaceChart.view->valueAxis().top >= 3.0);
+}
+
+// The aids follow the right and wrong answers they go with, the table
+// needs no scrolling sideways, and each cell's tooltip holds its whole text.
+void TestProgressUnit::aidsStandBesideTheAnswersInView()
+{
+    TProgressForm form(m_fixture->services);
+    form.ShowProgress("Anna", fixture());
+    QCoreApplication::processEvents();
+    const QTableWidget *table = form.View->LastGamesTable;
+    const QHeaderView *header = table->horizontalHeader();
+    const int aids = table->columnCount() - 1;
+    QCOMPARE(table->horizontalHeaderItem(aids)->text(), "Aids");
+    QCOMPARE(table->horizontalHeaderItem(4)->text(), "Wrong");
+    QCOMPARE(header->visualIndex(aids), header->visualIndex(4) + 1);
+    QVERIFY(!table->horizontalScrollBar()->isVisible());
+    QVERIFY(header->sectionSize(aids) > 0);
+    const QTableWidgetItem *aided = table->item(1, aids); // the Pictures game, second newest
+    QCOMPARE(aided->text(), "200 %, high contrast");
+    QCOMPARE(aided->toolTip(), aided->text());
 }
 
 void TestProgressUnit::emptyHistory()
@@ -565,12 +591,12 @@ void TestProgressUnit::exportsTheWholeHistory()
     QCOMPARE(request.proposedName, "VESK History for Jo-Ann " + TodayShortDate().replace('/', '-') + ".csv");
     if (boxes.contains(Kind::Information))
         QCOMPARE(dialogs().boxes.last().text, Saved);
-    const QByteArray history = "Date,Game Type,Game,Right,Wrong,Time,Ended\r\n" + shownDate(0).toUtf8()
-        + ",One Word,one space 1.vesk,5,5,01:05,finished\r\n" + shownDate(1).toUtf8()
-        + ",Synonyms,syn verbs 1.vesk,4,0,01:05,finished\r\n" + shownDate(2).toUtf8()
-        + ",One Word,one space 1.vesk,9,1,01:05,finished\r\n" + shownDate(3).toUtf8()
-        + ",Pictures,pic animals 1.vesk,0,0,01:05,left\r\n" + shownDate(4).toUtf8()
-        + ",One Word,one space 1.vesk,3,1,01:05,finished\r\n";
+    const QByteArray history = "Date,Game Type,Game,Right,Wrong,Time,Ended,Aids\r\n" + shownDate(0).toUtf8()
+        + ",One Word,one space 1.vesk,5,5,01:05,finished,not recorded\r\n" + shownDate(1).toUtf8()
+        + ",Synonyms,syn verbs 1.vesk,4,0,01:05,finished,none\r\n" + shownDate(2).toUtf8()
+        + ",One Word,one space 1.vesk,9,1,01:05,finished,not recorded\r\n" + shownDate(3).toUtf8()
+        + ",Pictures,pic animals 1.vesk,0,0,01:05,left,\"200 %, high contrast\"\r\n" + shownDate(4).toUtf8()
+        + ",One Word,one space 1.vesk,3,1,01:05,finished,not recorded\r\n";
     QCOMPARE(readFile(target), written ? history : old);
 }
 

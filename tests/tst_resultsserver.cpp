@@ -18,6 +18,7 @@
 #include <thread>
 
 Q_DECLARE_METATYPE(ServerError::Cause)
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
@@ -92,6 +93,10 @@ private Q_SLOTS:
     void whatCannotBeAGameIsRefused();
     void passwordNeverShownOutsideTheCommandLine();
     void sendsThroughAPoolerArriveOnce();
+    void aidsArriveAsSent_data();
+    void aidsArriveAsSent();
+    void olderProgramsAreStillServed_data();
+    void olderProgramsAreStillServed();
     void refusedDataLeavesTheConnectionUsable_data();
     void refusedDataLeavesTheConnectionUsable();
 
@@ -311,13 +316,13 @@ void TestResultsServer::refusalsNameTheirCause_data()
         << "anna"
         << "anna-pw"
         << "" << QByteArray("UPDATE vezezude.schema_version SET version = 99, oldest_client = 99") << Cause::Schema
-        << "The results server's schema is version 99, newer than this program can use (it knows version 3); update "
+        << "The results server's schema is version 99, newer than this program can use (it knows version 4); update "
            "the program.";
     QTest::newRow("schema of an older program")
         << "anna"
         << "anna-pw"
         << "" << QByteArray("UPDATE vezezude.schema_version SET version = 0, oldest_client = 0") << Cause::Schema
-        << "The results server's schema is version 0, older than this program's version 3; run \"vezezude-class init\" "
+        << "The results server's schema is version 0, older than this program's version 4; run \"vezezude-class init\" "
            "to upgrade it.";
     QTest::newRow("no schema")
         << "anna"
@@ -572,7 +577,8 @@ QStringList goodCall(const QString &player)
             QStringLiteral("2026-03-02T09:15:00Z"),
             QStringLiteral("2026-03-02T09:21:00Z"),
             QStringLiteral("true"),
-            QString::fromUtf8(QJsonDocument(answers).toJson(QJsonDocument::Compact))};
+            QString::fromUtf8(QJsonDocument(answers).toJson(QJsonDocument::Compact)),
+            QStringLiteral("size-150 read-aloud")};
 }
 
 // An answer list of count answers, the first with the caption given.
@@ -593,15 +599,16 @@ QString answersOf(int count, const QString &firstCaption = QStringLiteral("cat")
 }
 
 // Calls record_attempt as a hostile login would, with any text for any
-// parameter.
-std::optional<ServerError> tryCall(const QString &connection, const QStringList &call)
+// parameter; or with the SQL text of another program version.
+std::optional<ServerError> tryCall(const QString &connection, const QStringList &call,
+                                   const char *sql = ServerSql::RecordAttempt)
 {
     try {
         PgConnection pupil(connection, ServerTimeouts{});
         QVector<PgValue> params;
         for (const QString &value : call)
             params.append(value);
-        pupil.exec(ServerSql::RecordAttempt, params);
+        pupil.exec(sql, params);
         return std::nullopt;
     } catch (const ServerError &error) {
         return error;
@@ -654,6 +661,13 @@ void TestResultsServer::whatCannotBeAGameIsRefused_data()
         << QStringLiteral("a text in it is longer than 4,094 characters");
     QTest::newRow("10,001 answers") << QStringList{"14", answersOf(10001), "8", "10001", "9", "0", "10", "10001"}
                                     << QStringLiteral("it holds more than 10,000 answers");
+    const QString aidsForm = QStringLiteral("its list of aids is not in the form the server takes");
+    QTest::newRow("aids over 400 characters")
+        << QStringList{"15", QString(401, u'a')} << QStringLiteral("its list of aids is longer than 400 characters");
+    QTest::newRow("aids with two spaces between") << QStringList{"15", "size-150  read-aloud"} << aidsForm;
+    QTest::newRow("aids starting with a space") << QStringList{"15", " read-aloud"} << aidsForm;
+    QTest::newRow("aids with a line break") << QStringList{"15", "size-150\nread-aloud"} << aidsForm;
+    QTest::newRow("aids with a tab") << QStringList{"15", "font:A\tB"} << aidsForm;
 }
 
 // A game that cannot be one is refused as data (never tried again as if
@@ -680,6 +694,59 @@ void TestResultsServer::whatCannotBeAGameIsRefused()
     }
     QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.attempt_list WHERE player = 'Anna'"), 1);
     QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.pupils WHERE player = 'Gone'"), 0);
+}
+
+void TestResultsServer::aidsArriveAsSent_data()
+{
+    QTest::addColumn<std::optional<QString>>("aids");
+    QTest::newRow("not recorded") << std::optional<QString>();
+    QTest::newRow("none") << std::optional<QString>(QString());
+    QTest::newRow("several") << std::optional<QString>(QStringLiteral("size-200 font:Open%20Dyslexic wide-spacing"));
+    QTest::newRow("a word of a later program") << std::optional<QString>(QStringLiteral("magnifier read-aloud"));
+    QTest::newRow("400 characters") << std::optional<QString>(QStringLiteral("font:") + QString(395, u'é'));
+}
+
+void TestResultsServer::aidsArriveAsSent()
+{
+    QFETCH(std::optional<QString>, aids);
+    Attempt game = attempt();
+    game.aids = aids;
+    QCOMPARE(describe(trySend(m_school.connectionAs("anna"), "Anna", game)), QByteArray("no error"));
+    const auto stored = m_school.runAsSuperuser("SELECT aids IS NULL, coalesce(aids, '') FROM vezezude.attempt_list");
+    QVERIFY2(stored, qPrintable(m_school.error()));
+    QCOMPARE(stored->boolean(0, 0), !aids.has_value());
+    QCOMPARE(stored->text(0, 1), aids.value_or(QString()));
+}
+
+void TestResultsServer::olderProgramsAreStillServed_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QByteArray>("sql");
+    const QByteArray withKey = "SELECT vezezude.record_attempt($1::integer, $2::uuid, $3::text, $4::text, $5::integer,"
+                               " $6::text, $7::integer, $8::integer, $9::integer, $10::integer, $11::timestamptz,"
+                               " $12::timestamptz, $13::boolean, $14::jsonb)";
+    QTest::newRow("version 3") << 3 << withKey;
+    QTest::newRow("version 2") << 2 << withKey;
+    QTest::newRow("version 1") << 1
+                               << QByteArray("SELECT vezezude.record_attempt($1::integer, $2::uuid, $3::text,"
+                                             " $4::integer, $5::text, $6::integer, $7::integer, $8::integer,"
+                                             " $9::integer, $10::timestamptz, $11::timestamptz, $12::boolean,"
+                                             " $13::jsonb)");
+}
+
+// Programs that know nothing of aids send as they always did; their games
+// are kept as not recorded.
+void TestResultsServer::olderProgramsAreStillServed()
+{
+    QFETCH(int, version);
+    QFETCH(QByteArray, sql);
+    QStringList call = goodCall(QStringLiteral("Anna"));
+    call.removeLast(); // the aids
+    call[0] = QString::number(version);
+    if (version == 1)
+        call.removeAt(3); // the player's key
+    QCOMPARE(describe(tryCall(m_school.connectionAs("anna"), call, sql.constData())), QByteArray("no error"));
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.attempt_list WHERE player = 'Anna' AND aids IS NULL"), 1);
 }
 
 // libpq's words on a connection string it cannot read quote the string

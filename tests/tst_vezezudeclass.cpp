@@ -123,11 +123,11 @@ void TestVezezudeClass::initCreatesThenFindsTheSchemaUpToDate()
     QVERIFY2(m_school.newBareDatabase(), qPrintable(m_school.error()));
     const Outcome created = runAs("school_admin", {"init"});
     QCOMPARE(created.err, QString());
-    QCOMPARE(created.out, "Created the schema, version 3.\n");
+    QCOMPARE(created.out, "Created the schema, version 4.\n");
     QCOMPARE(created.exitCode, 0);
 
     const Outcome again = runAs("school_admin", {"init"});
-    QCOMPARE(again.out, "The schema is up to date, version 3.\n");
+    QCOMPARE(again.out, "The schema is up to date, version 4.\n");
     QCOMPARE(again.exitCode, 0);
 
     const Outcome otherRoles = runAs("school_admin", {"init", "--pupils-role", "others"});
@@ -145,7 +145,7 @@ void TestVezezudeClass::statusAsEachLoginSeesIt_data()
     QTest::addColumn<QString>("lines"); // after the server's line
 
     QTest::newRow("teacher") << "teacher" << false << 0
-                             << "Schema: version 3\nAttempts stored: 3 (2 pupils, 1 class)\n";
+                             << "Schema: version 4\nAttempts stored: 3 (2 pupils, 1 class)\n";
     QTest::newRow("pupil") << "anna" << false << 2 << "Schema: not readable by this login\n";
     QTest::newRow("before init") << "school_admin" << true << 0 << "Schema: none (run \"vezezude-class init\")\n";
 }
@@ -221,15 +221,20 @@ void TestVezezudeClass::reportOfAClass()
     QCOMPARE(report.exitCode, 0);
     const QString later = localText(Played.addDays(1));
     const QString earlier = localText(Played);
+    // The last game, padded to its column, then the aids.
+    const qsizetype width = std::max({QStringLiteral("Last Played").size(), later.size(), earlier.size()});
+    const auto then = [&](const QString &lastPlayed, const QString &aids) -> QString {
+        return lastPlayed.leftJustified(width) + QStringLiteral("  ") + aids;
+    };
     QCOMPARE(report.out,
-             QStringLiteral("Class  Player       Account  Game Type  Games  Right  Wrong  Success  Last Played\n"
+             QStringLiteral("Class  Player       Account  Game Type  Games  Right  Wrong  Success  %3\n"
                             "4B     Anna         anna     Pictures       2      5      3      62%  %1\n"
                             "4B     Ben          ben      Synonyms       1      1      0     100%  %2\n"
                             "4B     Cleo         pupils   no games       0\n"
                             "4B     (class sum)           Pictures       2      5      3      62%  %1\n"
                             "4B     (class sum)           Synonyms       1      1      0     100%  %2\n"
                             "4B     (class sum)           All types      3      6      3      66%  %1\n")
-                 .arg(later, earlier));
+                 .arg(then(later, "none"), then(earlier, "none"), then("Last Played", "Aids")));
 }
 
 void TestVezezudeClass::reportChoices_data()
@@ -298,10 +303,10 @@ void TestVezezudeClass::reportToCsv()
     QVERIFY(csv.open(QIODevice::ReadOnly));
     const QString when = localText(Played);
     QCOMPARE(QString::fromUtf8(csv.readAll()),
-             "Class,Player,Account,Game Type,Games,Right,Wrong,Success,Last Played\r\n"
+             "Class,Player,Account,Game Type,Games,Right,Wrong,Success,Last Played,Aids\r\n"
              "4B,\"Anna, \"\"the\"\" first\",anna,Emotive Word,1,4,0,100%,"
-                 + when + "\r\n4B,,,Emotive Word,1,4,0,100%," + when + "\r\n4B,,,All types,1,4,0,100%," + when
-                 + "\r\n");
+                 + when + ",none\r\n4B,,,Emotive Word,1,4,0,100%," + when + ",none\r\n4B,,,All types,1,4,0,100%," + when
+                 + ",none\r\n");
 }
 
 void TestVezezudeClass::forgetDeletesThePupil()
@@ -350,11 +355,11 @@ void TestVezezudeClass::errorsAreOneLineNamingTheCause_data()
     QTest::newRow("schema too new") << "host=%1 dbname=%2 user=teacher password=teacher-pw"
                                     << QByteArray("UPDATE vezezude.schema_version SET version = 7, oldest_client = 7")
                                     << "vezezude-class: The results server's schema is version 7, newer than this "
-                                       "program can use (it knows version 3); update the program.\n";
+                                       "program can use (it knows version 4); update the program.\n";
     QTest::newRow("schema too old") << "host=%1 dbname=%2 user=teacher password=teacher-pw"
                                     << QByteArray("UPDATE vezezude.schema_version SET version = 0, oldest_client = 0")
                                     << "vezezude-class: The results server's schema is version 0, older than this "
-                                       "program's version 3; run \"vezezude-class init\" to upgrade it.\n";
+                                       "program's version 4; run \"vezezude-class init\" to upgrade it.\n";
 }
 
 void TestVezezudeClass::errorsAreOneLineNamingTheCause()
@@ -386,7 +391,7 @@ void TestVezezudeClass::serverFromTheMachineHive()
     machine.setValues(key, {{"ResultsServer", m_school.connectionAs("teacher")}});
     const Outcome status = run({"status"});
     QCOMPARE(status.err, QString());
-    QVERIFY2(status.out.contains("Schema: version 3\n"), qPrintable(status.out));
+    QVERIFY2(status.out.contains("Schema: version 4\n"), qPrintable(status.out));
     QCOMPARE(status.exitCode, 0);
 }
 

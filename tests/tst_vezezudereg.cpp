@@ -345,6 +345,7 @@ void TestVezezudeReg::historyListsAndExportsTheGames()
     attempt.id = QStringLiteral("a2");
     attempt.endedAt = attempt.endedAt.addDays(1);
     attempt.finished = true;
+    attempt.aids = QStringLiteral("size-150 read-aloud");
     HistoryStore(m_user).keep("Anna", attempt);
     const QVector<AttemptSummary> kept = HistoryStore(m_user).progress("Anna").attempts;
 
@@ -352,8 +353,9 @@ void TestVezezudeReg::historyListsAndExportsTheGames()
     QCOMPARE(listed.exitCode, 0);
     const QStringList lines = listed.out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
-    QVERIFY2(lines.at(0).endsWith("\tFive Words\tfive, \"tricky\".vesk\t4\t1\t01:15\tleft"), qPrintable(lines.at(0)));
-    QVERIFY2(lines.at(1).endsWith("\tfinished"), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(0).endsWith("\tFive Words\tfive, \"tricky\".vesk\t4\t1\t01:15\tleft\tnot recorded"),
+             qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(1).endsWith("\tfinished\t150 %, read aloud"), qPrintable(lines.at(1)));
 
     const QString csv = m_temp->path("history.csv");
     QCOMPARE(runOnHives({"history", "HKCU", "Anna", "--csv", csv}).exitCode, 0);
@@ -382,8 +384,8 @@ void TestVezezudeReg::outboxListsAndRetriesTheRefusedGames()
     QCOMPARE(outcome.out, "Waiting to be sent: 2\n2026-12-01 09:03\tAnna\tone a2.vesk\t" + reason + "\n");
     const QStringList history = runOnHives({"history", "HKCU", "Anna"}).out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(history.size(), 3);
-    QVERIFY2(history.at(0).endsWith("\tleft"), qPrintable(history.at(0)));
-    QVERIFY2(history.at(1).endsWith("\tleft\trefused: " + reason), qPrintable(history.at(1)));
+    QVERIFY2(history.at(0).endsWith("\tleft\tnot recorded"), qPrintable(history.at(0)));
+    QVERIFY2(history.at(1).endsWith("\tleft\tnot recorded\trefused: " + reason), qPrintable(history.at(1)));
 
     outcome = runOnHives({"outbox", "retry"});
     QCOMPARE(outcome.exitCode, 0);

@@ -34,8 +34,8 @@ QLabel *headingLabel(QWidget *parent)
     return label;
 }
 
-// A read-only table whose columns fit their texts; the column of the game
-// file takes the width left over, so that no scrolling sideways is needed.
+// A read-only table whose columns fit their texts; the stretched column
+// takes the width left over, so that no scrolling sideways is needed.
 QTableWidget *makeTable(QWidget *parent, const QString &accessibleName, const QStringList &headings,
                         int stretchedColumn)
 {
@@ -55,12 +55,26 @@ QTableWidget *makeTable(QWidget *parent, const QString &accessibleName, const QS
     return table;
 }
 
+int historyColumn(const char *heading)
+{
+    return int(HistoryHeadings().indexOf(QLatin1String(heading)));
+}
+
+int aidsColumn()
+{
+    return historyColumn("Aids");
+}
+
 void fillTable(QTableWidget *table, const QVector<QStringList> &rows)
 {
     table->setRowCount(int(rows.size()));
     for (int row = 0; row < rows.size(); ++row) {
-        for (int column = 0; column < rows[row].size(); ++column)
-            table->setItem(row, column, new QTableWidgetItem(rows[row][column]));
+        for (int column = 0; column < rows[row].size(); ++column) {
+            // The whole text on hovering, where the column cuts it short.
+            auto *item = new QTableWidgetItem(rows[row][column]);
+            item->setToolTip(rows[row][column]);
+            table->setItem(row, column, item);
+        }
     }
     // Sized once the cells are in: a header that sized its columns to their
     // contents by itself would measure every cell again at each new item.
@@ -115,7 +129,11 @@ void ProgressView::buildLayout()
 
     LastGamesLabel = headingLabel(m_content);
     LastGamesLabel->setText(QStringLiteral("Last games, newest first"));
-    LastGamesTable = makeTable(m_content, QStringLiteral("Last games"), HistoryHeadings(), 2);
+    // The aids stand beside the answers they go with (the history's own
+    // order keeps them last) and take the width left over, cut short where
+    // it runs out: each cell's tooltip holds the whole text.
+    LastGamesTable = makeTable(m_content, QStringLiteral("Last games"), HistoryHeadings(), aidsColumn());
+    LastGamesTable->horizontalHeader()->moveSection(aidsColumn(), historyColumn("Wrong") + 1);
     HardestLabel = headingLabel(m_content);
     HardestTable = makeTable(m_content, QStringLiteral("Questions answered wrong most often"),
                              {QStringLiteral("Game"), QStringLiteral("Line"), QStringLiteral("Right answer"),

@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "VeskUnit.h"
 
+#include "AidsUsed.h"
 #include "AnswerBox.h"
 #include "AssignedGamesCache.h"
 #include "ClickFlash.h"
@@ -397,10 +398,11 @@ void TVESKForm::GameOver(const Attempt &attempt)
         return;
     // The attempt goes with the result when the result is written, and on
     // its own when the stored result stays.
-    if (recordResult(attempt))
+    const Attempt kept = withAidsInForce(attempt);
+    if (recordResult(kept))
         Q_EMIT GameKept();
     else
-        keepAttempt(attempt);
+        keepAttempt(kept);
 }
 
 bool TVESKForm::recordResult(const Attempt &attempt)
@@ -420,7 +422,14 @@ bool TVESKForm::recordResult(const Attempt &attempt)
 void TVESKForm::keepLeftAttempt(const Attempt &attempt)
 {
     if (!m_tryingOut)
-        keepAttempt(attempt);
+        keepAttempt(withAidsInForce(attempt));
+}
+
+Attempt TVESKForm::withAidsInForce(const Attempt &attempt) const
+{
+    Attempt withAids = attempt;
+    withAids.aids = AidsWords(m_settings);
+    return withAids;
 }
 
 void TVESKForm::keepAttempt(const Attempt &attempt)

@@ -167,6 +167,9 @@ private:
     bool recordResult(const Attempt &attempt);
     // Keeps a game's attempt in the player's history on its own.
     void keepAttempt(const Attempt &attempt);
+    // The attempt with the aids of the settings in force, which its record
+    // keeps so that a teacher reads the result in its context.
+    Attempt withAidsInForce(const Attempt &attempt) const;
     // Whether games also go to the school's server.
     HistoryStore::Sending m_sending = HistoryStore::Sending::LocalOnly;
     void FormCreate();

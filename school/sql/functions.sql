@@ -144,6 +144,25 @@ BEGIN
 END
 $$;
 
+-- Refuses aids that no program writes: more than 400 characters, or
+-- anything but words of visible characters separated by single
+-- spaces. NULL (not recorded) and "" (none) are taken; a word this
+-- version does not know is taken too, as a later program may send it.
+CREATE OR REPLACE FUNCTION vezezude.check_aids(aids_used text)
+RETURNS void
+LANGUAGE plpgsql IMMUTABLE
+SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+    IF char_length(aids_used) > 400 THEN
+        RAISE EXCEPTION USING ERRCODE = 'VZ210', MESSAGE = 'The game was refused: its list of aids is longer than 400 characters';
+    END IF;
+    IF aids_used !~ '^([^[:space:][:cntrl:]]+( [^[:space:][:cntrl:]]+)*)?$' THEN
+        RAISE EXCEPTION USING ERRCODE = 'VZ210', MESSAGE = 'The game was refused: its list of aids is not in the form the server takes';
+    END IF;
+END
+$$;
+
 -- The one thing the pupils' role may do. The game is checked first,
 -- the same way for every name, so that a refusal tells nothing of
 -- what the server holds; then a resend of an attempt the server
@@ -152,7 +171,7 @@ $$;
 CREATE OR REPLACE FUNCTION vezezude.record_attempt(
     client_version integer, attempt_id uuid, player_name text, player_key text, type_number integer, file_name text,
     question_lines integer, right_answers integer, wrong_answers integer, steps_answered integer,
-    started timestamptz, ended timestamptz, played_to_end boolean, answer_list jsonb)
+    started timestamptz, ended timestamptz, played_to_end boolean, answer_list jsonb, aids_used text)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = pg_catalog, pg_temp
@@ -172,6 +191,7 @@ BEGIN
     median := vezezude.check_game(attempt_id, player_name, player_key, type_number, file_name, question_lines,
                                   right_answers, wrong_answers, steps_answered, started, ended, played_to_end,
                                   answer_list);
+    PERFORM vezezude.check_aids(aids_used);
 
     pupil_hash := vezezude.pupil_digest(player_key, sender);
     PERFORM pg_advisory_xact_lock(vezezude.pupil_lock(pupil_hash));
@@ -186,9 +206,9 @@ BEGIN
     END IF;
 
     INSERT INTO vezezude.attempts (id, pupil_no, game_type, game_file, lines, right_count, wrong_count, steps,
-                                   started_at, ended_at, finished, median_millis)
+                                   started_at, ended_at, finished, median_millis, aids)
     VALUES (attempt_id, pupil, type_number, file_name, question_lines, right_answers, wrong_answers,
-            steps_answered, started, ended, played_to_end, median)
+            steps_answered, started, ended, played_to_end, median, aids_used)
     ON CONFLICT (id) DO NOTHING
     RETURNING attempt_no INTO new_attempt;
     IF new_attempt IS NULL THEN
@@ -235,6 +255,21 @@ BEGIN
             wrong_count = t.wrong_count + excluded.wrong_count,
             last_played = greatest(t.last_played, excluded.last_played);
 END
+$$;
+
+-- Programs of schema versions 2 and 3 send no aids: their games are
+-- kept as not recorded.
+CREATE OR REPLACE FUNCTION vezezude.record_attempt(
+    client_version integer, attempt_id uuid, player_name text, player_key text, type_number integer, file_name text,
+    question_lines integer, right_answers integer, wrong_answers integer, steps_answered integer,
+    started timestamptz, ended timestamptz, played_to_end boolean, answer_list jsonb)
+RETURNS void
+LANGUAGE sql SECURITY DEFINER
+SET search_path = pg_catalog, pg_temp
+AS $$
+    SELECT vezezude.record_attempt(client_version, attempt_id, player_name, player_key, type_number, file_name,
+                                   question_lines, right_answers, wrong_answers, steps_answered, started, ended,
+                                   played_to_end, answer_list, NULL)
 $$;
 
 -- Programs of the first schema version send no key: lower() stands

@@ -87,7 +87,7 @@ SELECT vezezude.check_client($1::integer);
 -- name: RecordAttempt
 SELECT vezezude.record_attempt($1::integer, $2::uuid, $3::text, $4::text, $5::integer, $6::text, $7::integer,
                                $8::integer, $9::integer, $10::integer, $11::timestamptz, $12::timestamptz,
-                               $13::boolean, $14::jsonb);
+                               $13::boolean, $14::jsonb, $15::text);
 
 -- name: StoredCounts
 SELECT pupils, attempts, classes FROM vezezude.stored_counts;
@@ -142,10 +142,27 @@ LEFT JOIN LATERAL (
 WHERE ($1::text IS NULL OR l.class_name = $1) AND ($2::text IS NULL OR l.player = $2)
 ORDER BY l.class_name NULLS LAST, l.player, l.account, t.game_type;
 
+-- name: AidsOfPupils
+-- Per pupil and game type, beside OverviewAllTime and OverviewSince: the
+-- games played with aids, the games whose aids were not recorded, and the
+-- different aids used, at most 20 of them, one a line. Only pupils with such
+-- games have rows. $1 class, $2 player, $3 game type, $4 the earliest end,
+-- $5 the end before, each NULL for any.
+SELECT l.class_name, l.player, l.account, a.game_type,
+       count(*) FILTER (WHERE a.aids <> ''), count(*) FILTER (WHERE a.aids IS NULL),
+       array_to_string((array_agg(DISTINCT a.aids) FILTER (WHERE a.aids <> ''))[1:20], E'\n')
+FROM vezezude.pupil_list l
+JOIN vezezude.attempt_list a ON a.player = l.player AND a.account = l.account
+WHERE ($1::text IS NULL OR l.class_name = $1) AND ($2::text IS NULL OR l.player = $2)
+  AND ($3::integer IS NULL OR a.game_type = $3)
+  AND ($4::timestamptz IS NULL OR a.ended_at >= $4) AND ($5::timestamptz IS NULL OR a.ended_at < $5)
+  AND (a.aids IS NULL OR a.aids <> '')
+GROUP BY l.class_name, l.player, l.account, a.game_type;
+
 -- name: PupilAttempts
 SELECT id, game_type, game_file, lines, right_count, wrong_count, steps,
        vezezude.epoch_millis(started_at), vezezude.epoch_millis(ended_at),
-       finished, median_millis
+       finished, median_millis, aids
 FROM vezezude.attempt_list
 WHERE player = $1::text AND account = $2::text
 ORDER BY ended_at, id;

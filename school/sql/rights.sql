@@ -51,6 +51,8 @@ BEGIN
     EXECUTE format('GRANT CONNECT ON DATABASE %I TO %I, %I', current_database(), pupils, teachers);
     EXECUTE format('GRANT USAGE ON SCHEMA vezezude TO %I, %I', pupils, teachers);
     EXECUTE format('GRANT EXECUTE ON FUNCTION vezezude.record_attempt(integer, uuid, text, text, integer, text, '
+                   'integer, integer, integer, integer, timestamptz, timestamptz, boolean, jsonb, text), '
+                   'vezezude.record_attempt(integer, uuid, text, text, integer, text, '
                    'integer, integer, integer, integer, timestamptz, timestamptz, boolean, jsonb), '
                    'vezezude.record_attempt(integer, uuid, text, integer, text, integer, '
                    'integer, integer, integer, timestamptz, timestamptz, boolean, jsonb), '

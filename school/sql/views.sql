@@ -40,12 +40,13 @@ COMMENT ON VIEW vezezude.pupil_type_totals IS
 
 CREATE VIEW vezezude.attempt_list AS
 SELECT a.id, p.player, p.account, a.game_type, a.game_file, a.lines, a.right_count, a.wrong_count, a.steps,
-       a.started_at, a.ended_at, a.received_at, a.finished, a.median_millis
+       a.started_at, a.ended_at, a.received_at, a.finished, a.median_millis, a.aids
 FROM vezezude.attempts a
 JOIN vezezude.pupils p USING (pupil_no);
 
 COMMENT ON VIEW vezezude.attempt_list IS
-    'Every game: started_at and ended_at by the pupil''s machine, received_at by the server';
+    'Every game: started_at and ended_at by the pupil''s machine, received_at by the server; aids in the program''s '
+    'stored words ("" for none, NULL where not recorded)';
 
 CREATE VIEW vezezude.answer_list AS
 SELECT a.id AS attempt_id, p.player, p.account, a.game_type, a.game_file, a.ended_at,

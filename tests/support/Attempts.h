@@ -7,8 +7,9 @@
 #include <QUuid>
 
 // Builds the attempts that tests keep, send and count. It starts from a
-// finished Pictures game of "game.vesk" with a new id, played now, and no
-// answers; each answer added counts as a step, right or wrong as it says.
+// finished Pictures game of "game.vesk" with a new id, played now without
+// aids, and no answers; each answer added counts as a step, right or wrong
+// as it says.
 //
 //     const Attempt game = AttemptBuilder().type(GameType::OneWord).lines(3)
 //                              .answer({1, 1, "rain", "rain", 8, true, 900});
@@ -21,6 +22,7 @@ public:
         m_attempt.gameFile = QStringLiteral("game.vesk");
         m_attempt.startedAt = m_attempt.endedAt = QDateTime::currentDateTimeUtc();
         m_attempt.finished = true;
+        m_attempt.aids = QString(); // played without aids, as this program records it
     }
 
     AttemptBuilder &type(GameType type)
@@ -48,6 +50,12 @@ public:
     AttemptBuilder &finished(bool finished)
     {
         m_attempt.finished = finished;
+        return *this;
+    }
+    // The aids in their stored words; nothing for "not recorded".
+    AttemptBuilder &aids(const std::optional<QString> &stored)
+    {
+        m_attempt.aids = stored;
         return *this;
     }
     AttemptBuilder &answer(const AttemptAnswer &given)
