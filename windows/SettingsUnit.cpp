@@ -2,6 +2,8 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "SettingsUnit.h"
 
+#include "MainWindowKeys.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -42,6 +44,24 @@ void giveRoom(QComboBox *box)
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 }
 
+// A note below a control, hidden until there is something to tell.
+QLabel *newNote(QWidget *parent, const char *name)
+{
+    auto *note = new QLabel(parent);
+    note->setObjectName(QLatin1String(name));
+    note->setWordWrap(true);
+    note->hide();
+    return note;
+}
+
+void showNote(QLabel *note, QWidget *control, const QString &text)
+{
+    note->setText(text);
+    note->setVisible(!text.isEmpty());
+    // A screen reader tells it with the control.
+    control->setAccessibleDescription(text);
+}
+
 } // namespace
 
 QStringList ReadingFontChoices()
@@ -64,10 +84,7 @@ TSettingsForm::TSettingsForm(const QString &player, const PlayerSettings &settin
     SizeBox->setObjectName(QStringLiteral("SizeBox"));
     for (int percent : SizePercents)
         SizeBox->addItem(QStringLiteral("%1 %").arg(percent), percent);
-    SizeNote = new QLabel(this);
-    SizeNote->setObjectName(QStringLiteral("SizeNote"));
-    SizeNote->setWordWrap(true);
-    SizeNote->hide();
+    SizeNote = newNote(this, "SizeNote");
 
     ColoursBox = new QComboBox(this);
     ColoursBox->setObjectName(QStringLiteral("ColoursBox"));
@@ -89,6 +106,12 @@ TSettingsForm::TSettingsForm(const QString &player, const PlayerSettings &settin
     SpacingBox = new QCheckBox(QStringLiteral("&Wider spacing of letters, words and lines"), this);
     SpacingBox->setObjectName(QStringLiteral("SpacingBox"));
 
+    ReadAloudBox = new QCheckBox(QStringLiteral("Read each question's instruction &aloud (%1 says it again)")
+                                     .arg(MainWindowKeys::SayInstruction.toString(QKeySequence::NativeText)),
+                                 this);
+    ReadAloudBox->setObjectName(QStringLiteral("ReadAloudBox"));
+    ReadAloudNote = newNote(this, "ReadAloudNote");
+
     for (QComboBox *box : {SizeBox, ColoursBox, FontBox})
         giveRoom(box);
 
@@ -98,6 +121,8 @@ TSettingsForm::TSettingsForm(const QString &player, const PlayerSettings &settin
     form->addRow(QStringLiteral("&Colours:"), ColoursBox);
     form->addRow(QStringLiteral("&Reading font:"), FontBox);
     form->addRow(SpacingBox);
+    form->addRow(ReadAloudBox);
+    form->addRow(ReadAloudNote);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -117,6 +142,7 @@ void TSettingsForm::showSettings(const PlayerSettings &settings)
     selectData(ColoursBox, int(settings.colours));
     selectData(FontBox, settings.readingFont);
     SpacingBox->setChecked(settings.wideSpacing);
+    ReadAloudBox->setChecked(settings.readAloud);
 }
 
 void TSettingsForm::holdSize(const QString &why)
@@ -126,6 +152,14 @@ void TSettingsForm::holdSize(const QString &why)
     SizeNote->show();
 }
 
+void TSettingsForm::holdReadAloud(const QString &why)
+{
+    // The choice stays as it was, so that OK keeps it for when speech is
+    // installed.
+    ReadAloudBox->setEnabled(false);
+    showNote(ReadAloudNote, ReadAloudBox, why);
+}
+
 PlayerSettings TSettingsForm::chosen() const
 {
     PlayerSettings settings;
@@ -133,5 +167,6 @@ PlayerSettings TSettingsForm::chosen() const
     settings.colours = ColourScheme(ColoursBox->currentData().toInt());
     settings.readingFont = FontBox->currentData().toString();
     settings.wideSpacing = SpacingBox->isChecked();
+    settings.readAloud = ReadAloudBox->isChecked();
     return settings;
 }

@@ -14,7 +14,8 @@ class QLabel;
 // then those of the fonts made for easy reading that are installed.
 QStringList ReadingFontChoices();
 
-// A pupil's settings window: size, colours, reading font and spacing.
+// A pupil's settings window: size, colours, reading font and spacing, and
+// reading aloud.
 // It lays its controls out by itself, so it fits at every size; OK (or
 // Enter) takes the choice, Cancel (or Escape) leaves it. Who opens it keeps
 // and applies the choice (chosen()) on accepted().
@@ -29,13 +30,18 @@ public:
     PlayerSettings chosen() const;
     // Keeps the size as it is, telling why.
     void holdSize(const QString &why);
+    // Keeps reading aloud as it is (it cannot be heard here), telling why.
+    void holdReadAloud(const QString &why);
 
     QComboBox *SizeBox = nullptr;
     QComboBox *ColoursBox = nullptr;
     QComboBox *FontBox = nullptr;
     QCheckBox *SpacingBox = nullptr;
+    QCheckBox *ReadAloudBox = nullptr;
     // Why a size takes effect only later, or nothing.
     QLabel *SizeNote = nullptr;
+    // Why reading aloud cannot be chosen, or nothing.
+    QLabel *ReadAloudNote = nullptr;
 
 private:
     void showSettings(const PlayerSettings &settings);

@@ -145,7 +145,7 @@ void TVESKForm::buildButtonPanel()
     SettingsButton = new QPushButton(QStringLiteral("Se&ttings"), panel);
     SettingsButton->setObjectName(QStringLiteral("SettingsButton"));
     SettingsButton->setGeometry(SettingsButtonLeft, 80, 100, 25);
-    SettingsButton->setToolTip(QStringLiteral("Size, colours and reading font (Alt+T)"));
+    SettingsButton->setToolTip(QStringLiteral("Size, colours, reading font and reading aloud (Alt+T)"));
     connect(SettingsButton, &QPushButton::clicked, this, [this] { Q_EMIT ShowSettings(PlayerName); });
 }
 
