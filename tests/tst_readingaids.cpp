@@ -20,7 +20,6 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTextBlock>
@@ -150,18 +149,15 @@ void TestReadingAids::readingFontAndSpacingOfTheTextBoxes_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("font");
-    // Qt's layout of a plain text box (One Word's) puts its lines at the
-    // font's own distance, whatever the paragraph asks for.
-    QTest::addColumn<bool>("linesSpread");
 
     QTest::newRow("one word, Andika") << int(GameType::OneWord) << "LastWordMemo"
-                                      << "Andika" << false;
+                                      << "Andika";
     QTest::newRow("five words, OpenDyslexic") << int(GameType::FiveWords) << "FillInRichEdit"
-                                              << "OpenDyslexic" << true;
+                                              << "OpenDyslexic";
     QTest::newRow("synonyms, program's font") << int(GameType::Synonyms) << "SynonymRichEdit"
-                                              << "" << true;
+                                              << "";
     QTest::newRow("phrase style, Andika") << int(GameType::PhraseStyle) << "StyleRichEdit"
-                                          << "Andika" << true;
+                                          << "Andika";
 }
 
 // The chosen font is the one drawn (the fonts are installed with the
@@ -172,7 +168,6 @@ void TestReadingAids::readingFontAndSpacingOfTheTextBoxes()
     QFETCH(int, type);
     QFETCH(QString, box);
     QFETCH(QString, font);
-    QFETCH(bool, linesSpread);
 
     PlayerSettingsStore(m_fixture->services.hives).write(QStringLiteral("Ana"), readingAids(font));
     startProgram();
@@ -188,8 +183,9 @@ void TestReadingAids::readingFontAndSpacingOfTheTextBoxes()
     QCOMPARE(shown.letterSpacingType(), QFont::PercentageSpacing);
     QVERIFY(shown.wordSpacing() >= 5);
 
-    QTextDocument *document = qobject_cast<QTextEdit *>(textBox) ? qobject_cast<QTextEdit *>(textBox)->document()
-                                                                 : qobject_cast<QPlainTextEdit *>(textBox)->document();
+    auto *richTextBox = qobject_cast<QTextEdit *>(textBox);
+    QVERIFY(richTextBox);
+    QTextDocument *document = richTextBox->document();
     QVERIFY(!document->toPlainText().isEmpty());
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         QCOMPARE(block.blockFormat().lineHeight(), qreal(WideLineHeightPercent));
@@ -198,8 +194,6 @@ void TestReadingAids::readingFontAndSpacingOfTheTextBoxes()
     }
     // And the lines are laid out so: each line of a paragraph stands half
     // its height again below the one before (in a text long enough to wrap).
-    if (!linesSpread)
-        return;
     m_form->setQuestionText(GameType(type),
                             QStringLiteral("The river ran past the mill and the old bridge. ").repeated(8));
     const qreal lineSpacing = QFontMetricsF(shown).lineSpacing();

@@ -14,7 +14,6 @@
 class AnswerBox;
 class QLabel;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
@@ -105,7 +104,7 @@ public:
     QWidget *ShowPanel = nullptr;
     QLabel *ImageY31 = nullptr;
     // The text boxes exist from the first showing of their tab's sheet on.
-    QPlainTextEdit *LastWordMemo = nullptr;
+    QTextEdit *LastWordMemo = nullptr;
     QTextEdit *FillInRichEdit = nullptr;
     QTextEdit *SynonymRichEdit = nullptr;
     QTextEdit *EmotiveRichEdit = nullptr;
