@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -70,6 +71,10 @@ private Q_SLOTS:
     void settingsWindowFromThePlayerWindow();
     void startedAnewThePlayerIsShownChosen();
     void machineColoursFromTheStart();
+    void sizesThatFitTheScreen_data();
+    void sizesThatFitTheScreen();
+    void settingsWindowTellsWhenASizeDoesNotFit();
+    void settingsWindowMeasuresTheScreen();
 
 private:
     void startProgram();
@@ -465,6 +470,82 @@ void TestReadingAids::machineColoursFromTheStart()
     PlayerSettingsStore(m_fixture->services.hives).write(QStringLiteral("Ana"), PlayerSettings());
     choosePlayer(QStringLiteral("Ana"));
     QCOMPARE(m_form->palette().color(QPalette::Window), QColor(204, 186, 178));
+}
+
+void TestReadingAids::sizesThatFitTheScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("largest");
+    QTest::addColumn<QString>("noteAt200");
+
+    // The main window: 833 x 611 at 100 %, 1,250 x 917 at 150 %, 1,666 x 1,222 at 200 %.
+    QTest::newRow("a large screen") << QSize(2560, 1400) << 200 << "";
+    QTest::newRow("just large enough") << QSize(1666, 1222) << 200 << "";
+    QTest::newRow("a pixel too narrow")
+        << QSize(1665, 1222) << 150
+        << "At 200 % the program needs 1,666 \u00d7 1,222 pixels, more than this screen's 1,665 \u00d7 1,222. "
+           "The largest size that fits is 150 %.";
+    QTest::newRow("full HD with a panel")
+        << QSize(1920, 1040) << 150
+        << "At 200 % the program needs 1,666 \u00d7 1,222 pixels, more than this screen's 1,920 \u00d7 1,040. "
+           "The largest size that fits is 150 %.";
+    QTest::newRow("a small laptop")
+        << QSize(1366, 728) << 100
+        << "At 200 % the program needs 1,666 \u00d7 1,222 pixels, more than this screen's 1,366 \u00d7 728. "
+           "The largest size that fits is 100 %.";
+    QTest::newRow("smaller than the program")
+        << QSize(800, 600) << 0
+        << "At 200 % the program needs 1,666 \u00d7 1,222 pixels, more than this screen's 800 \u00d7 600. "
+           "No size fits it whole.";
+}
+
+void TestReadingAids::sizesThatFitTheScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, largest);
+    QFETCH(QString, noteAt200);
+
+    const QSize window(833, 611);
+    QCOMPARE(LargestFittingSize(window, screen), largest);
+    QCOMPARE(SizeFitNote(200, window, screen), noteAt200);
+    for (int percent : SizePercents)
+        QCOMPARE(SizeFitNote(percent, window, screen).isEmpty(), percent <= largest);
+}
+
+// The note follows the chosen size, beside it and for a screen reader; every
+// size can still be chosen.
+void TestReadingAids::settingsWindowTellsWhenASizeDoesNotFit()
+{
+    TSettingsForm settings(QStringLiteral("Ana"), PlayerSettings());
+    settings.showScreenRoom(QSize(833, 611), QSize(1366, 728));
+    QVERIFY(settings.FitNote->isHidden());
+    QVERIFY(settings.SizeBox->accessibleDescription().isEmpty());
+
+    settings.SizeBox->setCurrentIndex(settings.SizeBox->findData(200));
+    QVERIFY(settings.FitNote->isVisibleTo(&settings));
+    QVERIFY2(settings.FitNote->text().endsWith(QStringLiteral("The largest size that fits is 100 %.")),
+             qPrintable(settings.FitNote->text()));
+    QCOMPARE(settings.SizeBox->accessibleDescription(), settings.FitNote->text());
+    QCOMPARE(settings.chosen().sizePercent, 200);
+
+    settings.SizeBox->setCurrentIndex(settings.SizeBox->findData(100));
+    QVERIFY(settings.FitNote->isHidden());
+    QVERIFY(settings.SizeBox->accessibleDescription().isEmpty());
+}
+
+// Opened from the program, the window measures the screen it is on against
+// the main window.
+void TestReadingAids::settingsWindowMeasuresTheScreen()
+{
+    startProgram();
+    choosePlayer(QStringLiteral("Ana"));
+    TSettingsForm *settings = openSettings(m_form->SettingsButton);
+    QVERIFY(settings);
+    settings->SizeBox->setCurrentIndex(settings->SizeBox->findData(200));
+    const QSize screen = m_form->screen()->availableGeometry().size();
+    QCOMPARE(settings->FitNote->text(), SizeFitNote(200, m_form->frameGeometry().size(), screen));
+    QVERIFY2(settings->FitNote->text().contains(QStringLiteral("\u00d7 %1.").arg(screen.height())),
+             qPrintable(settings->FitNote->text()));
 }
 
 VESK_GUI_TEST_MAIN(TestReadingAids)

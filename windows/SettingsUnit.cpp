@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -62,7 +63,41 @@ void showNote(QLabel *note, QWidget *control, const QString &text)
     control->setAccessibleDescription(text);
 }
 
+QSize sizeAt(int percent, const QSize &window)
+{
+    return window * (percent / 100.0);
+}
+
+QString pixels(const QSize &size)
+{
+    const QLocale english(QLocale::English);
+    return QStringLiteral("%1 \u00d7 %2").arg(english.toString(size.width()), english.toString(size.height()));
+}
+
 } // namespace
+
+int LargestFittingSize(const QSize &window, const QSize &screen)
+{
+    int largest = 0;
+    for (int percent : SizePercents) {
+        const QSize needed = sizeAt(percent, window);
+        if (needed.width() <= screen.width() && needed.height() <= screen.height())
+            largest = percent;
+    }
+    return largest;
+}
+
+QString SizeFitNote(int percent, const QSize &window, const QSize &screen)
+{
+    const QSize needed = sizeAt(percent, window);
+    if (needed.width() <= screen.width() && needed.height() <= screen.height())
+        return {};
+    const QString tooLarge = QStringLiteral("At %1 % the program needs %2 pixels, more than this screen's %3.")
+                                 .arg(QString::number(percent), pixels(needed), pixels(screen));
+    const int largest = LargestFittingSize(window, screen);
+    return largest == 0 ? tooLarge + QStringLiteral(" No size fits it whole.")
+                        : tooLarge + QStringLiteral(" The largest size that fits is %1 %.").arg(largest);
+}
 
 QStringList ReadingFontChoices()
 {
@@ -85,6 +120,8 @@ TSettingsForm::TSettingsForm(const QString &player, const PlayerSettings &settin
     for (int percent : SizePercents)
         SizeBox->addItem(QStringLiteral("%1 %").arg(percent), percent);
     SizeNote = newNote(this, "SizeNote");
+    FitNote = newNote(this, "FitNote");
+    connect(SizeBox, &QComboBox::currentIndexChanged, this, &TSettingsForm::showFit);
 
     ColoursBox = new QComboBox(this);
     ColoursBox->setObjectName(QStringLiteral("ColoursBox"));
@@ -118,6 +155,7 @@ TSettingsForm::TSettingsForm(const QString &player, const PlayerSettings &settin
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("&Size:"), SizeBox);
     form->addRow(SizeNote);
+    form->addRow(FitNote);
     form->addRow(QStringLiteral("&Colours:"), ColoursBox);
     form->addRow(QStringLiteral("&Reading font:"), FontBox);
     form->addRow(SpacingBox);
@@ -150,6 +188,21 @@ void TSettingsForm::holdSize(const QString &why)
     SizeBox->setEnabled(false);
     SizeNote->setText(why);
     SizeNote->show();
+}
+
+void TSettingsForm::showScreenRoom(const QSize &window, const QSize &screen)
+{
+    m_window = window;
+    m_screen = screen;
+    showFit();
+}
+
+void TSettingsForm::showFit()
+{
+    // A pupil may still choose a size that does not fit: a window can be
+    // moved to see its parts, and another screen may be used later.
+    if (m_window.isValid())
+        showNote(FitNote, SizeBox, SizeFitNote(SizeBox->currentData().toInt(), m_window, m_screen));
 }
 
 void TSettingsForm::holdReadAloud(const QString &why)

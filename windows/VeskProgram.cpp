@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScreen>
 
 namespace {
 
@@ -169,6 +170,11 @@ void VeskProgram::showSettings(QWidget *parent, const QString &player)
         form->holdSize(QStringLiteral("The size can be changed between games."));
     if (const Speaker &speaker = m_services.speaker(); !speaker.available())
         form->holdReadAloud(speaker.unavailableReason());
+    // The main window's size in the room the screen gives at 100 %, where
+    // it is the same.
+    const QScreen *screen = parent->screen();
+    form->showScreenRoom(m_main->frameGeometry().size(),
+                         screen->availableGeometry().size() * (RunningSizePercent() / 100.0));
     QObject::connect(form, &QDialog::accepted, form, [this, form, player] { keepSettings(player, form->chosen()); });
     form->open();
 }
