@@ -291,6 +291,10 @@ void TestReadingAids::marksAreToldByShapeInOtherSchemes()
         }
     }
     QVERIFY(underlined > 0);
+    // And the instruction does not send the pupil looking for blue.
+    const QString instruction = m_form->InstructionLabels[size_t(GameType::FiveWords)]->text();
+    QCOMPARE(instruction, InstructionOf(GameType::FiveWords, MarkColour::SchemeText));
+    QVERIFY(!instruction.contains(QStringLiteral("blue")));
 }
 
 void TestReadingAids::anotherSizeStartsTheProgramAnew_data()

@@ -464,6 +464,7 @@ void TVESKForm::applySettings(const PlayerSettings &settings)
     if (!settings.readAloud)
         stopSpeaking();
     m_settings = settings;
+    m_engine.Marks = m_settings.colours == ColourScheme::Program ? MarkColour::Blue : MarkColour::SchemeText;
     for (int type = 0; type < GameTypeCount; ++type) {
         if (QWidget *box = textBox(GameType(type)))
             ApplyReadingAids(box, m_settings);
