@@ -27,7 +27,8 @@ private Q_SLOTS:
     void withoutTheModuleTheReasonIsTold_data();
     void withoutTheModuleTheReasonIsTold();
     void theModuleSpeaksThroughSpeechDispatcher();
-    void withoutAnEngineTheReasonIsTold();
+    void withoutAPartTheReasonIsTold_data();
+    void withoutAPartTheReasonIsTold();
 
 private:
     QString speechLog() const;
@@ -121,41 +122,76 @@ void TestSpeechModule::theModuleSpeaksThroughSpeechDispatcher()
 namespace {
 
 // Set in the environment of a run of this suite that only prints the reason
-// the speaker gives where Qt finds no speech engine among its plug-ins. It
-// runs apart because Qt keeps the engines it found for the rest of the
-// process.
-const char *const ReasonWithoutEngines = "VESK_SPEECH_REASON_WITHOUT_ENGINES";
+// the speaker gives where a part of speech is missing: "engines" where Qt
+// finds no speech engine among its plug-ins, "daemon" where the
+// speech-dispatcher program is not on the path, "broken" where
+// speech-dispatcher cannot start (it finds no synthesizer). It runs apart
+// because Qt keeps the engines it found for the rest of the process.
+const char *const ReasonWithout = "VESK_SPEECH_REASON_WITHOUT";
 
-int printReasonWithoutEngines()
+int printReasonWithout(const QByteArray &part)
 {
-    QTemporaryDir noPlugins;
-    QCoreApplication::setLibraryPaths({noPlugins.path()});
+    QTemporaryDir empty;
+    if (part == "engines") {
+        QCoreApplication::setLibraryPaths({empty.path()});
+    } else if (part == "daemon") {
+        qputenv("PATH", QFile::encodeName(empty.path()));
+    } else {
+        // A speech-dispatcher of its own, told to load a synthesizer that
+        // does not exist, ends at once.
+        QDir(empty.path()).mkpath(QStringLiteral("config/speech-dispatcher"));
+        QFile conf(empty.filePath(QStringLiteral("config/speech-dispatcher/speechd.conf")));
+        if (!conf.open(QIODevice::WriteOnly) || conf.write("AddModule \"none\" \"sd_none\" \"none.conf\"\n") < 0)
+            return 1;
+        conf.close();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(empty.filePath(QStringLiteral("config"))));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(empty.path()));
+    }
     SpeechModule module(QStringLiteral(VESK_SPEECH_MODULE_DIR));
+    // The engine starts on a thread of its own; its failure is known once
+    // it has tried.
+    if (!QTest::qWaitFor([&module] { return !module.speaker().available(); }, 10000))
+        return 1;
     QTextStream(stdout) << module.speaker().unavailableReason();
     return 0;
 }
 
 } // namespace
 
-void TestSpeechModule::withoutAnEngineTheReasonIsTold()
+void TestSpeechModule::withoutAPartTheReasonIsTold_data()
 {
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("reasonStart");
+
+    const QString notInstalled = QStringLiteral("Reading aloud needs speech to be installed on this computer ");
+    QTest::newRow("no speech engine") << "engines"
+                                      << notInstalled + "(qt6-speech-speechd-plugin and speech-dispatcher).";
+    QTest::newRow("no speech-dispatcher") << "daemon" << notInstalled + "(speech-dispatcher).";
+    QTest::newRow("speech-dispatcher cannot start")
+        << "broken"
+        << "Reading aloud needs the computer's speech (speech-dispatcher) to be installed and working. It reports: ";
+}
+
+void TestSpeechModule::withoutAPartTheReasonIsTold()
+{
+    QFETCH(QString, part);
+    QFETCH(QString, reasonStart);
+
     QProcess run;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(ReasonWithoutEngines), QStringLiteral("1"));
+    environment.insert(QLatin1String(ReasonWithout), part);
     run.setProcessEnvironment(environment);
     run.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(run.waitForFinished());
     const QString reason = QString::fromUtf8(run.readAllStandardOutput());
-    QVERIFY2(reason.startsWith(QStringLiteral("Reading aloud needs speech to be installed on this computer")),
-             qPrintable(reason));
-    QVERIFY2(reason.contains(QStringLiteral("qt6-speech-speechd-plugin and speech-dispatcher")), qPrintable(reason));
+    QVERIFY2(reason.startsWith(reasonStart), qPrintable(reason));
 }
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (qEnvironmentVariableIsSet(ReasonWithoutEngines))
-        return printReasonWithoutEngines();
+    if (qEnvironmentVariableIsSet(ReasonWithout))
+        return printReasonWithout(qgetenv(ReasonWithout));
     TestSpeechModule suite;
     return QTest::qExec(&suite, argc, argv);
 }
