@@ -68,6 +68,12 @@ QSize sizeAt(int percent, const QSize &window)
     return window * (percent / 100.0);
 }
 
+bool fits(int percent, const QSize &window, const QSize &screen)
+{
+    const QSize needed = sizeAt(percent, window);
+    return needed.width() <= screen.width() && needed.height() <= screen.height();
+}
+
 QString pixels(const QSize &size)
 {
     const QLocale english(QLocale::English);
@@ -80,8 +86,7 @@ int LargestFittingSize(const QSize &window, const QSize &screen)
 {
     int largest = 0;
     for (int percent : SizePercents) {
-        const QSize needed = sizeAt(percent, window);
-        if (needed.width() <= screen.width() && needed.height() <= screen.height())
+        if (fits(percent, window, screen))
             largest = percent;
     }
     return largest;
@@ -89,11 +94,10 @@ int LargestFittingSize(const QSize &window, const QSize &screen)
 
 QString SizeFitNote(int percent, const QSize &window, const QSize &screen)
 {
-    const QSize needed = sizeAt(percent, window);
-    if (needed.width() <= screen.width() && needed.height() <= screen.height())
+    if (fits(percent, window, screen))
         return {};
     const QString tooLarge = QStringLiteral("At %1 % the program needs %2 pixels, more than this screen's %3.")
-                                 .arg(QString::number(percent), pixels(needed), pixels(screen));
+                                 .arg(QString::number(percent), pixels(sizeAt(percent, window)), pixels(screen));
     const int largest = LargestFittingSize(window, screen);
     return largest == 0 ? tooLarge + QStringLiteral(" No size fits it whole.")
                         : tooLarge + QStringLiteral(" The largest size that fits is %1 %.").arg(largest);
