@@ -50,9 +50,8 @@ public:
     {
         if (!m_reason.isEmpty())
             return;
-        m_speechThread = new QObject;
+        m_speechThread = std::make_unique<QObject>();
         m_speechThread->moveToThread(&m_thread);
-        QObject::connect(&m_thread, &QThread::finished, m_speechThread, &QObject::deleteLater);
         m_thread.start();
         onSpeechThread([this] { startEngine(); });
     }
@@ -63,9 +62,11 @@ public:
             return;
         // The engine is destroyed on the thread it works on.
         QMetaObject::invokeMethod(
-            m_speechThread, [this] { m_speech.reset(); }, Qt::BlockingQueuedConnection);
+            m_speechThread.get(), [this] { m_speech.reset(); }, Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
+        // Its thread has ended, so it takes no more calls.
+        m_speechThread.reset();
     }
 
     QString unavailableReason() const override
@@ -96,13 +97,13 @@ private:
     void onSpeechThread(Function run)
     {
         if (m_speechThread)
-            QMetaObject::invokeMethod(m_speechThread, std::move(run), Qt::QueuedConnection);
+            QMetaObject::invokeMethod(m_speechThread.get(), std::move(run), Qt::QueuedConnection);
     }
 
     void startEngine()
     {
         m_speech = std::make_unique<QTextToSpeech>();
-        QObject::connect(m_speech.get(), &QTextToSpeech::errorOccurred, m_speechThread,
+        QObject::connect(m_speech.get(), &QTextToSpeech::errorOccurred, m_speechThread.get(),
                          [this](QTextToSpeech::ErrorReason, const QString &error) { setReason(notWorking(error)); });
         if (m_speech->state() == QTextToSpeech::Error)
             setReason(notWorking(m_speech->errorString()));
@@ -118,7 +119,7 @@ private:
     QString m_reason;
     QThread m_thread;
     // The speech thread's own object, through which calls reach it.
-    QObject *m_speechThread = nullptr;
+    std::unique_ptr<QObject> m_speechThread;
     // Made, used and destroyed on the speech thread only.
     std::unique_ptr<QTextToSpeech> m_speech;
 };
