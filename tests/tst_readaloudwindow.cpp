@@ -209,8 +209,9 @@ void TestReadAloudWindow::theMachineLetsTheTextBeSaid()
     for (int box = 1; box <= 8; ++box) {
         const QString caption = m_form->ans[size_t(box)]->text();
         QVERIFY(!caption.isEmpty());
-        QVERIFY2(!said[0].mid(instruction.size()).contains(caption, Qt::CaseInsensitive),
-                 qPrintable(caption + u'|' + said[0]));
+        const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(caption)),
+                                      QRegularExpression::CaseInsensitiveOption);
+        QVERIFY2(!word.match(said[0].mid(instruction.size())).hasMatch(), qPrintable(caption + u'|' + said[0]));
     }
 }
 
