@@ -3,11 +3,14 @@
 
 // Plays a generated 1,000-line game of each type through the real main window
 // (offscreen) and prints how long an answer click takes until the next
-// question is shown, widget updates and painting included (99th percentile).
-// Then times Start Game on a 100,000-line game file to its first question.
+// question is shown, widget updates and painting included (99th percentile),
+// with every aid off and again with the aids on. Then times Start Game on a
+// 100,000-line game file to its first question.
 #include "AnswerBox.h"
 #include "GeneratedGames.h"
 #include "Hive.h"
+#include "ReadingAids.h"
+#include "Speaker.h"
 #include "VeskApplication.h"
 #include "VeskUnit.h"
 #include "support/ScriptedDialogs.h"
@@ -42,6 +45,46 @@ QString gameName(int type)
     return QStringLiteral("bench %1.vesk").arg(type);
 }
 
+// Takes what is to be read aloud and says nothing: the speech itself runs on
+// the speech module's own thread, so the window's part is what is timed.
+class SilentSpeaker : public Speaker
+{
+public:
+    QString unavailableReason() const override { return {}; }
+    void say(const QString &text) override { m_said = text; }
+    void stop() override {}
+
+private:
+    QString m_said;
+};
+
+void timeAnswerClicks(TVESKForm &form, const ScriptedDialogs &dialogs)
+{
+    for (int type = 0; type < GameTypeCount; ++type) {
+        // Through another tab, so the list is read afresh.
+        form.VeskPageControl->setCurrentIndex((type + 1) % GameTypeCount);
+        selectGame(form, GameType(type), gameName(type));
+        form.NewGame();
+        QCoreApplication::processEvents();
+        if (!form.engine().GameRunning)
+            qFatal("the game did not start: %s", qPrintable(dialogs.boxes.value(0).text));
+        std::vector<double> clicks;
+        QElapsedTimer timer;
+        while (form.engine().GameRunning) {
+            const int line = form.engine().data().LineIndex;
+            timer.start();
+            form.AnswerClicked(rightBox(form));
+            QCoreApplication::processEvents(); // layout and painting of the new question
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            if (form.engine().data().LineIndex != line || !form.engine().GameRunning)
+                clicks.push_back(ms);
+        }
+        std::printf("  %-13s p99 %.3f ms, median %.3f ms, max %.3f ms\n",
+                    qPrintable(GameTypeCaption(GameType(type)) + u':'), bench::percentile(clicks, 0.99),
+                    bench::percentile(clicks, 0.5), bench::percentile(clicks, 1.0));
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -69,35 +112,31 @@ int main(int argc, char *argv[])
     const HivePaths hives = dir.hives;
     Hive(hives.machine)
         .setValues(SplitKeyPath(QStringLiteral("Software\\vezezude")), {{QStringLiteral("location"), folder}});
-    TVESKForm form(AppServices{hives, &dialogs, {}});
+    SilentSpeaker speaker;
+    AppServices services{hives, &dialogs, {}};
+    services.speaker = [&speaker]() -> Speaker & { return speaker; };
+    TVESKForm form(services);
     form.PlayerName = QStringLiteral("Bench");
     form.show();
     QCoreApplication::processEvents();
 
     std::printf("answer click to the next question shown, 1,000-line games, window offscreen (target < 4 ms):\n");
-    for (int type = 0; type < GameTypeCount; ++type) {
-        // Through another tab, so the list is read afresh.
-        form.VeskPageControl->setCurrentIndex((type + 1) % GameTypeCount);
-        selectGame(form, GameType(type), gameName(type));
-        form.NewGame();
-        QCoreApplication::processEvents();
-        if (!form.engine().GameRunning)
-            qFatal("the game did not start: %s", qPrintable(dialogs.boxes.value(0).text));
-        std::vector<double> clicks;
-        QElapsedTimer timer;
-        while (form.engine().GameRunning) {
-            const int line = form.engine().data().LineIndex;
-            timer.start();
-            form.AnswerClicked(rightBox(form));
-            QCoreApplication::processEvents(); // layout and painting of the new question
-            const double ms = double(timer.nsecsElapsed()) / 1e6;
-            if (form.engine().data().LineIndex != line || !form.engine().GameRunning)
-                clicks.push_back(ms);
-        }
-        std::printf("  %-13s p99 %.3f ms, median %.3f ms, max %.3f ms\n",
-                    qPrintable(GameTypeCaption(GameType(type)) + u':'), bench::percentile(clicks, 0.99),
-                    bench::percentile(clicks, 0.5), bench::percentile(clicks, 1.0));
-    }
+    timeAnswerClicks(form, dialogs);
+
+    // The size is the whole program's scale factor, set when it starts.
+    std::printf("the same with high contrast, a reading font, wider spacing and reading aloud (the text too):\n");
+    Hive(hives.machine)
+        .setValues(SplitKeyPath(QStringLiteral("Software\\vezezude\\settings")),
+                   {{SettingValues::ReadQuestionText, qint32(1)}});
+    PlayerSettings aids;
+    aids.colours = ColourScheme::HighContrast;
+    aids.readingFont = QStringLiteral("Andika");
+    aids.wideSpacing = true;
+    aids.readAloud = true;
+    ApplyColourScheme(aids.colours);
+    form.applySettings(aids);
+    timeAnswerClicks(form, dialogs);
+    ApplyColourScheme(ColourScheme::Program);
 
     form.VeskPageControl->setCurrentIndex(0);
     selectGame(form, GameType::FiveWords, big);

@@ -57,8 +57,13 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # layouts were made for, and what opens the help page and the web site.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpq5, fonts-liberation2, xdg-utils")
 # The fonts made for easy reading that the settings window offers where they
-# are installed.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-sil-andika, fonts-opendyslexic")
+# are installed, and the speech that reads the instructions aloud: Qt's
+# engine for speech-dispatcher and the daemon (which brings a voice). Qt's
+# speech library itself is a dependency of the speech module, so the
+# libraries name it; the program loads that module only for a pupil who has
+# the instructions read aloud.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-sil-andika, fonts-opendyslexic, qt6-speech-speechd-plugin, speech-dispatcher")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${CMAKE_CURRENT_BINARY_DIR}/debian/postinst ${CMAKE_CURRENT_BINARY_DIR}/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

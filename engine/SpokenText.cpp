@@ -5,10 +5,19 @@
 #include <QRegularExpression>
 #include <QVector>
 
+#include <algorithm>
+
 namespace {
 
-// The style each character ends with once every mark has been applied.
-QVector<MarkStyle> styleOfEachCharacter(const QString &text, const TextMarks &marks)
+// A text with the style each character ends with once every mark has been
+// applied.
+struct StyledText
+{
+    QString text;
+    QVector<MarkStyle> styles;
+};
+
+StyledText styled(const QString &text, const TextMarks &marks)
 {
     QVector<MarkStyle> styles(text.size(), MarkStyle::Plain);
     for (const TextMark &mark : marks) {
@@ -17,7 +26,49 @@ QVector<MarkStyle> styleOfEachCharacter(const QString &text, const TextMarks &ma
         for (qsizetype at = start; at < end; ++at)
             styles[at] = mark.style;
     }
-    return styles;
+    return {text, styles};
+}
+
+bool isWordCharacter(const QString &text, qsizetype at)
+{
+    return at >= 0 && at < text.size() && (text[at].isLetterOrNumber() || text[at] == u'_');
+}
+
+// Where each of words stands in text as whole words, in any case.
+QVector<bool> placesOf(const QStringList &words, const QString &text)
+{
+    QVector<bool> found(text.size(), false);
+    for (const QString &word : words) {
+        const QString needle = word.trimmed();
+        if (needle.isEmpty())
+            continue;
+        for (qsizetype at = text.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0;
+             at = text.indexOf(needle, at + 1, Qt::CaseInsensitive)) {
+            if (!isWordCharacter(text, at - 1) && !isWordCharacter(text, at + needle.size()))
+                std::fill(found.begin() + at, found.begin() + at + needle.size(), true);
+        }
+    }
+    return found;
+}
+
+// The text with each run of it that is one of words put as HiddenWord, in
+// the style of the run's first character.
+StyledText hiding(const StyledText &shown, const QStringList &words)
+{
+    const QVector<bool> hidden = placesOf(words, shown.text);
+    StyledText said;
+    for (qsizetype at = 0; at < shown.text.size(); ++at) {
+        if (!hidden[at]) {
+            said.text += shown.text[at];
+            said.styles += shown.styles[at];
+            continue;
+        }
+        said.text += HiddenWord;
+        said.styles += QVector<MarkStyle>(HiddenWord.size(), shown.styles[at]);
+        while (at + 1 < shown.text.size() && hidden[at + 1])
+            ++at;
+    }
+    return said;
 }
 
 QString spokenRun(MarkStyle style, QString run)
@@ -45,9 +96,10 @@ QString oneLine(const QString &text)
         .replace(commaBeforeMark, QStringLiteral("\\1"));
 }
 
-QString spokenText(const QString &text, const TextMarks &marks)
+QString spokenText(const StyledText &styledText)
 {
-    const QVector<MarkStyle> styles = styleOfEachCharacter(text, marks);
+    const QString &text = styledText.text;
+    const QVector<MarkStyle> &styles = styledText.styles;
     QString spoken;
     qsizetype runStart = 0;
     for (qsizetype at = 1; at <= text.size(); ++at) {
@@ -59,8 +111,9 @@ QString spokenText(const QString &text, const TextMarks &marks)
     return spoken;
 }
 
-// A sentence ends with a full stop unless it has its own mark.
-QString sentence(const QString &text)
+} // namespace
+
+QString SpokenSentence(const QString &text)
 {
     QString line = oneLine(text);
     if (line.endsWith(u','))
@@ -70,7 +123,10 @@ QString sentence(const QString &text)
     return line + u'.';
 }
 
-} // namespace
+QString SpokenTextHiding(const QString &text, const TextMarks &marks, const QStringList &words)
+{
+    return spokenText(hiding(styled(text, marks), words));
+}
 
 QString SpokenChoice(int box, const QString &caption)
 {
@@ -82,13 +138,13 @@ QString SpokenChoice(int box, const QString &caption)
 QString SpokenQuestion(const QString &instruction, const QString &text, const TextMarks &marks,
                        const QStringList &captions)
 {
-    QStringList parts{sentence(instruction)};
+    QStringList parts{SpokenSentence(instruction)};
     if (!text.trimmed().isEmpty())
-        parts << sentence(spokenText(text, marks));
+        parts << SpokenSentence(spokenText(styled(text, marks)));
     QStringList choices;
     for (int index = 0; index < captions.size(); ++index) {
         if (!oneLine(captions[index]).isEmpty())
-            choices << sentence(SpokenChoice(index + 1, captions[index]));
+            choices << SpokenSentence(SpokenChoice(index + 1, captions[index]));
     }
     if (!choices.isEmpty())
         parts << QStringLiteral("Choices:") << choices;

@@ -12,6 +12,18 @@
 // said as "blank", the other blanks as "gap" and each underlined run as
 // "underlined: words, end underlined".
 
+// What a word that is not said is said as instead.
+inline const QString HiddenWord = QStringLiteral(" choice ");
+
+// text said as one line, ending with a full stop unless it has a mark of
+// its own.
+QString SpokenSentence(const QString &text);
+
+// The text of a question, its marks said as SpokenQuestion says them, with
+// each place where one of words stands (whole words, in any case) said as
+// HiddenWord.
+QString SpokenTextHiding(const QString &text, const TextMarks &marks, const QStringList &words);
+
 // One answer box as it is named: its number and its caption ("3: cat"), the
 // number alone while the box is empty.
 QString SpokenChoice(int box, const QString &caption);

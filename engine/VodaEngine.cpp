@@ -34,6 +34,19 @@ const QString PhraseStyleInstruction =
                    "One of the phrases in blue agrees with the style of the paragraph. Click on the line below "
                    "that best suits the style of the text.");
 
+// The instructions in the order of the game types.
+const QString *const Instructions[GameTypeCount] = {&PicturesInstruction,    &OneWordInstruction,
+                                                    &FiveWordsInstruction,   &SynonymsInstruction,
+                                                    &EmotiveWordInstruction, &PhraseStyleInstruction};
+
+// The words of the instructions that name the marks' blue, and what each
+// says where the marks are not blue.
+const std::pair<QLatin1String, QLatin1String> ColourWords[] = {
+    {QLatin1String("underlined in blue"), QLatin1String("underlined")},
+    {QLatin1String("blue underlined"), QLatin1String("underlined")},
+    {QLatin1String("phrases in blue"), QLatin1String("underlined phrases")},
+};
+
 // Answer boxes shown by the game types with eight and with four choices.
 constexpr int EightChoices = 8;
 constexpr int FourChoices = 4;
@@ -59,6 +72,16 @@ int FirstSlotOf(int choicePoint)
 }
 
 } // namespace
+
+QString InstructionOf(GameType type, MarkColour marks)
+{
+    QString instruction = *Instructions[int(type)];
+    if (marks != MarkColour::Blue) {
+        for (const auto &[blue, plain] : ColourWords)
+            instruction.replace(blue, plain);
+    }
+    return instruction;
+}
 
 VodaEngine::VodaEngine(GameView &view, RandomGenerator::SeedSource seedSource, AttemptClock attemptClock)
     : m_view(view), m_random(std::move(seedSource)), m_attempt(std::move(attemptClock))
@@ -146,7 +169,7 @@ void VodaEngine::BuildStep(int lineIndex)
 
 void VodaEngine::buildPictures(const TFields &fields)
 {
-    m_view.setInstruction(GameType::Pictures, PicturesInstruction);
+    m_view.setInstruction(GameType::Pictures, InstructionOf(GameType::Pictures, Marks));
     m_data.PictureName = fields[0];
     for (int slot = 1; slot <= EightChoices; ++slot)
         m_data.Choices[slot] = TrimToLetters(fields[slot]);
@@ -165,7 +188,7 @@ void VodaEngine::buildPictures(const TFields &fields)
 
 void VodaEngine::buildOneWord(TFields &fields)
 {
-    m_view.setInstruction(GameType::OneWord, OneWordInstruction);
+    m_view.setInstruction(GameType::OneWord, InstructionOf(GameType::OneWord, Marks));
     m_random.Reseed();
     // The sentence's first word (field 0) is never asked.
     int blanked = 0;
@@ -185,7 +208,7 @@ void VodaEngine::buildOneWord(TFields &fields)
 
 void VodaEngine::buildFiveWords(TFields &fields)
 {
-    m_view.setInstruction(GameType::FiveWords, FiveWordsInstruction);
+    m_view.setInstruction(GameType::FiveWords, InstructionOf(GameType::FiveWords, Marks));
     clearTags();
     m_random.Reseed();
     // Each answer is tagged with its field number, so that sorting by tag
@@ -222,7 +245,7 @@ void VodaEngine::buildFiveWords(TFields &fields)
 
 void VodaEngine::buildSynonyms(const TFields &fields)
 {
-    m_view.setInstruction(GameType::Synonyms, SynonymsInstruction);
+    m_view.setInstruction(GameType::Synonyms, InstructionOf(GameType::Synonyms, Marks));
     m_random.Reseed();
     for (int slot = 1; slot <= FourChoices; ++slot)
         m_data.Choices[slot] = fields[slot];
@@ -237,7 +260,7 @@ void VodaEngine::buildSynonyms(const TFields &fields)
 
 void VodaEngine::buildEmotiveWord(const TFields &fields)
 {
-    m_view.setInstruction(GameType::EmotiveWord, EmotiveWordInstruction);
+    m_view.setInstruction(GameType::EmotiveWord, InstructionOf(GameType::EmotiveWord, Marks));
     clearTags();
     m_data.Choices[1] = fields[0];
     m_data.ChoiceTags[1] = 1;
@@ -263,7 +286,7 @@ void VodaEngine::buildEmotiveWord(const TFields &fields)
 
 void VodaEngine::buildPhraseStyle(const TFields &fields)
 {
-    m_view.setInstruction(GameType::PhraseStyle, PhraseStyleInstruction);
+    m_view.setInstruction(GameType::PhraseStyle, InstructionOf(GameType::PhraseStyle, Marks));
     // Slots 1-3, 4-6 and 7-9 take the phrases of fields 1-3, 5-7 and 9-11;
     // the right phrase of each choice point carries tag 1, 4 or 7.
     for (int point = 1; point <= ChoicePointsPerText; ++point) {

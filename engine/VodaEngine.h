@@ -14,6 +14,19 @@
 #include <QStringList>
 #include <cstdint>
 
+// How the text boxes draw the marks of a question: in blue (the program's
+// own colours), or in the colour scheme's text colour, told apart by their
+// underline and weight alone (high contrast, the desktop's colours).
+enum class MarkColour {
+    Blue,
+    SchemeText,
+};
+
+// The instruction of a game type as the pupil reads it: the program's own
+// words where the marks are blue; elsewhere the same sentences without the
+// colour, which the pupil would look for in vain.
+QString InstructionOf(GameType type, MarkColour marks);
+
 // Plays a game: builds the question of each line, judges the answers, counts
 // the steps and the time, and decides when the game ends. It owns the game
 // state and shows everything through a GameView; the main window owns the
@@ -32,6 +45,8 @@ public:
     int32_t AnswerCount = 0;
     uint8_t RotateSlot = 1; // runs on over all games of a program run
     int32_t BlankPos = 0;
+    // How the window draws the marks; the instructions follow it.
+    MarkColour Marks = MarkColour::Blue;
 
     TGameData &data() { return m_data; }
     const TGameData &data() const { return m_data; }

@@ -55,6 +55,15 @@ public:
         }
     }
 
+    // The switch named name among values into setting, where it is set.
+    void readSwitchNamed(const QList<HiveValue> &values, const QString &name, bool &setting)
+    {
+        for (const HiveValue &value : values) {
+            if (isNamed(value, name))
+                readSwitch(value, setting);
+        }
+    }
+
     void note(const QString &what) { m_problems.append(QStringLiteral("%1: %2").arg(m_fileName, what)); }
 
 private:
@@ -113,17 +122,23 @@ private:
     QStringList &m_problems;
 };
 
-// Lays the values of key in the hive file over settings; a hive that cannot
-// be read sets nothing and is noted.
+// The values of key in the hive file; a hive that cannot be read gives
+// none and is noted.
+QList<HiveValue> valuesOf(const QString &fileName, const QStringList &key, SettingsReader &reader)
+{
+    try {
+        return Hive(fileName, Hive::Access::ReadOnly).values(key).value_or(QList<HiveValue>());
+    } catch (const VeskError &error) {
+        reader.note(QStringLiteral("the settings cannot be read: ") + error.message());
+        return {};
+    }
+}
+
+// Lays the values of key in the hive file over settings.
 void layOver(const QString &fileName, const QStringList &key, PlayerSettings &settings, QStringList &problems)
 {
     SettingsReader reader(fileName, problems);
-    try {
-        if (const auto values = Hive(fileName, Hive::Access::ReadOnly).values(key))
-            reader.readInto(*values, settings);
-    } catch (const VeskError &error) {
-        reader.note(QStringLiteral("the settings cannot be read: ") + error.message());
-    }
+    reader.readInto(valuesOf(fileName, key, reader), settings);
 }
 
 } // namespace
@@ -146,6 +161,15 @@ PlayerSettings PlayerSettingsStore::machineDefaults()
     PlayerSettings settings;
     layOver(m_hives.machine, SettingsKey, settings, m_problems);
     return settings;
+}
+
+bool PlayerSettingsStore::questionTextReadAloud()
+{
+    m_problems.clear();
+    SettingsReader reader(m_hives.machine, m_problems);
+    bool allowed = false;
+    reader.readSwitchNamed(valuesOf(m_hives.machine, SettingsKey, reader), SettingValues::ReadQuestionText, allowed);
+    return allowed;
 }
 
 PlayerSettings PlayerSettingsStore::read(const QString &player)

@@ -52,6 +52,8 @@ inline const QString Colours = QStringLiteral("Colours");
 inline const QString ReadingFont = QStringLiteral("ReadingFont");
 inline const QString WideSpacing = QStringLiteral("WideSpacing");
 inline const QString ReadAloud = QStringLiteral("ReadAloud");
+// The machine's alone: whether the question's text is read aloud too.
+inline const QString ReadQuestionText = QStringLiteral("ReadQuestionText");
 } // namespace SettingValues
 
 // The stored words of the colour schemes ("program", "high-contrast",
@@ -72,6 +74,11 @@ public:
     PlayerSettings machineDefaults();
     // The settings of player over the machine's defaults.
     PlayerSettings read(const QString &player);
+    // Whether the read-aloud aid reads each question's text as well as its
+    // instruction. Exams differ in what they allow, so it is the admin's
+    // choice for the whole machine (ReadQuestionText in the machine hive, 1
+    // or 0), off unless set there; a player's own value is never read.
+    bool questionTextReadAloud();
     // Keeps every setting for player, all or none; a hive that cannot be
     // written (read-only, full, damaged) raises VeskError naming the player,
     // the file and the cause.

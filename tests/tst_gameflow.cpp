@@ -24,9 +24,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(HiveData)
+Q_DECLARE_METATYPE(HiveValue)
 
 namespace {
 
@@ -67,6 +68,9 @@ private Q_SLOTS:
     void damagedMachineHiveLeavesThePlayersSettings();
     void deletingAPlayerDeletesTheirSettings();
     void hiveThatCannotBeWrittenNamesThePlayer();
+    void onlyTheMachineLetsTheQuestionTextBeRead_data();
+    void onlyTheMachineLetsTheQuestionTextBeRead();
+    void damagedMachineHiveForbidsTheQuestionText();
 };
 
 void tst_PlayerSettings::nothingStoredIsThePlainProgram()
@@ -237,6 +241,71 @@ void tst_PlayerSettings::hiveThatCannotBeWrittenNamesThePlayer()
         QVERIFY2(error.message().contains(QStringLiteral("Ana")), qPrintable(error.message()));
         QVERIFY2(error.message().contains(temp.hives.user), qPrintable(error.message()));
     }
+}
+
+void tst_PlayerSettings::onlyTheMachineLetsTheQuestionTextBeRead_data()
+{
+    QTest::addColumn<QList<HiveValue>>("machine");
+    QTest::addColumn<QList<HiveValue>>("player");
+    QTest::addColumn<bool>("allowed");
+    QTest::addColumn<QString>("problem");
+
+    const QList<HiveValue> none;
+    const QList<HiveValue> on{{SettingValues::ReadQuestionText, qint32(1)}};
+    const QList<HiveValue> off{{SettingValues::ReadQuestionText, qint32(0)}};
+    QTest::newRow("not set") << none << none << false << "";
+    QTest::newRow("machine allows") << on << none << true << "";
+    QTest::newRow("machine forbids") << off << none << false << "";
+    QTest::newRow("value name in another case")
+        << QList<HiveValue>{{"readquestiontext", qint32(1)}} << none << true << "";
+    QTest::newRow("a player cannot allow it") << none << on << false << "";
+    QTest::newRow("nor forbid it") << on << off << true << "";
+    QTest::newRow("2 is passed over") << QList<HiveValue>{{SettingValues::ReadQuestionText, qint32(2)}} << none << false
+                                      << "\"ReadQuestionText\" is passed over: it is not 0 or 1";
+    QTest::newRow("text is passed over") << QList<HiveValue>{{SettingValues::ReadQuestionText, QStringLiteral("yes")}}
+                                         << none << false << "it is not 0 or 1";
+}
+
+void tst_PlayerSettings::onlyTheMachineLetsTheQuestionTextBeRead()
+{
+    QFETCH(QList<HiveValue>, machine);
+    QFETCH(QList<HiveValue>, player);
+    QFETCH(bool, allowed);
+    QFETCH(QString, problem);
+
+    TempHives temp;
+    if (!machine.isEmpty())
+        Hive(temp.hives.machine).setValues(MachineSettingsKey, machine);
+    if (!player.isEmpty()) {
+        Hive(temp.hives.user).setValues(playerKey(QStringLiteral("Ana")), player);
+        Hive(temp.hives.user).setValues(MachineSettingsKey, player);
+    }
+    PlayerSettingsStore store(temp.hives);
+    QCOMPARE(store.questionTextReadAloud(), allowed);
+    if (problem.isEmpty()) {
+        QVERIFY2(store.problems().isEmpty(), qPrintable(store.problems().join(u'\n')));
+    } else {
+        QCOMPARE(store.problems().size(), 1);
+        QVERIFY2(store.problems().at(0).startsWith(temp.hives.machine), qPrintable(store.problems().at(0)));
+        QVERIFY2(store.problems().at(0).contains(problem), qPrintable(store.problems().at(0)));
+    }
+    // A player's settings never carry it.
+    QVERIFY(store.read(QStringLiteral("Ana")).isPlain());
+}
+
+void tst_PlayerSettings::damagedMachineHiveForbidsTheQuestionText()
+{
+    TempHives temp;
+    QDir().mkpath(QFileInfo(temp.hives.machine).path());
+    QFile machine(temp.hives.machine);
+    QVERIFY(machine.open(QIODevice::WriteOnly));
+    machine.write(QByteArray(4096, 'x'));
+    machine.close();
+
+    PlayerSettingsStore store(temp.hives);
+    QVERIFY(!store.questionTextReadAloud());
+    QCOMPARE(store.problems().size(), 1);
+    QVERIFY2(store.problems().at(0).startsWith(temp.hives.machine), qPrintable(store.problems().at(0)));
 }
 
 QTEST_GUILESS_MAIN(tst_PlayerSettings)

@@ -20,8 +20,8 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -71,6 +71,10 @@ private Q_SLOTS:
     void settingsWindowFromThePlayerWindow();
     void startedAnewThePlayerIsShownChosen();
     void machineColoursFromTheStart();
+    void sizesThatFitTheScreen_data();
+    void sizesThatFitTheScreen();
+    void settingsWindowTellsWhenASizeDoesNotFit();
+    void settingsWindowMeasuresTheScreen();
 
 private:
     void startProgram();
@@ -150,18 +154,15 @@ void TestReadingAids::readingFontAndSpacingOfTheTextBoxes_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("font");
-    // Qt's layout of a plain text box (One Word's) puts its lines at the
-    // font's own distance, whatever the paragraph asks for.
-    QTest::addColumn<bool>("linesSpread");
 
     QTest::newRow("one word, Andika") << int(GameType::OneWord) << "LastWordMemo"
-                                      << "Andika" << false;
+                                      << "Andika";
     QTest::newRow("five words, OpenDyslexic") << int(GameType::FiveWords) << "FillInRichEdit"
-                                              << "OpenDyslexic" << true;
+                                              << "OpenDyslexic";
     QTest::newRow("synonyms, program's font") << int(GameType::Synonyms) << "SynonymRichEdit"
-                                              << "" << true;
+                                              << "";
     QTest::newRow("phrase style, Andika") << int(GameType::PhraseStyle) << "StyleRichEdit"
-                                          << "Andika" << true;
+                                          << "Andika";
 }
 
 // The chosen font is the one drawn (the fonts are installed with the
@@ -172,7 +173,6 @@ void TestReadingAids::readingFontAndSpacingOfTheTextBoxes()
     QFETCH(int, type);
     QFETCH(QString, box);
     QFETCH(QString, font);
-    QFETCH(bool, linesSpread);
 
     PlayerSettingsStore(m_fixture->services.hives).write(QStringLiteral("Ana"), readingAids(font));
     startProgram();
@@ -188,8 +188,9 @@ void TestReadingAids::readingFontAndSpacingOfTheTextBoxes()
     QCOMPARE(shown.letterSpacingType(), QFont::PercentageSpacing);
     QVERIFY(shown.wordSpacing() >= 5);
 
-    QTextDocument *document = qobject_cast<QTextEdit *>(textBox) ? qobject_cast<QTextEdit *>(textBox)->document()
-                                                                 : qobject_cast<QPlainTextEdit *>(textBox)->document();
+    auto *richTextBox = qobject_cast<QTextEdit *>(textBox);
+    QVERIFY(richTextBox);
+    QTextDocument *document = richTextBox->document();
     QVERIFY(!document->toPlainText().isEmpty());
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         QCOMPARE(block.blockFormat().lineHeight(), qreal(WideLineHeightPercent));
@@ -198,8 +199,6 @@ void TestReadingAids::readingFontAndSpacingOfTheTextBoxes()
     }
     // And the lines are laid out so: each line of a paragraph stands half
     // its height again below the one before (in a text long enough to wrap).
-    if (!linesSpread)
-        return;
     m_form->setQuestionText(GameType(type),
                             QStringLiteral("The river ran past the mill and the old bridge. ").repeated(8));
     const qreal lineSpacing = QFontMetricsF(shown).lineSpacing();
@@ -292,6 +291,10 @@ void TestReadingAids::marksAreToldByShapeInOtherSchemes()
         }
     }
     QVERIFY(underlined > 0);
+    // And the instruction does not send the pupil looking for blue.
+    const QString instruction = m_form->InstructionLabels[size_t(GameType::FiveWords)]->text();
+    QCOMPARE(instruction, InstructionOf(GameType::FiveWords, MarkColour::SchemeText));
+    QVERIFY(!instruction.contains(QStringLiteral("blue")));
 }
 
 void TestReadingAids::anotherSizeStartsTheProgramAnew_data()
@@ -471,6 +474,82 @@ void TestReadingAids::machineColoursFromTheStart()
     PlayerSettingsStore(m_fixture->services.hives).write(QStringLiteral("Ana"), PlayerSettings());
     choosePlayer(QStringLiteral("Ana"));
     QCOMPARE(m_form->palette().color(QPalette::Window), QColor(204, 186, 178));
+}
+
+void TestReadingAids::sizesThatFitTheScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("largest");
+    QTest::addColumn<QString>("noteAt200");
+
+    // The main window: 833 x 611 at 100 %, 1,250 x 917 at 150 %, 1,666 x 1,222 at 200 %.
+    QTest::newRow("a large screen") << QSize(2560, 1400) << 200 << "";
+    QTest::newRow("just large enough") << QSize(1666, 1222) << 200 << "";
+    QTest::newRow("a pixel too narrow")
+        << QSize(1665, 1222) << 150
+        << "At 200 % the program needs 1,666 \u00d7 1,222 pixels, more than this screen's 1,665 \u00d7 1,222. "
+           "The largest size that fits is 150 %.";
+    QTest::newRow("full HD with a panel")
+        << QSize(1920, 1040) << 150
+        << "At 200 % the program needs 1,666 \u00d7 1,222 pixels, more than this screen's 1,920 \u00d7 1,040. "
+           "The largest size that fits is 150 %.";
+    QTest::newRow("a small laptop")
+        << QSize(1366, 728) << 100
+        << "At 200 % the program needs 1,666 \u00d7 1,222 pixels, more than this screen's 1,366 \u00d7 728. "
+           "The largest size that fits is 100 %.";
+    QTest::newRow("smaller than the program")
+        << QSize(800, 600) << 0
+        << "At 200 % the program needs 1,666 \u00d7 1,222 pixels, more than this screen's 800 \u00d7 600. "
+           "No size fits it whole.";
+}
+
+void TestReadingAids::sizesThatFitTheScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, largest);
+    QFETCH(QString, noteAt200);
+
+    const QSize window(833, 611);
+    QCOMPARE(LargestFittingSize(window, screen), largest);
+    QCOMPARE(SizeFitNote(200, window, screen), noteAt200);
+    for (int percent : SizePercents)
+        QCOMPARE(SizeFitNote(percent, window, screen).isEmpty(), percent <= largest);
+}
+
+// The note follows the chosen size, beside it and for a screen reader; every
+// size can still be chosen.
+void TestReadingAids::settingsWindowTellsWhenASizeDoesNotFit()
+{
+    TSettingsForm settings(QStringLiteral("Ana"), PlayerSettings());
+    settings.showScreenRoom(QSize(833, 611), QSize(1366, 728));
+    QVERIFY(settings.FitNote->isHidden());
+    QVERIFY(settings.SizeBox->accessibleDescription().isEmpty());
+
+    settings.SizeBox->setCurrentIndex(settings.SizeBox->findData(200));
+    QVERIFY(settings.FitNote->isVisibleTo(&settings));
+    QVERIFY2(settings.FitNote->text().endsWith(QStringLiteral("The largest size that fits is 100 %.")),
+             qPrintable(settings.FitNote->text()));
+    QCOMPARE(settings.SizeBox->accessibleDescription(), settings.FitNote->text());
+    QCOMPARE(settings.chosen().sizePercent, 200);
+
+    settings.SizeBox->setCurrentIndex(settings.SizeBox->findData(100));
+    QVERIFY(settings.FitNote->isHidden());
+    QVERIFY(settings.SizeBox->accessibleDescription().isEmpty());
+}
+
+// Opened from the program, the window measures the screen it is on against
+// the main window.
+void TestReadingAids::settingsWindowMeasuresTheScreen()
+{
+    startProgram();
+    choosePlayer(QStringLiteral("Ana"));
+    TSettingsForm *settings = openSettings(m_form->SettingsButton);
+    QVERIFY(settings);
+    settings->SizeBox->setCurrentIndex(settings->SizeBox->findData(200));
+    const QSize screen = m_form->screen()->availableGeometry().size();
+    QCOMPARE(settings->FitNote->text(), SizeFitNote(200, m_form->frameGeometry().size(), screen));
+    QVERIFY2(settings->FitNote->text().contains(QStringLiteral("\u00d7 %1.").arg(screen.height())),
+             qPrintable(settings->FitNote->text()));
 }
 
 VESK_GUI_TEST_MAIN(TestReadingAids)

@@ -271,6 +271,9 @@ private Q_SLOTS:
     void clockTicks();
     void clockText_data();
     void clockText();
+    void instructionsFollowTheMarks_data();
+    void instructionsFollowTheMarks();
+    void instructionShownFollowsTheMarks();
 
     void picturesOrderRepeatsFromStart();
     void picturesLineChecks_data();
@@ -1140,6 +1143,66 @@ void TestVodaEngine::unreadableGameFile()
     QVERIFY(!game.engine.GameRunning);
     game.engine.AnswerClicked(1);
     QCOMPARE(game.engine.AnswerCount, 0);
+}
+
+void TestVodaEngine::instructionsFollowTheMarks_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("blue");
+    QTest::addColumn<QString>("schemeText");
+
+    const QString pictures = "Look at the picture. Then read the words below it.\n"
+                             "Click on the word that tells what the picture is.";
+    QTest::newRow("Pictures") << int(GameType::Pictures) << pictures << pictures;
+    const QString oneWord = "Click on the word that best fits the sentence.";
+    QTest::newRow("One Word") << int(GameType::OneWord) << oneWord << oneWord;
+    const QString fiveWords = "The story below has some blank spaces, where words have been left out. Read the "
+                              "story and click on the word that has been left out. The place where the word is to "
+                              "fit is underlined";
+    QTest::newRow("Five Words") << int(GameType::FiveWords) << fiveWords + " in blue." << fiveWords + ".";
+    QTest::newRow("Synonyms") << int(GameType::Synonyms)
+                              << "Read the sentence below. Look at the blue underlined word. Click on the word that "
+                                 "means the same, or nearly the same, as the underlined word."
+                              << "Read the sentence below. Look at the underlined word. Click on the word that means "
+                                 "the same, or nearly the same, as the underlined word.";
+    const QString emotive = "In the text below, the writer has included a word that is supposed to express emotions "
+                            "of the persons. It is called an emotive word. Click on the word below that provides "
+                            "such an emotive function.";
+    QTest::newRow("Emotive Word") << int(GameType::EmotiveWord) << emotive << emotive;
+    QTest::newRow("Phrase Style") << int(GameType::PhraseStyle)
+                                  << "The text below is written in a specific literary style. \nOne of the phrases in "
+                                     "blue agrees with the style of the paragraph. Click on the line below that best "
+                                     "suits the style of the text."
+                                  << "The text below is written in a specific literary style. \nOne of the underlined "
+                                     "phrases agrees with the style of the paragraph. Click on the line below that "
+                                     "best suits the style of the text.";
+}
+
+// With the program's colours the instructions keep their exact words; with
+// marks in the scheme's text colour they never name a colour.
+void TestVodaEngine::instructionsFollowTheMarks()
+{
+    QFETCH(int, type);
+    QFETCH(QString, blue);
+    QFETCH(QString, schemeText);
+
+    QCOMPARE(InstructionOf(GameType(type), MarkColour::Blue), blue);
+    QCOMPARE(InstructionOf(GameType(type), MarkColour::SchemeText), schemeText);
+    QVERIFY(!schemeText.contains(QStringLiteral("blue"), Qt::CaseInsensitive));
+}
+
+// The engine shows the instruction for the marks the window draws.
+void TestVodaEngine::instructionShownFollowsTheMarks()
+{
+    const QStringList lines{"huge|enormous|tiny|quick|pale|The elephant was huge and grey.",
+                            "glad|happy|sad|angry|tired|She was glad to see you."};
+    Game game{GameType::Synonyms};
+    game.start(lines);
+    QCOMPARE(game.view.instructions[size_t(GameType::Synonyms)], InstructionOf(GameType::Synonyms, MarkColour::Blue));
+    game.engine.Marks = MarkColour::SchemeText;
+    game.engine.AnswerClicked(game.rightBox());
+    QCOMPARE(game.view.instructions[size_t(GameType::Synonyms)],
+             InstructionOf(GameType::Synonyms, MarkColour::SchemeText));
 }
 
 QTEST_GUILESS_MAIN(TestVodaEngine)

@@ -9,6 +9,7 @@
 
 class Dialogs;
 class MoviePreload;
+class Speaker;
 
 // What the windows are given from outside: where the registry hives are,
 // how to ask and tell the user, where random seeds come from, and the movies
@@ -25,4 +26,9 @@ struct AppServices
     // true when it started. None: the program runs itself again
     // (RestartAtSize); tests record the call instead.
     std::function<bool(const QString &player, int sizePercent)> restartAtSize = nullptr;
+    // The speaker that reads the instructions aloud, asked for only once a
+    // pupil has them read aloud or opens the settings, since asking loads
+    // speech. None: the program's own speech module (SpeechModule); tests
+    // put in a speaker of their own.
+    std::function<Speaker &()> speaker = nullptr;
 };

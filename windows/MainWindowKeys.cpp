@@ -76,6 +76,7 @@ void Add(TVESKForm &form)
     addButtonKey(form, form.ExitClickFlash, Exit);
     addGameTypeKeys(form);
     addAnswerKeys(form);
+    addKey(form, SayInstruction, [&form] { form.sayInstruction(); });
 
     QListWidget *list = form.GameFileListBox;
     // Tab reaches the list as well as its key.

@@ -106,7 +106,8 @@ void TPlayerForm::buildLayout()
     SettingsButton = new QPushButton(QStringLiteral("Se&ttings"), this);
     SettingsButton->setObjectName(QStringLiteral("SettingsButton"));
     SettingsButton->setGeometry(16, 291, 100, 24);
-    SettingsButton->setToolTip(QStringLiteral("Size, colours and reading font of the chosen player (Alt+T)"));
+    SettingsButton->setToolTip(
+        QStringLiteral("Size, colours, reading font and reading aloud of the chosen player (Alt+T)"));
     connect(SettingsButton, &QPushButton::clicked, this, &TPlayerForm::SettingsButtonClick);
     buildKeyZones();
 }

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QPalette>
-#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -47,10 +46,8 @@ QString desktopSheet(const QPalette &desktop)
 
 QTextDocument *documentOf(QWidget *textBox)
 {
-    if (auto *rich = qobject_cast<QTextEdit *>(textBox))
-        return rich->document();
-    if (auto *plain = qobject_cast<QPlainTextEdit *>(textBox))
-        return plain->document();
+    if (auto *box = qobject_cast<QTextEdit *>(textBox))
+        return box->document();
     return nullptr;
 }
 

@@ -2,12 +2,15 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "SettingsUnit.h"
 
+#include "MainWindowKeys.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -42,7 +45,63 @@ void giveRoom(QComboBox *box)
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 }
 
+// A note below a control, hidden until there is something to tell.
+QLabel *newNote(QWidget *parent, const char *name)
+{
+    auto *note = new QLabel(parent);
+    note->setObjectName(QLatin1String(name));
+    note->setWordWrap(true);
+    note->hide();
+    return note;
+}
+
+void showNote(QLabel *note, QWidget *control, const QString &text)
+{
+    note->setText(text);
+    note->setVisible(!text.isEmpty());
+    // A screen reader tells it with the control.
+    control->setAccessibleDescription(text);
+}
+
+QSize sizeAt(int percent, const QSize &window)
+{
+    return window * (percent / 100.0);
+}
+
+bool fits(int percent, const QSize &window, const QSize &screen)
+{
+    const QSize needed = sizeAt(percent, window);
+    return needed.width() <= screen.width() && needed.height() <= screen.height();
+}
+
+QString pixels(const QSize &size)
+{
+    const QLocale english(QLocale::English);
+    return QStringLiteral("%1 \u00d7 %2").arg(english.toString(size.width()), english.toString(size.height()));
+}
+
 } // namespace
+
+int LargestFittingSize(const QSize &window, const QSize &screen)
+{
+    int largest = 0;
+    for (int percent : SizePercents) {
+        if (fits(percent, window, screen))
+            largest = percent;
+    }
+    return largest;
+}
+
+QString SizeFitNote(int percent, const QSize &window, const QSize &screen)
+{
+    if (fits(percent, window, screen))
+        return {};
+    const QString tooLarge = QStringLiteral("At %1 % the program needs %2 pixels, more than this screen's %3.")
+                                 .arg(QString::number(percent), pixels(sizeAt(percent, window)), pixels(screen));
+    const int largest = LargestFittingSize(window, screen);
+    return largest == 0 ? tooLarge + QStringLiteral(" No size fits it whole.")
+                        : tooLarge + QStringLiteral(" The largest size that fits is %1 %.").arg(largest);
+}
 
 QStringList ReadingFontChoices()
 {
@@ -64,10 +123,9 @@ TSettingsForm::TSettingsForm(const QString &player, const PlayerSettings &settin
     SizeBox->setObjectName(QStringLiteral("SizeBox"));
     for (int percent : SizePercents)
         SizeBox->addItem(QStringLiteral("%1 %").arg(percent), percent);
-    SizeNote = new QLabel(this);
-    SizeNote->setObjectName(QStringLiteral("SizeNote"));
-    SizeNote->setWordWrap(true);
-    SizeNote->hide();
+    SizeNote = newNote(this, "SizeNote");
+    FitNote = newNote(this, "FitNote");
+    connect(SizeBox, &QComboBox::currentIndexChanged, this, &TSettingsForm::showFit);
 
     ColoursBox = new QComboBox(this);
     ColoursBox->setObjectName(QStringLiteral("ColoursBox"));
@@ -89,15 +147,24 @@ TSettingsForm::TSettingsForm(const QString &player, const PlayerSettings &settin
     SpacingBox = new QCheckBox(QStringLiteral("&Wider spacing of letters, words and lines"), this);
     SpacingBox->setObjectName(QStringLiteral("SpacingBox"));
 
+    ReadAloudBox = new QCheckBox(QStringLiteral("Read each question's instruction &aloud (%1 says it again)")
+                                     .arg(MainWindowKeys::SayInstruction.toString(QKeySequence::NativeText)),
+                                 this);
+    ReadAloudBox->setObjectName(QStringLiteral("ReadAloudBox"));
+    ReadAloudNote = newNote(this, "ReadAloudNote");
+
     for (QComboBox *box : {SizeBox, ColoursBox, FontBox})
         giveRoom(box);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("&Size:"), SizeBox);
     form->addRow(SizeNote);
+    form->addRow(FitNote);
     form->addRow(QStringLiteral("&Colours:"), ColoursBox);
     form->addRow(QStringLiteral("&Reading font:"), FontBox);
     form->addRow(SpacingBox);
+    form->addRow(ReadAloudBox);
+    form->addRow(ReadAloudNote);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -117,6 +184,7 @@ void TSettingsForm::showSettings(const PlayerSettings &settings)
     selectData(ColoursBox, int(settings.colours));
     selectData(FontBox, settings.readingFont);
     SpacingBox->setChecked(settings.wideSpacing);
+    ReadAloudBox->setChecked(settings.readAloud);
 }
 
 void TSettingsForm::holdSize(const QString &why)
@@ -126,6 +194,29 @@ void TSettingsForm::holdSize(const QString &why)
     SizeNote->show();
 }
 
+void TSettingsForm::showScreenRoom(const QSize &window, const QSize &screen)
+{
+    m_window = window;
+    m_screen = screen;
+    showFit();
+}
+
+void TSettingsForm::showFit()
+{
+    // A pupil may still choose a size that does not fit: a window can be
+    // moved to see its parts, and another screen may be used later.
+    if (m_window.isValid())
+        showNote(FitNote, SizeBox, SizeFitNote(SizeBox->currentData().toInt(), m_window, m_screen));
+}
+
+void TSettingsForm::holdReadAloud(const QString &why)
+{
+    // The choice stays as it was, so that OK keeps it for when speech is
+    // installed.
+    ReadAloudBox->setEnabled(false);
+    showNote(ReadAloudNote, ReadAloudBox, why);
+}
+
 PlayerSettings TSettingsForm::chosen() const
 {
     PlayerSettings settings;
@@ -133,5 +224,6 @@ PlayerSettings TSettingsForm::chosen() const
     settings.colours = ColourScheme(ColoursBox->currentData().toInt());
     settings.readingFont = FontBox->currentData().toString();
     settings.wideSpacing = SpacingBox->isChecked();
+    settings.readAloud = ReadAloudBox->isChecked();
     return settings;
 }

@@ -13,7 +13,6 @@
 
 #include <QLabel>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTextEdit>
@@ -80,13 +79,16 @@ void placeTextBox(QWidget *box, const char *name)
     SetBackground(box, VeskColours::TextBox);
 }
 
-QTextEdit *newRichTextBox(QWidget *sheet, const char *name)
+// Every text box, One Word's plain sentence too, is a QTextEdit: the layout
+// of a plain text box puts its lines at the font's own distance, so the
+// wider line spacing of the reading aids could not reach it.
+QTextEdit *newTextBox(QWidget *sheet, const char *name, Qt::ScrollBarPolicy scrollBar)
 {
     auto *box = new QTextEdit(sheet);
     placeTextBox(box, name);
     box->setReadOnly(true);
     box->setAcceptRichText(false);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setVerticalScrollBarPolicy(scrollBar);
     return box;
 }
 
@@ -145,7 +147,7 @@ void TVESKForm::buildButtonPanel()
     SettingsButton = new QPushButton(QStringLiteral("Se&ttings"), panel);
     SettingsButton->setObjectName(QStringLiteral("SettingsButton"));
     SettingsButton->setGeometry(SettingsButtonLeft, 80, 100, 25);
-    SettingsButton->setToolTip(QStringLiteral("Size, colours and reading font (Alt+T)"));
+    SettingsButton->setToolTip(QStringLiteral("Size, colours, reading font and reading aloud (Alt+T)"));
     connect(SettingsButton, &QPushButton::clicked, this, [this] { Q_EMIT ShowSettings(PlayerName); });
 }
 
@@ -219,28 +221,24 @@ void TVESKForm::buildTextBox(GameType type)
     case GameType::Pictures:
         break;
     case GameType::OneWord:
-        if (!LastWordMemo) {
-            LastWordMemo = new QPlainTextEdit(sheet);
-            placeTextBox(LastWordMemo, "LastWordMemo");
-            LastWordMemo->setReadOnly(true);
-            LastWordMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        }
+        if (!LastWordMemo)
+            LastWordMemo = newTextBox(sheet, "LastWordMemo", Qt::ScrollBarAlwaysOff);
         break;
     case GameType::FiveWords:
         if (!FillInRichEdit)
-            FillInRichEdit = newRichTextBox(sheet, "FillInRichEdit");
+            FillInRichEdit = newTextBox(sheet, "FillInRichEdit", Qt::ScrollBarAlwaysOn);
         break;
     case GameType::Synonyms:
         if (!SynonymRichEdit)
-            SynonymRichEdit = newRichTextBox(sheet, "SynonymRichEdit");
+            SynonymRichEdit = newTextBox(sheet, "SynonymRichEdit", Qt::ScrollBarAlwaysOn);
         break;
     case GameType::EmotiveWord:
         if (!EmotiveRichEdit)
-            EmotiveRichEdit = newRichTextBox(sheet, "EmotiveRichEdit");
+            EmotiveRichEdit = newTextBox(sheet, "EmotiveRichEdit", Qt::ScrollBarAlwaysOn);
         break;
     case GameType::PhraseStyle:
         if (!StyleRichEdit)
-            StyleRichEdit = newRichTextBox(sheet, "StyleRichEdit");
+            StyleRichEdit = newTextBox(sheet, "StyleRichEdit", Qt::ScrollBarAlwaysOn);
         break;
     }
     QWidget *box = textBox(type);

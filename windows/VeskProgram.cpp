@@ -11,6 +11,7 @@
 #include "ReadingAids.h"
 #include "ResultsUnit.h"
 #include "SettingsUnit.h"
+#include "SpeechModule.h"
 #include "VeskApplication.h"
 #include "VeskError.h"
 #include "VeskUnit.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScreen>
 
 namespace {
 
@@ -83,6 +85,11 @@ bool VeskProgram::create(const AppServices &services)
     if (!m_services.movies && !programFolder.isEmpty()) {
         m_movies = std::make_unique<MoviePreload>(StartUpMovies(programFolder));
         m_services.movies = m_movies.get();
+    }
+    if (!m_services.speaker) {
+        // Nothing of speech is loaded until the speaker is first asked for.
+        m_speech = std::make_unique<SpeechModule>();
+        m_services.speaker = [this]() -> Speaker & { return m_speech->speaker(); };
     }
     try {
         m_main = std::make_unique<TVESKForm>(m_services);
@@ -161,6 +168,13 @@ void VeskProgram::showSettings(QWidget *parent, const QString &player)
     form->setAttribute(Qt::WA_DeleteOnClose);
     if (player == m_main->PlayerName && m_main->engine().GameRunning)
         form->holdSize(QStringLiteral("The size can be changed between games."));
+    if (const Speaker &speaker = m_services.speaker(); !speaker.available())
+        form->holdReadAloud(speaker.unavailableReason());
+    // The main window's size in the room the screen gives at 100 %, where
+    // it is the same.
+    const QScreen *screen = parent->screen();
+    form->showScreenRoom(m_main->frameGeometry().size(),
+                         screen->availableGeometry().size() * (RunningSizePercent() / 100.0));
     QObject::connect(form, &QDialog::accepted, form, [this, form, player] { keepSettings(player, form->chosen()); });
     form->open();
 }

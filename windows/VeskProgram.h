@@ -14,6 +14,7 @@ class TResultsForm;
 class TVESKForm;
 class MoviePreload;
 class OutboxSender;
+class SpeechModule;
 class VeskApplication;
 
 // The program's four windows, each created once and kept for the whole run:
@@ -62,6 +63,8 @@ private:
 
     AppServices m_services;
     std::unique_ptr<MoviePreload> m_movies;
+    // Outlives the windows, which may still stop its speaker as they close.
+    std::unique_ptr<SpeechModule> m_speech;
     std::unique_ptr<TVESKForm> m_main;
     std::unique_ptr<TPlayerForm> m_player;
     std::unique_ptr<TAboutForm> m_about;

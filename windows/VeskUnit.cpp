@@ -12,10 +12,12 @@
 #include "MainWindowKeys.h"
 #include "MovieTable.h"
 #include "PlayerUnit.h"
+#include "ReadAloud.h"
 #include "ReaderNews.h"
 #include "ReadingAids.h"
 #include "RegistryUnit.h"
 #include "ResultRecord.h"
+#include "Speaker.h"
 #include "SpokenText.h"
 #include "VeskError.h"
 #include "WordList.h"
@@ -26,12 +28,13 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
+
+#include <utility>
 
 namespace {
 
@@ -205,6 +208,7 @@ void TVESKForm::closeEvent(QCloseEvent *event)
 {
     // A game still running when the window closes is kept as left.
     m_engine.AbandonGame();
+    stopSpeaking();
     m_engine.WordList.clear();
     QWidget::closeEvent(event);
 }
@@ -225,6 +229,7 @@ void TVESKForm::VeskPageControlChange(int index)
     ClearCounters();
     hidePicture();
     m_engine.AbandonGame();
+    stopSpeaking();
     if (!QFileInfo::exists(SampleGameFilePath(ProgramFolder()))) {
         m_services.dialogs->showMessage(InstallationProblem);
         InstallFailed = true;
@@ -449,6 +454,9 @@ GameType TVESKForm::activeGameType() const
 void TVESKForm::setInstruction(GameType type, const QString &text)
 {
     InstructionLabels[size_t(type)]->setText(text);
+    // Set once for each new question, not for its later blanks or choice
+    // points, whose instruction is the same.
+    m_instructionToSay = true;
 }
 
 QWidget *TVESKForm::textBox(GameType type) const
@@ -462,11 +470,38 @@ void TVESKForm::applySettings(const PlayerSettings &settings)
 {
     if (settings == m_settings)
         return;
+    if (!settings.readAloud)
+        stopSpeaking();
     m_settings = settings;
+    m_engine.Marks = m_settings.colours == ColourScheme::Program ? MarkColour::Blue : MarkColour::SchemeText;
     for (int type = 0; type < GameTypeCount; ++type) {
         if (QWidget *box = textBox(GameType(type)))
             ApplyReadingAids(box, m_settings);
     }
+    if (m_settings.readAloud && m_services.speaker) {
+        // Speech is loaded now, between games, rather than at the first
+        // question, where the pupil would wait for it.
+        m_services.speaker();
+        m_questionTextReadAloud = PlayerSettingsStore(m_services.hives).questionTextReadAloud();
+    }
+}
+
+void TVESKForm::sayInstruction()
+{
+    if (!m_settings.readAloud || !m_services.speaker || !m_engine.GameRunning)
+        return;
+    QStringList choices;
+    for (const QString &choice : m_engine.data().Choices)
+        choices << choice;
+    const QString instruction = InstructionLabels[size_t(activeGameType())]->text();
+    m_services.speaker().say(ReadAloudText(instruction, m_spokenText, m_spokenMarks, choices, m_questionTextReadAloud));
+}
+
+void TVESKForm::stopSpeaking()
+{
+    // Reading aloud on means the speaker is loaded already.
+    if (m_settings.readAloud && m_services.speaker)
+        m_services.speaker().stop();
 }
 
 QTextEdit *TVESKForm::richTextBox(GameType type) const
@@ -558,6 +593,8 @@ void TVESKForm::questionShown()
     const QString instruction = InstructionLabels[size_t(activeGameType())]->text();
     GameNews->tell(m_spokenJudgement + SpokenQuestion(instruction, m_spokenText, m_spokenMarks, captions));
     m_spokenJudgement.clear();
+    if (std::exchange(m_instructionToSay, false))
+        sayInstruction();
 }
 
 void TVESKForm::answerJudged(bool right)

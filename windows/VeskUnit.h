@@ -14,7 +14,6 @@
 class AnswerBox;
 class QLabel;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
@@ -81,6 +80,9 @@ public:
     // the colours and the size are the whole program's.
     void applySettings(const PlayerSettings &settings);
     const PlayerSettings &settings() const { return m_settings; }
+    // With reading aloud on, says the instruction of the question on screen
+    // (and its text where the machine allows it); nothing between games.
+    void sayInstruction();
 
     VodaEngine &engine() { return m_engine; }
     const QString &ProgramFolder() const { return m_engine.ProgramFolder; }
@@ -102,7 +104,7 @@ public:
     QWidget *ShowPanel = nullptr;
     QLabel *ImageY31 = nullptr;
     // The text boxes exist from the first showing of their tab's sheet on.
-    QPlainTextEdit *LastWordMemo = nullptr;
+    QTextEdit *LastWordMemo = nullptr;
     QTextEdit *FillInRichEdit = nullptr;
     QTextEdit *SynonymRichEdit = nullptr;
     QTextEdit *EmotiveRichEdit = nullptr;
@@ -214,4 +216,10 @@ private:
     QString m_spokenText;
     TextMarks m_spokenMarks;
     QString m_spokenJudgement;
+    // Reading aloud: the question's text is read too (the machine's
+    // choice), and a new question's instruction is still to be said.
+    bool m_questionTextReadAloud = false;
+    bool m_instructionToSay = false;
+    // Stops what is being read aloud, without loading speech to do it.
+    void stopSpeaking();
 };

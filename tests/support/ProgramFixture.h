@@ -4,6 +4,7 @@
 
 #include "AppServices.h"
 #include "Hive.h"
+#include "RecordingSpeaker.h"
 #include "ScriptedDialogs.h"
 #include "TempHives.h"
 
@@ -14,7 +15,9 @@
 
 // A throw-away installation for window tests: temporary hives (TempHives)
 // with "location" pointing at a program folder beside them, copied from the
-// shipped content, scripted dialogs and a fixed random seed.
+// shipped content, scripted dialogs, a fixed random seed and a speaker that
+// records what it is asked to say (and how often the windows asked for it,
+// which loads speech in the program).
 class ProgramFixture
 {
 public:
@@ -27,6 +30,10 @@ public:
         QDir().mkpath(QFileInfo(services.hives.user).path());
         services.dialogs = &dialogs;
         services.seedSource = [] { return 20261212u; };
+        services.speaker = [this]() -> Speaker & {
+            ++speakerAsked;
+            return speaker;
+        };
         setLocation(programFolder());
     }
 
@@ -51,6 +58,8 @@ public:
     void removeFile(const QString &relative) const { QFile::remove(path(relative)); }
 
     ScriptedDialogs dialogs;
+    RecordingSpeaker speaker;
+    int speakerAsked = 0;
     AppServices services;
 
 private:
