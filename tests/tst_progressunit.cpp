@@ -4,6 +4,7 @@
 #include "PlayerUnit.h"
 #include "ProgressUnit.h"
 #include "ProgressView.h"
+#include "ReadingAids.h"
 #include "RegistryUnit.h"
 #include "ResultsUnit.h"
 #include "TimeChart.h"
@@ -24,6 +25,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+
+Q_DECLARE_METATYPE(ColourScheme)
 
 using Kind = ScriptedDialogs::Kind;
 
@@ -157,6 +160,8 @@ private Q_SLOTS:
     void valueAxisEndsAtARoundValue_data();
     void valueAxisEndsAtARoundValue();
     void risingValuesAreDrawnRising();
+    void chartIsDrawnInTheSchemesInk_data();
+    void chartIsDrawnInTheSchemesInk();
     void timeLabelsFollowTheSpan_data();
     void timeLabelsFollowTheSpan();
     void gamesMinutesApartGetTimesOfDay();
@@ -463,6 +468,53 @@ void TestProgressUnit::risingValuesAreDrawnRising()
     const double right = meanRow(300, 360);
     QVERIFY2(left > 0 && right > 0, "the line is drawn on both sides");
     QVERIFY2(left > right + 100, qPrintable(QStringLiteral("left %1, right %2").arg(left).arg(right)));
+}
+
+void TestProgressUnit::chartIsDrawnInTheSchemesInk_data()
+{
+    QTest::addColumn<ColourScheme>("scheme");
+    QTest::addColumn<bool>("ownColours"); // navy title and line, dark labels
+
+    QTest::newRow("the program's colours") << ColourScheme::Program << true;
+    QTest::newRow("high contrast") << ColourScheme::HighContrast << false;
+}
+
+// Under high contrast the chart's title, labels and lines are white on
+// black: none is left in the program's navy or dark grey, which cannot be
+// read there.
+void TestProgressUnit::chartIsDrawnInTheSchemesInk()
+{
+    QFETCH(ColourScheme, scheme);
+    QFETCH(bool, ownColours);
+
+    const QColor navy(0, 0, 128);
+    ApplyColourScheme(scheme);
+    TimeChart chart(QStringLiteral("%.0f"));
+    chart.resize(400, 300);
+    chart.setTitle(QStringLiteral("Success rate"));
+    ChartLine *line = chart.addLine(QStringLiteral("Each game"), QPen(navy, 3));
+    line->points = {{1000, 10}, {2000, 40}};
+    chart.setTimeRange(1000, 2000);
+    chart.setValueCeiling(50);
+    const QImage image = chart.grab().toImage();
+    ApplyColourScheme(ColourScheme::Program);
+
+    int navyPixels = 0;
+    int whitePixels = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            navyPixels += pixel == navy;
+            whitePixels += pixel == QColor(Qt::white);
+        }
+    }
+    if (ownColours) {
+        QVERIFY(navyPixels > 100);
+    } else {
+        QCOMPARE(navyPixels, 0);
+        QVERIFY2(whitePixels > 100, qPrintable(QString::number(whitePixels)));
+        QCOMPARE(image.pixelColor(1, image.height() / 2), QColor(Qt::black));
+    }
 }
 
 void TestProgressUnit::timeLabelsFollowTheSpan_data()

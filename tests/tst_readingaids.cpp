@@ -15,6 +15,7 @@
 
 #include <QAbstractScrollArea>
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void anotherSizeStartsTheProgramAnew();
     void programThatCannotStartAnewKeepsItsSize();
     void settingsWindowFromTheMainWindow();
+    void settingsWindowGivesTheKeysBack();
     void settingsWindowHoldsTheSizeDuringAGame();
     void settingsWindowFromThePlayerWindow();
     void startedAnewThePlayerIsShownChosen();
@@ -393,6 +395,22 @@ void TestReadingAids::settingsWindowFromTheMainWindow()
     QCoreApplication::processEvents();
     QCOMPARE(PlayerSettingsStore(m_fixture->services.hives).read(QStringLiteral("Ana")).colours,
              ColourScheme::HighContrast);
+}
+
+// Closed by its keys, the settings window leaves the keys with the main
+// window, which takes them even where no window manager hands them back.
+void TestReadingAids::settingsWindowGivesTheKeysBack()
+{
+    startProgram();
+    choosePlayer(QStringLiteral("Ana"));
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    TSettingsForm *settings = openSettings(m_form->SettingsButton);
+    QVERIFY(settings);
+    settings->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(settings));
+    QTest::keyClick(settings, Qt::Key_Escape);
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QCOMPARE(QApplication::activeWindow(), m_form);
 }
 
 void TestReadingAids::settingsWindowHoldsTheSizeDuringAGame()

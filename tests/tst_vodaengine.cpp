@@ -908,7 +908,8 @@ void TestVodaEngine::finishedGameKeepsItsAttempt()
 
     QCOMPARE(game.view.gameOvers, 1);
     QCOMPARE(game.view.attempts.size(), 1);
-    const Attempt &attempt = game.view.attempts.first();
+    // A copy: the next game's attempt may move the list's items.
+    const Attempt attempt = game.view.attempts.first();
     QVERIFY(!QUuid::fromString(attempt.id).isNull());
     QCOMPARE(attempt.type, GameType::OneWord);
     QCOMPARE(attempt.gameFile, QStringLiteral("game.vesk"));

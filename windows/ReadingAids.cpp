@@ -121,10 +121,18 @@ QString ColourSchemeStyleSheet(ColourScheme scheme, const QPalette &desktop)
     return {};
 }
 
+namespace {
+ColourScheme inForce = ColourScheme::Program;
+} // namespace
+
+ColourScheme ColourSchemeInForce()
+{
+    return inForce;
+}
+
 void ApplyColourScheme(ColourScheme scheme)
 {
     // A pupil who never chooses a scheme changes nothing of the program.
-    static ColourScheme inForce = ColourScheme::Program;
     if (scheme == inForce)
         return;
     inForce = scheme;

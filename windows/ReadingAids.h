@@ -18,6 +18,8 @@ QString ColourSchemeStyleSheet(ColourScheme scheme, const QPalette &desktop);
 
 // Draws every window of the program, now and later, in scheme.
 void ApplyColourScheme(ColourScheme scheme);
+// The scheme the windows are drawn in now.
+ColourScheme ColourSchemeInForce();
 
 // The reading font and spacing of settings for a text box that shows a
 // question's text, or the box's own font and spacing again when settings

@@ -3,6 +3,7 @@
 #include "TimeChart.h"
 
 #include "FormStyle.h"
+#include "ReadingAids.h"
 
 #include <QDateTime>
 #include <QPainter>
@@ -266,13 +267,21 @@ QString TimeChart::valueLabel(double value) const
     return QString::asprintf(qPrintable(m_valueFormat), value);
 }
 
+// The program's own colours are its own; under the other schemes every
+// part is drawn in the scheme's ink, and the lines are told apart by their
+// dashes alone.
+QColor TimeChart::ink(const QColor &own) const
+{
+    return ColourSchemeInForce() == ColourScheme::Program ? own : palette().color(QPalette::WindowText);
+}
+
 void TimeChart::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
     painter.setFont(sizedFont(font(), TitlePixels, true));
-    painter.setPen(VeskColours::Navy);
+    painter.setPen(ink(VeskColours::Navy));
     const int titleHeight = painter.fontMetrics().height() + Margin;
     painter.drawText(QRect(Margin, Margin / 2, width() - 2 * Margin, titleHeight), Qt::AlignCenter,
                      painter.fontMetrics().elidedText(m_title, Qt::ElideRight, width() - 2 * Margin));
@@ -314,7 +323,7 @@ void TimeChart::drawValueAxis(QPainter &painter, const QRect &plot) const
         painter.setPen(GridColour);
         painter.drawLine(plot.left(), y, plot.right(), y);
         const QString label = valueLabel(value);
-        painter.setPen(LabelColour);
+        painter.setPen(ink(LabelColour));
         painter.drawText(plot.left() - Margin / 2 - metrics.horizontalAdvance(label), y + metrics.ascent() / 2 - 1,
                          label);
     }
@@ -343,10 +352,10 @@ void TimeChart::drawTimeAxis(QPainter &painter, const QRect &plot)
         const int x = int(std::lround(place(plot, {tick.millis, 0}).x()));
         painter.setPen(GridColour);
         painter.drawLine(x, plot.top(), x, plot.bottom());
-        painter.setPen(LabelColour);
+        painter.setPen(ink(LabelColour));
         drawCentredLabel(painter, x, plot.bottom() + Margin / 2, width(), tick.label);
     }
-    painter.setPen(QPen(LabelColour, 1));
+    painter.setPen(QPen(ink(LabelColour), 1));
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
     painter.drawLine(plot.bottomLeft(), plot.topLeft());
 }
@@ -361,13 +370,15 @@ void TimeChart::drawLines(QPainter &painter, const QRect &plot) const
         QPolygonF shape;
         for (const QPointF &point : line->points)
             shape.append(place(plot, point));
-        painter.setPen(line->pen);
+        QPen pen = line->pen;
+        pen.setColor(ink(pen.color()));
+        painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         painter.drawPolyline(shape);
         if (!line->markers)
             continue;
-        painter.setPen(QPen(line->pen.color(), 1));
-        painter.setBrush(line->pen.color());
+        painter.setPen(QPen(pen.color(), 1));
+        painter.setBrush(pen.color());
         for (const QPointF &at : std::as_const(shape))
             painter.drawEllipse(at, MarkerRadius, MarkerRadius);
     }
@@ -384,10 +395,12 @@ void TimeChart::drawLegend(QPainter &painter, int top) const
     int x = std::max(Margin, (width() - total + 2 * Margin) / 2);
     const int middle = top + metrics.height() / 2;
     for (const auto &line : m_lines) {
-        painter.setPen(line->pen);
+        QPen pen = line->pen;
+        pen.setColor(ink(pen.color()));
+        painter.setPen(pen);
         painter.drawLine(x, middle, x + Sample, middle);
         x += Sample + Margin / 2;
-        painter.setPen(LabelColour);
+        painter.setPen(ink(LabelColour));
         painter.drawText(x, top + metrics.ascent(), line->name);
         x += metrics.horizontalAdvance(line->name) + 2 * Margin;
     }

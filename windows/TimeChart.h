@@ -77,6 +77,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QColor ink(const QColor &own) const;
     QRect plotArea(const QFontMetrics &labels, int titleHeight) const;
     void drawValueAxis(QPainter &painter, const QRect &plot) const;
     void drawTimeAxis(QPainter &painter, const QRect &plot);

@@ -176,6 +176,12 @@ void VeskProgram::showSettings(QWidget *parent, const QString &player)
     form->showScreenRoom(m_main->frameGeometry().size(),
                          screen->availableGeometry().size() * (RunningSizePercent() / 100.0));
     QObject::connect(form, &QDialog::accepted, form, [this, form, player] { keepSettings(player, form->chosen()); });
+    // Window managers hand the keys back themselves; without one, no window
+    // would take them once the form has gone.
+    QObject::connect(form, &QDialog::finished, parent, [parent] {
+        if (parent->isVisible())
+            parent->window()->activateWindow();
+    });
     form->open();
 }
 
