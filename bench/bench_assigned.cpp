@@ -18,6 +18,7 @@
 // the same moment), the time all of them took, and the server's processor
 // time per ask; then the same asks of one machine alone, one after the
 // other: what each ask costs without a queue.
+#include "BenchTiming.h"
 #include "ClassServer.h"
 #include "ResultsServer.h"
 #include "ServerSql.h"
@@ -47,11 +48,6 @@ constexpr int PoolSize = 20;
 {
     std::fprintf(stderr, "bench_assigned: %s\n", qPrintable(what));
     std::exit(1);
-}
-
-double elapsedMs(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 // Holds every machine until all have arrived, so that they ask at once.
@@ -143,13 +139,7 @@ constexpr int Repeats = 201;
 template<typename Ask>
 void printAlone(const char *what, Ask ask)
 {
-    std::vector<double> millis;
-    for (int i = 0; i < Repeats; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        ask();
-        millis.push_back(elapsedMs(timer));
-    }
+    std::vector<double> millis = timeRuns(Repeats, ask);
     std::sort(millis.begin(), millis.end());
     std::printf("  %-44s median %6.2f ms, p99 %6.2f ms\n", what, millis[millis.size() / 2],
                 millis[millis.size() * 99 / 100]);

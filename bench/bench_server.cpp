@@ -18,6 +18,7 @@
 // has no room for them, which the benchmark says)
 //        bench_server --ingest     (the sending of 1. alone, to compare two
 //                                   builds turn by turn)
+#include "BenchTiming.h"
 #include "ClassReport.h"
 #include "ResultsServer.h"
 #include "ServerSql.h"
@@ -59,17 +60,6 @@ constexpr qint64 BytesPerAttempt = 3000;
 {
     std::fprintf(stderr, "bench_server: %s\n", qPrintable(what));
     std::exit(1);
-}
-
-double elapsedMs(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
 }
 
 qint64 processCpuMillis()
@@ -327,13 +317,7 @@ void timed(const char *what, Call call)
     timer.start();
     call();
     const double first = elapsedMs(timer);
-    std::vector<double> samples;
-    for (int i = 0; i < Repeats; ++i) {
-        timer.restart();
-        call();
-        samples.push_back(elapsedMs(timer));
-    }
-    std::printf("  %-58s %8.1f ms (first %.1f ms)\n", what, median(samples), first);
+    std::printf("  %-58s %8.1f ms (first %.1f ms)\n", what, median(timeRuns(Repeats, call)), first);
 }
 
 void reports(SchoolServer &school, int attempts)
