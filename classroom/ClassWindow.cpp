@@ -386,6 +386,7 @@ void TClassForm::AssignToClass(const QString &gameFile)
         AssignDialog =
             new AssignGameDialog(m_dialogs, m_programFolder, TRegOptions(m_services.hives).GetGamesFolder(), this);
         AssignDialog->setAttribute(Qt::WA_DeleteOnClose);
+        KeysBackAfter(AssignDialog);
         connect(AssignDialog, &AssignGameDialog::assignWanted, &m_loader, &ClassLoader::assignGame);
         connect(&m_loader, &ClassLoader::assignRefused, AssignDialog, &AssignGameDialog::showRefused);
     }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The VEZEZude developers
+#include "KeyboardAccess.h"
 #include "QtDialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -50,6 +52,7 @@ private Q_SLOTS:
     void saveDialogChoosesWithoutOverwriteWarning();
     void saveDialogCancelled();
     void keysGoBackToTheWindowAfterADialog();
+    void keysGoBackAfterAWindowsOwnDialog();
     void dialogsShowAboveEveryWindow_data();
     void dialogsShowAboveEveryWindow();
 
@@ -181,6 +184,25 @@ void TestQtDialogs::keysGoBackToTheWindowAfterADialog()
     QVERIFY(QTest::qWaitForWindowActive(&main));
     whenShown<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Ok)->click(); });
     m_dialogs.showInformation("Congratulations!\nThe Game is Over\nPlay another game!");
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QCOMPARE(QApplication::activeWindow(), &main);
+}
+
+// A window's own dialog (the settings, "Assign to class") hands the keys
+// back as the message boxes do, when it is closed by Escape.
+void TestQtDialogs::keysGoBackAfterAWindowsOwnDialog()
+{
+    QWidget main;
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    auto *dialog = new QDialog(&main);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    KeysBackAfter(dialog);
+    dialog->show();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QTest::keyClick(dialog, Qt::Key_Escape);
     QVERIFY(QTest::qWaitForWindowActive(&main));
     QCOMPARE(QApplication::activeWindow(), &main);
 }

@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The VEZEZude developers
 #include "KeyboardAccess.h"
 
+#include <QDialog>
 #include <QPainter>
 #include <QShortcut>
 #include <QWidget>
@@ -23,4 +24,15 @@ void CloseOnEscape(QWidget *window)
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
     escape->setAutoRepeat(false);
     QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
+}
+
+void KeysBackAfter(QDialog *dialog)
+{
+    QWidget *opener = dialog->parentWidget();
+    if (!opener)
+        return;
+    QObject::connect(dialog, &QDialog::finished, opener, [opener] {
+        if (opener->isVisible())
+            opener->window()->activateWindow();
+    });
 }

@@ -4,6 +4,7 @@
 
 #include <QRect>
 
+class QDialog;
 class QPainter;
 class QWidget;
 
@@ -17,3 +18,8 @@ void PaintFocusRing(QPainter &painter, const QRect &rect);
 // Escape closes window, as it does a dialog, whichever of its widgets has
 // the focus.
 void CloseOnEscape(QWidget *window);
+
+// When dialog is done, the window it was opened from takes the keys again.
+// Window managers mostly do it themselves; without one, no window would
+// take the keys once the dialog has gone.
+void KeysBackAfter(QDialog *dialog);

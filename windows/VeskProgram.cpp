@@ -4,6 +4,7 @@
 
 #include "AboutUnit.h"
 #include "Dialogs.h"
+#include "KeyboardAccess.h"
 #include "MoviePreload.h"
 #include "MovieTable.h"
 #include "OutboxSender.h"
@@ -176,12 +177,7 @@ void VeskProgram::showSettings(QWidget *parent, const QString &player)
     form->showScreenRoom(m_main->frameGeometry().size(),
                          screen->availableGeometry().size() * (RunningSizePercent() / 100.0));
     QObject::connect(form, &QDialog::accepted, form, [this, form, player] { keepSettings(player, form->chosen()); });
-    // Window managers hand the keys back themselves; without one, no window
-    // would take them once the form has gone.
-    QObject::connect(form, &QDialog::finished, parent, [parent] {
-        if (parent->isVisible())
-            parent->window()->activateWindow();
-    });
+    KeysBackAfter(form);
     form->open();
 }
 
