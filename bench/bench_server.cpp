@@ -6,7 +6,9 @@
 // to disk as a real one does (fsync on), stopped and removed at the end:
 //
 // 1. 30 pupils' machines sending at once, each attempt with 20 answers,
-//    through ResultsServer: attempts committed per second.
+//    through ResultsServer: attempts committed per second, one attempt per
+//    transaction (a machine with one new game) and in the outbox's batches
+//    (a machine sending what waited while the server was away).
 // 2. A server holding a million attempts of 1,000 pupils (20 answers each,
 //    twenty million answers), made on the server with generate_series: the
 //    report of a class of 30 pupils and of the whole school, over all time
@@ -20,6 +22,7 @@
 //                                   builds turn by turn)
 #include "BenchTiming.h"
 #include "ClassReport.h"
+#include "OutboxSender.h"
 #include "ResultsServer.h"
 #include "ServerSql.h"
 #include "support/Attempts.h"
@@ -99,8 +102,8 @@ void exec(PgServer &server, const QString &database, const char *sql, const QVec
 }
 
 // 30 threads, each a pupil machine with its own connection, send their
-// attempts as fast as the server takes them.
-void sendingAtOnce(SchoolServer &school)
+// attempts as fast as the server takes them, perTransaction at a time.
+void sendingAtOnce(SchoolServer &school, int perTransaction)
 {
     std::vector<std::vector<Attempt>> attempts(Clients);
     for (int client = 0; client < Clients; ++client) {
@@ -121,8 +124,13 @@ void sendingAtOnce(SchoolServer &school)
     for (int client = 0; client < Clients; ++client) {
         threads.emplace_back([&, client] {
             try {
-                for (const Attempt &attempt : attempts[client])
-                    senders[client]->send(QStringLiteral("Pupil %1").arg(client), attempt);
+                const QString player = QStringLiteral("Pupil %1").arg(client);
+                for (size_t first = 0; first < attempts[client].size(); first += perTransaction) {
+                    QVector<QueuedAttempt> batch;
+                    for (size_t i = first; i < std::min(attempts[client].size(), first + perTransaction); ++i)
+                        batch.append({player, attempts[client][i]});
+                    senders[client]->send(batch);
+                }
             } catch (const ServerError &error) {
                 std::fprintf(stderr, "%s\n", qPrintable(error.message()));
                 ++failures;
@@ -137,8 +145,10 @@ void sendingAtOnce(SchoolServer &school)
     if (failures > 0)
         fail(QStringLiteral("%1 senders failed").arg(failures.load()));
     const int sent = Clients * AttemptsPerClient;
-    std::printf("%d clients sending at once: %d attempts of %d answers in %.2f s: %.0f attempts/s committed\n", Clients,
-                sent, AnswersPerAttempt, seconds, sent / seconds);
+    std::printf("%d clients sending at once, %d %s per transaction: %d attempts of %d answers in %.2f s: "
+                "%.0f attempts/s committed\n",
+                Clients, perTransaction, perTransaction == 1 ? "attempt" : "attempts", sent, AnswersPerAttempt, seconds,
+                sent / seconds);
     // The clients share this machine's processors with the server; on a
     // school's network they do not.
     std::printf("  processor time per attempt: server %.3f ms, the 30 clients %.3f ms\n", double(serverCpu) / sent,
@@ -180,25 +190,22 @@ void manyMachines(SchoolServer &school, bool pooled)
     std::atomic<int> retries{0};
     QString firstRetry; // written by the first machine to retry only
     std::atomic<int> refused{0};
-    std::vector<double> latencies(Machines * GamesPerMachine);
+    std::vector<double> latencies(Machines);
     std::vector<std::thread> machines;
     QElapsedTimer timer;
     timer.start();
     for (int machine = 0; machine < Machines; ++machine) {
         machines.emplace_back([&, machine] {
-            std::vector<Attempt> outbox;
+            QVector<QueuedAttempt> outbox;
             for (int game = 0; game < GamesPerMachine; ++game)
-                outbox.push_back(attemptOf(machine * GamesPerMachine + game));
-            size_t sent = 0;
-            while (sent < outbox.size()) {
+                outbox.append({QStringLiteral("Pupil %1").arg(machine), attemptOf(machine * GamesPerMachine + game)});
+            for (bool sent = false; !sent;) {
                 try {
-                    ResultsServer sender(connectionAs(QStringLiteral("pupils")));
-                    for (; sent < outbox.size(); ++sent) {
-                        QElapsedTimer send;
-                        send.start();
-                        sender.send(QStringLiteral("Pupil %1").arg(machine), outbox[sent]);
-                        latencies[size_t(machine * GamesPerMachine) + sent] = elapsedMs(send);
-                    }
+                    QElapsedTimer send;
+                    send.start();
+                    ResultsServer(connectionAs(QStringLiteral("pupils"))).send(outbox);
+                    latencies[size_t(machine)] = elapsedMs(send);
+                    sent = true;
                 } catch (const ServerError &error) {
                     if (error.cause() != ServerError::Cause::Unreachable) {
                         std::fprintf(stderr, "%s\n", qPrintable(error.message()));
@@ -249,8 +256,11 @@ void manyMachines(SchoolServer &school, bool pooled)
                 Machines * GamesPerMachine, seconds, refused.load(), retries.load());
     if (retries > 0)
         std::printf("  the first refusal: %s\n", qPrintable(firstRetry));
-    std::printf("  send of a game, p50 %.1f ms, p95 %.1f ms; the pupils' login held at most %lld server connections\n",
-                latencies[latencies.size() / 2], latencies[latencies.size() * 95 / 100], mostConnections.load());
+    std::printf(
+        "  a machine's send (connect, %d games, disconnect), p50 %.1f ms, p95 %.1f ms; the pupils' login held at "
+        "most %lld server connections\n",
+        GamesPerMachine, latencies[latencies.size() / 2], latencies[latencies.size() * 95 / 100],
+        mostConnections.load());
     std::printf("  a teacher's report meanwhile: %s after %d connection tries, %.0f ms\n",
                 teacherAnswered ? "answered" : "NOT answered", teacherTries, teacherMs);
     if (arrived != Machines * GamesPerMachine || refused > 0)
@@ -396,7 +406,8 @@ int main(int argc, char *argv[])
     std::printf("PostgreSQL in %s, fsync on, shared_buffers 1GB\n", qPrintable(school.server().folder()));
 
     try {
-        sendingAtOnce(school);
+        sendingAtOnce(school, 1);
+        sendingAtOnce(school, OutboxSender::BatchSize);
         if (ingestOnly)
             return 0;
         manyMachines(school, false);

@@ -51,6 +51,8 @@ LibPq load()
     VESK_RESOLVE(PQsocket);
     VESK_RESOLVE(PQsendQueryParams);
     VESK_RESOLVE(PQsendQuery);
+    VESK_RESOLVE(PQsendPrepare);
+    VESK_RESOLVE(PQsendQueryPrepared);
     VESK_RESOLVE(PQenterPipelineMode);
     VESK_RESOLVE(PQexitPipelineMode);
     VESK_RESOLVE(PQpipelineSync);

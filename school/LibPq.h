@@ -30,6 +30,8 @@ struct LibPq
     decltype(&::PQsocket) PQsocket;
     decltype(&::PQsendQueryParams) PQsendQueryParams;
     decltype(&::PQsendQuery) PQsendQuery;
+    decltype(&::PQsendPrepare) PQsendPrepare;
+    decltype(&::PQsendQueryPrepared) PQsendQueryPrepared;
     decltype(&::PQenterPipelineMode) PQenterPipelineMode;
     decltype(&::PQexitPipelineMode) PQexitPipelineMode;
     decltype(&::PQpipelineSync) PQpipelineSync;

@@ -11,8 +11,6 @@
 
 namespace {
 
-// How many attempts one batch takes from the outbox.
-constexpr int BatchSize = 50;
 // How many refused games the note names one by one.
 constexpr int RefusedListed = 5;
 
@@ -51,8 +49,8 @@ OutboxSender::OutboxSender(const QString &userHive, const QString &server, Serve
 
 OutboxSender::~OutboxSender()
 {
-    // The attempt on its way is finished (the timeouts bound it); the rest
-    // of its batch stays queued.
+    // The transaction on its way is finished (the timeouts bound each of its
+    // games); of a batch going game by game, the rest stays queued.
     m_thread.requestInterruption();
     m_thread.quit();
     m_thread.wait();
@@ -78,29 +76,53 @@ void OutboxSender::sendQueued()
     // as queued calls to this object, on its own thread.
     const bool fullBatch = batch.size() == BatchSize;
     QMetaObject::invokeMethod(m_worker, [this, batch, fullBatch, server = m_server] {
-        for (const QueuedAttempt &queued : batch) {
-            if (QThread::currentThread()->isInterruptionRequested())
-                return;
-            const QString id = queued.attempt.id;
-            try {
-                server->send(queued.player, queued.attempt);
-            } catch (const ServerError &error) {
-                // A refusal of this attempt's data says nothing of the
-                // others; any other failure is the server's, or the way to it.
-                if (error.cause() == ServerError::Cause::Rejected) {
-                    QMetaObject::invokeMethod(this,
-                                              [this, id, reason = error.message()] { attemptRefused(id, reason); });
-                    continue;
-                }
-                QMetaObject::invokeMethod(this, [this, message = failureNote(error), fullBatch] {
-                    batchFailed(message);
-                    batchDone(false, fullBatch);
-                });
+        try {
+            server->send(batch);
+            QMetaObject::invokeMethod(this, [this, batch, fullBatch] {
+                attemptsSent(batch);
+                batchDone(true, fullBatch);
+            });
+            return;
+        } catch (const ServerError &error) {
+            if (error.cause() != ServerError::Cause::Rejected) {
+                failed(error, fullBatch);
                 return;
             }
-            QMetaObject::invokeMethod(this, [this, id] { attemptSent(id); });
         }
-        QMetaObject::invokeMethod(this, [this, fullBatch] { batchDone(true, fullBatch); });
+        sendOneByOne(batch, fullBatch, *server);
+    });
+}
+
+// The batch held a game the server refuses: the games go again one at a
+// time, so that the refused are told apart, set aside, and the rest arrive.
+void OutboxSender::sendOneByOne(const QVector<QueuedAttempt> &batch, bool fullBatch, ResultsServer &server)
+{
+    for (const QueuedAttempt &queued : batch) {
+        if (QThread::currentThread()->isInterruptionRequested())
+            return;
+        const QString id = queued.attempt.id;
+        try {
+            server.send(queued.player, queued.attempt);
+        } catch (const ServerError &error) {
+            // A refusal of this attempt's data says nothing of the others;
+            // any other failure is the server's, or the way to it.
+            if (error.cause() != ServerError::Cause::Rejected) {
+                failed(error, fullBatch);
+                return;
+            }
+            QMetaObject::invokeMethod(this, [this, id, reason = error.message()] { attemptRefused(id, reason); });
+            continue;
+        }
+        QMetaObject::invokeMethod(this, [this, queued] { attemptsSent({queued}); });
+    }
+    QMetaObject::invokeMethod(this, [this, fullBatch] { batchDone(true, fullBatch); });
+}
+
+void OutboxSender::failed(const ServerError &error, bool fullBatch)
+{
+    QMetaObject::invokeMethod(this, [this, message = failureNote(error), fullBatch] {
+        batchFailed(message);
+        batchDone(false, fullBatch);
     });
 }
 
@@ -142,9 +164,12 @@ void OutboxSender::fetchNow()
     });
 }
 
-void OutboxSender::attemptSent(const QString &attemptId)
+void OutboxSender::attemptsSent(const QVector<QueuedAttempt> &attempts)
 {
-    m_history.sent(attemptId);
+    QStringList ids;
+    for (const QueuedAttempt &queued : attempts)
+        ids.append(queued.attempt.id);
+    m_history.sent(ids);
     countWaiting();
 }
 

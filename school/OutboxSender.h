@@ -16,8 +16,9 @@ class ResultsServer;
 // Sends the outbox of the user's hive to the school's server without ever
 // making the window wait. The sending runs on a thread of its own; the hive
 // is read and written only on the thread that owns the sender (the GUI
-// thread), where the sent attempts leave the outbox one by one, each once the
-// server has committed it. The sender connects when it has something to send
+// thread), where the sent attempts leave the outbox once the server has
+// committed them. The outbox goes in batches, each in one transaction; a
+// batch holding a game the server refuses goes again game by game. The sender connects when it has something to send
 // and disconnects once the outbox is empty: an open program holds no
 // connection while nothing waits.
 //
@@ -38,8 +39,8 @@ public:
     // Sends to the server named by a libpq connection string.
     OutboxSender(const QString &userHive, const QString &server, ServerTimeouts timeouts = {},
                  QObject *parent = nullptr);
-    // Waits for the attempt being sent, if any; whatever is not sent stays
-    // in the outbox for the next start.
+    // Waits for the transaction being sent, if any; whatever is not sent
+    // stays in the outbox for the next start.
     ~OutboxSender() override;
 
     // Sends what the outbox holds now (at start-up, after each game). While
@@ -52,6 +53,8 @@ public:
     // named in a plain sentence, never with the connection string's text,
     // which may hold a password. Empty while nothing is wrong.
     const QString &note() const { return m_note; }
+    // How many attempts one batch takes from the outbox.
+    static constexpr int BatchSize = 50;
     // How long a failed send waits before the next try.
     static constexpr int RetryMs = 60 * 1000;
     // Asks for the player's assigned games now and every FetchMs after, in
@@ -75,7 +78,11 @@ Q_SIGNALS:
     void assignedGamesFetched();
 
 private:
-    void attemptSent(const QString &attemptId);
+    // On the sending thread.
+    void sendOneByOne(const QVector<QueuedAttempt> &batch, bool fullBatch, ResultsServer &server);
+    void failed(const ServerError &error, bool fullBatch);
+    // On the sender's own thread.
+    void attemptsSent(const QVector<QueuedAttempt> &attempts);
     void attemptRefused(const QString &attemptId, const QString &reason);
     void batchFailed(const QString &message);
     void batchDone(bool allSent, bool fullBatch);

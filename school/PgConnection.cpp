@@ -27,6 +27,23 @@ qint64 steadyMillis()
         .count();
 }
 
+// The parameters as libpq takes them, pointing into params; raises
+// ServerError for one the server cannot hold, before anything is sent.
+QVector<const char *> valuesOf(const QVector<PgValue> &params)
+{
+    QVector<const char *> values;
+    values.reserve(params.size());
+    for (const PgValue &param : params) {
+        // libpq passes text parameters as C strings, so a NUL would cut one
+        // short without a word; PostgreSQL's text cannot hold it either.
+        if (param.text().contains('\0'))
+            throw ServerError(Cause::Rejected,
+                              QStringLiteral("The results server cannot store text that holds a NUL character."));
+        values.append(param.isNull() ? nullptr : param.text().constData());
+    }
+    return values;
+}
+
 // libpq's messages run over several lines ("…failed: …\n\tIs the server
 // running…?"); ours are one line.
 QString oneLine(const char *message)
@@ -290,18 +307,8 @@ void PgConnection::waitForSocket(bool forWriting, qint64 deadline)
 }
 
 void PgConnection::send(const std::function<int(const char *const *values, int count)> &sendWith,
-                        const QVector<PgValue> &params, qint64 deadline)
+                        const QVector<const char *> &values, qint64 deadline)
 {
-    QVector<const char *> values;
-    values.reserve(params.size());
-    for (const PgValue &param : params) {
-        // libpq passes text parameters as C strings, so a NUL would cut one
-        // short without a word; PostgreSQL's text cannot hold it either.
-        if (param.text().contains('\0'))
-            throw ServerError(Cause::Rejected,
-                              QStringLiteral("The results server cannot store text that holds a NUL character."));
-        values.append(param.isNull() ? nullptr : param.text().constData());
-    }
     if (!sendWith(values.constData(), int(values.size())))
         abandon(QStringLiteral("The connection to the results server was lost: %1.")
                     .arg(oneLine(pq().PQerrorMessage(m_conn))));
@@ -340,41 +347,66 @@ qint64 PgConnection::deadline() const
 
 PgResult PgConnection::exec(const char *sql, const QVector<PgValue> &params)
 {
-    return m_inTransaction ? execParams(sql, params) : execAlone(sql, params);
+    return m_inTransaction ? execParams(sql, params) : inOneTransaction(sql, {params});
 }
 
-// A statement in a transaction of its own, in one round trip: the settings
-// and the statement sent together as a pipeline, whose messages up to its
-// sync are one transaction. set_config(…, true) rather than SET LOCAL,
-// which would warn in the server's log at every request that it stands in
-// no transaction block.
-PgResult PgConnection::execAlone(const char *sql, const QVector<PgValue> &params)
+void PgConnection::execEach(const char *sql, const QVector<QVector<PgValue>> &paramSets)
 {
-    const qint64 until = deadline();
+    if (!m_inTransaction) {
+        inOneTransaction(sql, paramSets);
+        return;
+    }
+    for (const QVector<PgValue> &params : paramSets)
+        execParams(sql, params);
+}
+
+// Statements in a transaction of their own, in one round trip: the
+// settings and the statements sent together as a pipeline, whose messages
+// up to its sync are one transaction, undone whole at its first error.
+// set_config(…, true) rather than SET LOCAL, which would warn in the
+// server's log at every request that it stands in no transaction block.
+// Each answer is due within the timeout of the one before, so a long
+// batch is bounded per statement, as the server bounds it.
+PgResult PgConnection::inOneTransaction(const char *sql, const QVector<QVector<PgValue>> &paramSets)
+{
+    qint64 until = deadline();
+    const QByteArray timeout = QByteArray::number(qint64(m_timeouts.statementSeconds) * 1000);
+    std::vector<QVector<const char *>> values{{timeout.constData()}};
+    for (const QVector<PgValue> &params : paramSets)
+        values.push_back(valuesOf(params));
+    const char *const pinSettings = "SELECT pg_catalog.set_config('search_path', 'pg_catalog, pg_temp', true), "
+                                    "pg_catalog.set_config('statement_timeout', $1, true)";
+
     if (!pq().PQenterPipelineMode(m_conn))
         abandon(QStringLiteral("The connection to the results server failed: %1.")
                     .arg(oneLine(pq().PQerrorMessage(m_conn))));
-    const char *const pinSettings = "SELECT pg_catalog.set_config('search_path', 'pg_catalog, pg_temp', true), "
-                                    "pg_catalog.set_config('statement_timeout', $1, true)";
     send(
-        [&](const char *const *values, int count) {
-            return pq().PQsendQueryParams(m_conn, pinSettings, count, nullptr, values, nullptr, nullptr, 0);
+        [&](const char *const *given, int count) {
+            return pq().PQsendQueryParams(m_conn, pinSettings, count, nullptr, given, nullptr, nullptr, 0);
         },
-        {QString::number(qint64(m_timeouts.statementSeconds) * 1000)}, until);
-    send([&](const char *const *values,
-             int count) { return pq().PQsendQueryParams(m_conn, sql, count, nullptr, values, nullptr, nullptr, 0); },
-         params, until);
+        values[0], until);
+    // The statement is parsed and planned once for all its runs, as the
+    // unnamed statement, which lasts no longer than the pipeline.
+    send([&](const char *const *, int) { return pq().PQsendPrepare(m_conn, "", sql, 0, nullptr); }, {}, until);
+    for (size_t run = 1; run < values.size(); ++run) {
+        until = deadline();
+        send([&](const char *const *given,
+                 int count) { return pq().PQsendQueryPrepared(m_conn, "", count, given, nullptr, nullptr, 0); },
+             values[run], until);
+    }
     send([&](const char *const *, int) { return pq().PQpipelineSync(m_conn); }, {}, until);
 
     std::optional<PgResult> answer;
     std::optional<ServerError> error;
-    for (int query = 0; query < 2; ++query) {
+    // The settings' answer, the preparing's, then one for each run.
+    for (size_t query = 0; query < values.size() + 1; ++query) {
+        until = deadline();
         while (pg_result *result = nextResult(until)) {
             PgResult owned(result);
             const ExecStatusType status = pq().PQresultStatus(result);
             if (status == PGRES_FATAL_ERROR && !error)
                 error = resultError(result, m_conn, m_timeouts.statementSeconds);
-            else if (query == 1 && (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK))
+            else if (query > 1 && (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK))
                 answer = owned;
         }
     }
@@ -390,9 +422,10 @@ PgResult PgConnection::execAlone(const char *sql, const QVector<PgValue> &params
 PgResult PgConnection::execParams(const char *sql, const QVector<PgValue> &params)
 {
     const qint64 until = deadline();
-    send([&](const char *const *values,
-             int count) { return pq().PQsendQueryParams(m_conn, sql, count, nullptr, values, nullptr, nullptr, 0); },
-         params, until);
+    const QVector<const char *> values = valuesOf(params);
+    send([&](const char *const *given,
+             int count) { return pq().PQsendQueryParams(m_conn, sql, count, nullptr, given, nullptr, nullptr, 0); },
+         values, until);
     return answer(until);
 }
 

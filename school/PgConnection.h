@@ -131,6 +131,11 @@ public:
     // the server refuses it, the connection is lost or the answer does not
     // come within the statement timeout; the last two close the connection.
     PgResult exec(const char *sql, const QVector<PgValue> &params = {});
+    // Runs one SQL statement once for each set of parameters, in their
+    // order, within the open PgTransaction or else all in one transaction
+    // of their own, sent in one round trip: at the first error (raised as
+    // exec raises it) none of them takes effect.
+    void execEach(const char *sql, const QVector<QVector<PgValue>> &paramSets);
 
     // Whether the connection can still be used: false once it was lost or
     // abandoned, or the server has ended it since the last request (a
@@ -148,15 +153,17 @@ private:
     // Sends text as a simple query (several statements, no parameters).
     PgResult execScript(const char *text);
     PgResult execParams(const char *sql, const QVector<PgValue> &params);
-    PgResult execAlone(const char *sql, const QVector<PgValue> &params);
+    // The answer of the last statement.
+    PgResult inOneTransaction(const char *sql, const QVector<QVector<PgValue>> &paramSets);
     void waitForSocket(bool forWriting, qint64 deadline);
     [[noreturn]] void abandon(const QString &message);
     // When the answer to a request made now is due; raises ServerError
     // when the connection was closed.
     qint64 deadline() const;
-    // Hands the parameters to sendWith (a libpq send function) and sends.
-    void send(const std::function<int(const char *const *values, int count)> &sendWith, const QVector<PgValue> &params,
-              qint64 deadline);
+    // Hands the parameters' values to sendWith (a libpq send function) and
+    // sends.
+    void send(const std::function<int(const char *const *values, int count)> &sendWith,
+              const QVector<const char *> &values, qint64 deadline);
     pg_result *nextResult(qint64 deadline);
     // The result of the request sent, or its error raised.
     PgResult answer(qint64 deadline);

@@ -52,11 +52,20 @@ void ResultsServer::disconnect()
 
 void ResultsServer::send(const QString &player, const Attempt &attempt)
 {
-    connection().exec(ServerSql::RecordAttempt,
-                      {ServerSchemaVersion, attempt.id, player, PlayerKey(player), int(attempt.type), attempt.gameFile,
-                       attempt.lines, attempt.right, attempt.wrong, attempt.steps, attempt.startedAt.toUTC(),
-                       attempt.endedAt.toUTC(), attempt.finished, answersJson(attempt.answers),
-                       attempt.aids ? PgValue(*attempt.aids) : PgValue(std::nullopt)});
+    send({{player, attempt}});
+}
+
+void ResultsServer::send(const QVector<QueuedAttempt> &attempts)
+{
+    QVector<QVector<PgValue>> calls;
+    calls.reserve(attempts.size());
+    for (const auto &[player, attempt] : attempts) {
+        calls.append({ServerSchemaVersion, attempt.id, player, PlayerKey(player), int(attempt.type), attempt.gameFile,
+                      attempt.lines, attempt.right, attempt.wrong, attempt.steps, attempt.startedAt.toUTC(),
+                      attempt.endedAt.toUTC(), attempt.finished, answersJson(attempt.answers),
+                      attempt.aids ? PgValue(*attempt.aids) : PgValue(std::nullopt)});
+    }
+    connection().execEach(ServerSql::RecordAttempt, calls);
 }
 
 std::optional<AssignedGames> ResultsServer::assignedGames(const QString &player, const QString &knownStamp)

@@ -4,6 +4,7 @@
 
 #include "Attempt.h"
 #include "GameType.h"
+#include "HistoryStore.h"
 #include "PgConnection.h"
 
 #include <memory>
@@ -51,6 +52,10 @@ public:
     // each request). After an error the server may or may not hold the
     // attempt: sending it again is always safe.
     void send(const QString &player, const Attempt &attempt);
+    // Sends several attempts, each of its player, in one transaction and
+    // one round trip: the server commits them all or, at the first error
+    // (raised as above), none.
+    void send(const QVector<QueuedAttempt> &attempts);
     // The games assigned now to the classes that this player of this login
     // is in; nothing when knownStamp (empty for none held) names the set
     // still current, which costs one small request and no game's bytes.

@@ -303,10 +303,12 @@ int HistoryStore::queuedCount() const
     return count;
 }
 
-void HistoryStore::sent(const QString &attemptId)
+void HistoryStore::sent(const QStringList &attemptIds)
 {
     Hive(m_userHive).changeExisting([&](HiveChange &change) {
-        if (readableHistory(change))
+        if (!readableHistory(change))
+            return;
+        for (const QString &attemptId : attemptIds)
             SqlStatement(change, "DELETE FROM outbox WHERE attempt = ?1").bind(1, attemptId).run();
     });
 }

@@ -51,8 +51,8 @@ public:
     // answers.
     QVector<QueuedAttempt> queued(int most) const;
     int queuedCount() const;
-    // The server has committed the attempt: it leaves the outbox.
-    void sent(const QString &attemptId);
+    // The server has committed these attempts: they leave the outbox.
+    void sent(const QStringList &attemptIds);
     // The server refused the attempt for its data, for the reason given: it
     // leaves the outbox for the refused attempts, so that the rest go on.
     // Nothing is deleted; an attempt no longer in the outbox is left alone.

@@ -301,8 +301,8 @@ void TestHistoryStore::outboxKeepsWhatWaitsToBeSent()
     QCOMPARE(queue.at(1).attempt.id, second.id);
     QCOMPARE(history().queued(1).size(), 1);
 
-    history().sent(first.id);
-    history().sent(first.id); // a second report changes nothing
+    history().sent({first.id});
+    history().sent({first.id}); // a second report changes nothing
     QCOMPARE(history().queuedCount(), 1);
 
     // Deleting a player takes their unsent games out of the outbox too.
@@ -335,7 +335,7 @@ void TestHistoryStore::refusedGamesAreSetAsideUntilRetried()
     QCOMPARE(history().attempts("Anna").size(), 2);
 
     // An attempt that left the outbox some other way is not set aside.
-    history().sent(first.id);
+    history().sent({first.id});
     history().setAside(first.id, "late");
     QCOMPARE(history().refused().size(), 1);
 
@@ -376,7 +376,7 @@ void TestHistoryStore::historyOfTheEarlierVersionTakesRefusalsOnFirstNeed()
     // ones, until a game is first set aside.
     history().keep("Anna", second, ToServer);
     QCOMPARE(storedHistoryVersion(m_hives.user), 1);
-    history().sent(first.id);
+    history().sent({first.id});
     QCOMPARE(storedHistoryVersion(m_hives.user), 1);
 
     history().setAside(second.id, "refused");

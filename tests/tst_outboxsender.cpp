@@ -339,8 +339,8 @@ void TestOutboxSender::aBatchTakesOneConnectionClosedWhenDone()
     QCOMPARE(log.count(QStringLiteral("SELECT vezezude.record_attempt(")), 4);
     // Nothing named outlives a transaction on the server's side of a pooler.
     QVERIFY2(!log.contains(QRegularExpression(QStringLiteral("execute [^<]"))), qPrintable(log));
-    // The settings last for the game's own transaction alone.
-    QCOMPARE(log.count(QStringLiteral("set_config('statement_timeout', $1, true)")), 4);
+    // The batch goes in one transaction, and its settings last for it alone.
+    QCOMPARE(log.count(QStringLiteral("set_config('statement_timeout', $1, true)")), 1);
     QVERIFY2(!log.contains(u"can only be used in transaction blocks"), qPrintable(log));
 
     // An idle sender holds no connection.

@@ -99,6 +99,8 @@ private Q_SLOTS:
     void olderProgramsAreStillServed();
     void refusedDataLeavesTheConnectionUsable_data();
     void refusedDataLeavesTheConnectionUsable();
+    void aBatchArrivesWholeOrNotAtAll_data();
+    void aBatchArrivesWholeOrNotAtAll();
 
 private:
     qint64 attemptsWithId(const QString &id);
@@ -799,6 +801,12 @@ void TestResultsServer::sendsThroughAPoolerArriveOnce()
     for (int machine = 0; machine < Machines; ++machine) {
         machines.emplace_back([&, machine] {
             ResultsServer sender(through(machine % 2 ? QStringLiteral("anna") : QStringLiteral("pupils")));
+            // The games go once as a batch in one transaction, then again
+            // one by one.
+            QVector<QueuedAttempt> batch;
+            for (const Attempt &game : games[machine])
+                batch.append({QStringLiteral("Pupil %1").arg(machine), game});
+            failures[machine] = errorOf([&] { sender.send(batch); });
             for (int round = 0; round < 2 && failures[machine].isEmpty(); ++round) {
                 for (const Attempt &game : games[machine]) {
                     if (const std::optional<ServerError> error =
@@ -862,6 +870,51 @@ void TestResultsServer::refusedDataLeavesTheConnectionUsable()
     QCOMPARE(describe(trySend(sender, "Anna", next)), QByteArray("no error"));
     QCOMPARE(attemptsWithId(next.id), 1);
     QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.attempts"), 1);
+}
+
+void TestResultsServer::aBatchArrivesWholeOrNotAtAll_data()
+{
+    QTest::addColumn<int>("refusedAt");
+    QTest::addColumn<bool>("nulInName");
+    QTest::addColumn<QString>("message");
+
+    const QString noType = QStringLiteral("The game was refused: it names no game type of this program.");
+    QTest::newRow("refused first") << 0 << false << noType;
+    QTest::newRow("refused in the middle") << 1 << false << noType;
+    QTest::newRow("refused last") << 2 << false << noType;
+    // Refused before anything is sent.
+    QTest::newRow("NUL in a name") << 1 << true
+                                   << QStringLiteral(
+                                          "The results server cannot store text that holds a NUL character.");
+}
+
+// One refused game of a batch leaves the whole batch unsent, and the
+// connection fit for the next one; a game that a batch holds twice, or that
+// the server holds already, arrives once.
+void TestResultsServer::aBatchArrivesWholeOrNotAtAll()
+{
+    QFETCH(int, refusedAt);
+    QFETCH(bool, nulInName);
+    QFETCH(QString, message);
+    QVector<QueuedAttempt> batch;
+    for (int game = 0; game < 3; ++game)
+        batch.append({QStringLiteral("Anna"), attempt()});
+    if (nulInName)
+        batch[refusedAt].player = QStringLiteral("An") + QChar(0) + QStringLiteral("na");
+    else
+        batch[refusedAt].attempt.type = GameType(6);
+
+    ResultsServer sender(m_school.connectionAs("anna"));
+    const QString error = errorOf([&] { sender.send(batch); });
+    QCOMPARE(error, message);
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.attempts"), 0);
+
+    batch.removeAt(refusedAt);
+    QCOMPARE(errorOf([&] { sender.send(batch.mid(0, 1)); }), QString());
+    batch.append(batch.first());
+    QCOMPARE(errorOf([&] { sender.send(batch); }), QString());
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.attempts"), 2);
+    QCOMPARE(m_school.count("SELECT count(*) FROM vezezude.answers"), 2 * 3);
 }
 
 QTEST_GUILESS_MAIN(TestResultsServer)
