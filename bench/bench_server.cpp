@@ -5,21 +5,24 @@
 // started here as the tests start theirs (support/PgServer.h) but writing
 // to disk as a real one does (fsync on), stopped and removed at the end:
 //
-// 1. 30 pupils' machines sending at once, each attempt with 20 answers,
-//    through ResultsServer: attempts committed per second, one attempt per
-//    transaction (a machine with one new game) and in the outbox's batches
-//    (a machine sending what waited while the server was away).
+// 1. 250 pupils' machines sending at once against the default
+//    max_connections of 100, directly and through PgBouncer.
 // 2. A server holding a million attempts of 1,000 pupils (20 answers each,
 //    twenty million answers), made on the server with generate_series: the
 //    report of a class of 30 pupils and of the whole school, over all time
 //    and since a date, in this process and through vezezude-class; and what
 //    the teacher's window reads (one pupil's progress, a class's first
 //    answers).
+// 3. On that server, 30 pupils' machines sending at once, each attempt with
+//    20 answers, through ResultsServer: attempts committed per second, one
+//    attempt per transaction (a machine with one new game) and in the
+//    outbox's batches (a machine sending what waited while the server was
+//    away).
 //
 // Usage: bench_server [ATTEMPTS]   (default 1000000; fewer where the disk
 // has no room for them, which the benchmark says)
-//        bench_server --ingest     (the sending of 1. alone, to compare two
-//                                   builds turn by turn)
+//        bench_server --ingest     (3. alone, on an empty server, to compare
+//                                   two builds turn by turn)
 #include "BenchTiming.h"
 #include "ClassReport.h"
 #include "OutboxSender.h"
@@ -59,10 +62,16 @@ constexpr int MachinePool = 20;
 // asked to be free before loading.
 constexpr qint64 BytesPerAttempt = 3000;
 
+// Why the benchmark stops: thrown, never from a thread, so that the
+// PostgreSQL it started is stopped and its data removed on the way out.
+struct Failure
+{
+    QString what;
+};
+
 [[noreturn]] void fail(const QString &what)
 {
-    std::fprintf(stderr, "bench_server: %s\n", qPrintable(what));
-    std::exit(1);
+    throw Failure{what};
 }
 
 qint64 processCpuMillis()
@@ -105,6 +114,9 @@ void exec(PgServer &server, const QString &database, const char *sql, const QVec
 // attempts as fast as the server takes them, perTransaction at a time.
 void sendingAtOnce(SchoolServer &school, int perTransaction)
 {
+    // The admin lets the pupils' login hold a connection for each of them
+    // (init --pupil-connections).
+    ClassServer(school.connectionAs(QStringLiteral("school_admin"))).init(std::nullopt, Clients);
     std::vector<std::vector<Attempt>> attempts(Clients);
     for (int client = 0; client < Clients; ++client) {
         for (int i = 0; i < AttemptsPerClient; ++i)
@@ -394,22 +406,27 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const bool ingestOnly = argc > 1 && QByteArray(argv[1]) == "--ingest";
     int attempts = argc > 1 && !ingestOnly ? QByteArray(argv[1]).toInt() : 1000000;
-    if (attempts < Pupils)
-        fail(QStringLiteral("give at least %1 attempts").arg(Pupils));
+    if (attempts < Pupils) {
+        std::fprintf(stderr, "bench_server: give at least %d attempts\n", Pupils);
+        return 1;
+    }
 
     // A school's server writes every commit to disk; the memory settings
     // are those of a modest dedicated one.
     SchoolServer school({QStringLiteral("shared_buffers = 1GB"), QStringLiteral("max_wal_size = 4GB"),
                          QStringLiteral("maintenance_work_mem = 512MB"), QStringLiteral("work_mem = 32MB")});
-    if (!school.start() || !school.newDatabase())
-        fail(school.error());
+    if (!school.start() || !school.newDatabase()) {
+        std::fprintf(stderr, "bench_server: %s\n", qPrintable(school.error()));
+        return 1;
+    }
     std::printf("PostgreSQL in %s, fsync on, shared_buffers 1GB\n", qPrintable(school.server().folder()));
 
     try {
-        sendingAtOnce(school, 1);
-        sendingAtOnce(school, OutboxSender::BatchSize);
-        if (ingestOnly)
+        if (ingestOnly) {
+            sendingAtOnce(school, 1);
+            sendingAtOnce(school, OutboxSender::BatchSize);
             return 0;
+        }
         manyMachines(school, false);
         manyMachines(school, true);
 
@@ -425,8 +442,15 @@ int main(int argc, char *argv[])
             fail(school.error());
         load(school, attempts);
         reports(school, attempts);
+        std::printf("sending to the server of %d attempts:\n", attempts);
+        sendingAtOnce(school, 1);
+        sendingAtOnce(school, OutboxSender::BatchSize);
     } catch (const ServerError &error) {
-        fail(error.message());
+        std::fprintf(stderr, "bench_server: %s\n", qPrintable(error.message()));
+        return 1;
+    } catch (const Failure &failure) {
+        std::fprintf(stderr, "bench_server: %s\n", qPrintable(failure.what));
+        return 1;
     }
     return 0;
 }
