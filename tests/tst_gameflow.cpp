@@ -54,6 +54,13 @@ enum class Gesture {
     TwoClicksHandledAfter,
 };
 
+// Whether a panel shows text (its own by default) whole, uncut.
+bool textFits(const QLabel *panel, const QString &text = {})
+{
+    const QString shown = text.isEmpty() ? panel->text() : text;
+    return !shown.isEmpty() && panel->fontMetrics().horizontalAdvance(shown) <= panel->contentsRect().width();
+}
+
 struct Stored
 {
     QString time;
@@ -386,6 +393,7 @@ void TestGameFlow::withoutAResultsServerNothingChanges()
     QVERIFY(!m_form->findChild<QLabel *>(QStringLiteral("OutboxPanel")));
     const QLabel *last = m_form->VeskStatusBar[6];
     QCOMPARE(last->geometry().right(), m_form->width() - 1);
+    QVERIFY2(textFits(last), qPrintable(last->text()));
 
     selectGame(1, TwoLineGameName);
     pressStart();
@@ -404,14 +412,15 @@ void TestGameFlow::aFrozenResultsServerNeverHoldsUpTheGameEnd()
                    {{QStringLiteral("ResultsServer"), school.connectionAs(QStringLiteral("anna"))}});
     startProgram();
 
-    // The Part's panels keep their places; the new one takes the rest.
+    // The new panel ends the bar, and the date beside it is never cut.
     const QLabel *last = m_form->VeskStatusBar[6];
     const auto *outbox = m_form->findChild<QLabel *>(QStringLiteral("OutboxPanel"));
     QVERIFY(outbox);
-    QCOMPARE(last->width(), 80);
-    QCOMPARE(outbox->x(), last->x() + 80);
+    QCOMPARE(outbox->x(), last->geometry().right() + 1);
     QCOMPARE(outbox->geometry().right(), m_form->width() - 1);
+    QVERIFY2(textFits(last), qPrintable(last->text()));
     QTRY_COMPARE_WITH_TIMEOUT(outbox->text(), QStringLiteral("Unsent: 0"), 30000);
+    QVERIFY(textFits(outbox, QStringLiteral("Unsent: 9999")));
 
     QVERIFY(school.server().freeze());
     selectGame(1, TwoLineGameName);

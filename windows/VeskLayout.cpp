@@ -298,7 +298,7 @@ void TVESKForm::buildAnswersPanel()
 namespace {
 
 // The widths of the status bar's panels; the last one takes what is left of
-// the bar unless a panel is added right of it.
+// the bar.
 constexpr std::array<int, 7> StatusPanelWidths = {175, 200, 90, 70, 70, 80, 80};
 
 QLabel *statusPanel(QWidget *bar, int x, int width)
@@ -326,14 +326,22 @@ void TVESKForm::buildStatusBar()
     VeskStatusBar.back()->setAlignment(Qt::AlignCenter);
 }
 
+// The outbox panel is as wide as its count needs, at the right end; the
+// game file's panel gives it the room, so that the date keeps the width it
+// has without a server and is never cut.
 void TVESKForm::buildOutboxPanel()
 {
-    QLabel *last = VeskStatusBar.back();
-    last->resize(StatusPanelWidths.back(), last->height());
-    const int x = last->x() + last->width();
-    OutboxPanel = statusPanel(last->parentWidget(), x, ClientWidth - x);
+    QWidget *bar = VeskStatusBar.front()->parentWidget();
+    OutboxPanel = statusPanel(bar, 0, 0);
     OutboxPanel->setObjectName(QStringLiteral("OutboxPanel"));
     OutboxPanel->setAlignment(Qt::AlignCenter);
+    const int width = OutboxPanel->fontMetrics().horizontalAdvance(QStringLiteral("Unsent: 9999"))
+        + 2 * OutboxPanel->frameWidth() + OutboxPanel->fontMetrics().averageCharWidth();
+    QLabel *fileName = VeskStatusBar[1];
+    fileName->resize(fileName->width() - width, fileName->height());
+    for (size_t i = 2; i < VeskStatusBar.size(); ++i)
+        VeskStatusBar[i]->move(VeskStatusBar[i]->x() - width, VeskStatusBar[i]->y());
+    OutboxPanel->setGeometry(ClientWidth - width, 1, width, StatusBarHeight - 2);
 }
 
 void TVESKForm::ShowDefaultAnswerLayout()
