@@ -324,11 +324,14 @@ void TestProgressUnit::bestAndAverageLinesSpanTheChart()
 }
 
 // The aids follow the right and wrong answers they go with, the table
-// needs no scrolling sideways, and each cell's tooltip holds its whole text.
+// needs no scrolling sideways, and a text longer than its column wraps
+// there, its row growing to show it whole; the tooltip holds it too.
 void TestProgressUnit::aidsStandBesideTheAnswersInView()
 {
+    ProgressData data = fixture();
+    data.attempts[0].aids = QStringLiteral("size-150 high-contrast font:Andika wide-spacing read-aloud");
     TProgressForm form(m_fixture->services);
-    form.ShowProgress("Anna", fixture());
+    form.ShowProgress("Anna", data);
     QCoreApplication::processEvents();
     const QTableWidget *table = form.View->LastGamesTable;
     const QHeaderView *header = table->horizontalHeader();
@@ -341,6 +344,14 @@ void TestProgressUnit::aidsStandBesideTheAnswersInView()
     const QTableWidgetItem *aided = table->item(1, aids); // the Pictures game, second newest
     QCOMPARE(aided->text(), "200 %, high contrast");
     QCOMPARE(aided->toolTip(), aided->text());
+
+    const int row = table->row(table->findItems(QStringLiteral("Andika"), Qt::MatchContains).value(0));
+    QVERIFY(row >= 0);
+    const QString allAids = table->item(row, aids)->text();
+    QCOMPARE(allAids, "150 %, high contrast, Andika, wide spacing, read aloud");
+    QVERIFY(table->fontMetrics().horizontalAdvance(allAids) > header->sectionSize(aids));
+    QVERIFY(table->wordWrap());
+    QVERIFY(table->rowHeight(row) >= 2 * table->fontMetrics().lineSpacing());
 }
 
 void TestProgressUnit::emptyHistory()

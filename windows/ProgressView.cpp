@@ -130,10 +130,13 @@ void ProgressView::buildLayout()
     LastGamesLabel = headingLabel(m_content);
     LastGamesLabel->setText(QStringLiteral("Last games, newest first"));
     // The aids stand beside the answers they go with (the history's own
-    // order keeps them last) and take the width left over, cut short where
-    // it runs out: each cell's tooltip holds the whole text.
+    // order keeps them last) and take the width left over, wrapped over as
+    // many lines as they need there; each cell's tooltip holds its text too.
     LastGamesTable = makeTable(m_content, QStringLiteral("Last games"), HistoryHeadings(), aidsColumn());
     LastGamesTable->horizontalHeader()->moveSection(aidsColumn(), historyColumn("Wrong") + 1);
+    LastGamesTable->setWordWrap(true);
+    connect(LastGamesTable->horizontalHeader(), &QHeaderView::sectionResized, LastGamesTable,
+            &QTableView::resizeRowsToContents);
     HardestLabel = headingLabel(m_content);
     HardestTable = makeTable(m_content, QStringLiteral("Questions answered wrong most often"),
                              {QStringLiteral("Game"), QStringLiteral("Line"), QStringLiteral("Right answer"),
@@ -234,6 +237,7 @@ void ProgressView::showChosenType()
     for (const AttemptSummary &game : lastGames)
         rows.append(HistoryCells(game));
     fillTable(LastGamesTable, rows);
+    LastGamesTable->resizeRowsToContents();
     fillHardest(filter);
     m_content->show();
 }
