@@ -8,6 +8,7 @@
 #include "PlayerSettings.h"
 #include "PlayerUnit.h"
 #include "ReadingAids.h"
+#include "ResultsUnit.h"
 #include "SettingsUnit.h"
 #include "VeskUnit.h"
 #include "support/GuiTestMain.h"
@@ -273,6 +274,14 @@ void TestReadingAids::colourSchemes()
         about->ensurePolished();
         QCOMPARE(about->palette().color(QPalette::Window), window);
     }
+    // The results window, which sets its colours at every showing, shows
+    // the scheme's around its buttons too.
+    TResultsForm *results = m_windows->results();
+    results->ShowFor(QStringLiteral("Ana"));
+    QCoreApplication::processEvents();
+    const QImage shown = results->grab().toImage();
+    QCOMPARE(shown.pixelColor(10, 650), window);
+    results->close();
 }
 
 void TestReadingAids::marksAreToldByShapeInOtherSchemes()

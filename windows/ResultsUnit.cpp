@@ -110,6 +110,9 @@ void TResultsForm::buildLayout()
     MakeFixedDialogWindow(this, 602, 727, true);
     CloseOnEscape(this);
     setFont(TimesFont(16));
+    // Set once, before the colour scheme's style sheet polishes the window:
+    // set at a showing, they would cover the scheme's.
+    SetBackground(this, VeskColours::Window);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -120,12 +123,14 @@ void TResultsForm::buildLayout()
                   {QStringLiteral("Date"), QStringLiteral("Game"), QStringLiteral("Time"), QStringLiteral("Questions"),
                    QStringLiteral("Right"), QStringLiteral("Wrong")});
     ScoresStringGrid->setAccessibleName(QStringLiteral("Scores"));
+    SetBackground(ScoresStringGrid, VeskColours::List);
 
     AveragesStringGrid =
         placeGrid(this, QStringLiteral("AveragesStringGrid"), QRect(1, 377, 600, 176), {204, 160, 80, 76, 69},
                   {QStringLiteral("Game Type"), QStringLiteral("Questions"), QStringLiteral("Win %"),
                    QStringLiteral("Right"), QStringLiteral("Wrong")});
     AveragesStringGrid->setAccessibleName(QStringLiteral("Averages"));
+    SetBackground(AveragesStringGrid, VeskColours::List);
     AveragesStringGrid->setRowCount(GameTypeCount + 1);
     for (int type = 0; type < GameTypeCount; ++type)
         setRowCells(AveragesStringGrid, type, {GameTypeCaption(GameType(type))});
@@ -183,9 +188,6 @@ void TResultsForm::showEvent(QShowEvent *event)
 // stays in the averages or the label.
 void TResultsForm::ShowResults()
 {
-    SetBackground(this, VeskColours::Window);
-    SetBackground(ScoresStringGrid, VeskColours::List);
-    SetBackground(AveragesStringGrid, VeskColours::List);
     ShownPlayer = PlayerName;
     setWindowTitle(QStringLiteral("VESK Dedoza Results for ") + PlayerName);
     clearTables();

@@ -42,6 +42,7 @@ public:
 
     // Created when first asked for, as the program does.
     TAboutForm *about() { return m_program.aboutWindow(); }
+    TResultsForm *results() { return m_program.resultsWindow(); }
     OutboxSender *outbox() const { return m_program.outbox(); }
 
     TVESKForm *form = nullptr;
