@@ -52,6 +52,20 @@ struct Restart
 
 } // namespace
 
+namespace {
+
+int meanLightness(const QImage &image)
+{
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            sum += image.pixelColor(x, y).lightness();
+    }
+    return int(sum / std::max(1, image.width() * image.height()));
+}
+
+} // namespace
+
 class TestReadingAids : public QObject
 {
     Q_OBJECT
@@ -274,6 +288,10 @@ void TestReadingAids::colourSchemes()
         about->ensurePolished();
         QCOMPARE(about->palette().color(QPalette::Window), window);
     }
+    // The movie buttons' light grounds turn dark under high contrast.
+    const QImage button = m_form->ScoresClickFlash->grab().toImage();
+    QVERIFY2((meanLightness(button) < 128) == (scheme == ColourScheme::HighContrast),
+             qPrintable(QString::number(meanLightness(button))));
     // The results window, which sets its colours at every showing, shows
     // the scheme's around its buttons too.
     TResultsForm *results = m_windows->results();

@@ -5,6 +5,7 @@
 #include "KeyboardAccess.h"
 #include "MovieFrames.h"
 #include "MoviePreload.h"
+#include "ReadingAids.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -88,18 +89,28 @@ void TClickFlash::paintEvent(QPaintEvent *)
     const QSize shown = frame.size().scaled(size(), Qt::KeepAspectRatio);
     const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, frame);
+    if (ColourSchemeInForce() == ColourScheme::HighContrast) {
+        // The pictures' light grounds would be the brightest things on a
+        // black window: their negative keeps every line and turns the
+        // grounds dark.
+        QImage negative = frame.convertToFormat(QImage::Format_ARGB32);
+        negative.invertPixels(QImage::InvertRgb);
+        painter.drawImage(target, negative);
+    } else {
+        painter.drawImage(target, frame);
+    }
     if (hasFocus())
         PaintFocusRing(painter, rect());
 }
 
 void TClickFlash::paintFallbackFace(QPainter &painter)
 {
+    const bool highContrast = ColourSchemeInForce() == ColourScheme::HighContrast;
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(90, 70, 64), 1));
-    painter.setBrush(QColor(234, 220, 214));
+    painter.setPen(QPen(highContrast ? QColor(Qt::white) : QColor(90, 70, 64), highContrast ? 2 : 1));
+    painter.setBrush(highContrast ? QColor(Qt::black) : QColor(234, 220, 214));
     painter.drawRoundedRect(rect().adjusted(2, 2, -3, -3), 12, 12);
-    painter.setPen(QColor(40, 30, 90));
+    painter.setPen(highContrast ? QColor(Qt::white) : QColor(40, 30, 90));
     painter.drawText(rect().adjusted(6, 6, -6, -6), Qt::AlignCenter | Qt::TextWordWrap, text());
     if (hasFocus())
         PaintFocusRing(painter, rect());
