@@ -12,6 +12,30 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
+namespace {
+
+// The picture with light and dark swapped and every hue kept: each pixel's
+// channels move together so that its lightest and darkest ones trade
+// places, the green of a button staying green while its white ground turns
+// black.
+QImage LightnessInverted(const QImage &picture)
+{
+    QImage inverted = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < inverted.height(); ++y) {
+        auto *pixel = reinterpret_cast<QRgb *>(inverted.scanLine(y));
+        for (int x = 0; x < inverted.width(); ++x, ++pixel) {
+            const int red = qRed(*pixel), green = qGreen(*pixel), blue = qBlue(*pixel);
+            const int shift = 255 - std::max({red, green, blue}) - std::min({red, green, blue});
+            *pixel = qRgba(red + shift, green + shift, blue + shift, qAlpha(*pixel));
+        }
+    }
+    return inverted;
+}
+
+} // namespace
+
 TClickFlash::TClickFlash(QWidget *parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -89,16 +113,9 @@ void TClickFlash::paintEvent(QPaintEvent *)
     const QSize shown = frame.size().scaled(size(), Qt::KeepAspectRatio);
     const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (ColourSchemeInForce() == ColourScheme::HighContrast) {
-        // The pictures' light grounds would be the brightest things on a
-        // black window: their negative keeps every line and turns the
-        // grounds dark.
-        QImage negative = frame.convertToFormat(QImage::Format_ARGB32);
-        negative.invertPixels(QImage::InvertRgb);
-        painter.drawImage(target, negative);
-    } else {
-        painter.drawImage(target, frame);
-    }
+    // The pictures' light grounds would be the brightest things on a black
+    // window.
+    painter.drawImage(target, ColourSchemeInForce() == ColourScheme::HighContrast ? LightnessInverted(frame) : frame);
     if (hasFocus())
         PaintFocusRing(painter, rect());
 }
