@@ -157,6 +157,8 @@ private Q_SLOTS:
     void unwritableTargetReachesTheErrorHandler_data();
     void unwritableTargetReachesTheErrorHandler();
     void storeErrorEndsTheFilling();
+    void datesShowWhole_data();
+    void datesShowWhole();
     void showForWhileVisibleKeepsTheTables();
     void anyMouseButtonPresses_data();
     void anyMouseButtonPresses();
@@ -591,6 +593,34 @@ void TestResultsUnit::storeErrorEndsTheFilling()
         blankAverages.append(row.section('|', 0, 0) + "||||");
     QCOMPARE(rowsOf(m_form->AveragesStringGrid), blankAverages);
     QCOMPARE(m_form->ResultsLabel->text(), "");
+}
+
+void TestResultsUnit::datesShowWhole_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::newRow("short") << "1/2/2026";
+    QTest::newRow("as the C locale writes it") << "14 Dec 2026";
+    QTest::newRow("month in words") << "30 September 2026";
+}
+
+// The desktop's date format decides a date's length: a long one takes room
+// from the game's column, and the columns still fill the table exactly.
+void TestResultsUnit::datesShowWhole()
+{
+    QFETCH(QString, date);
+    Hive(m_fixture->services.hives.user)
+        .setValues({"Software", "vezezude", "results", "Anna", "one space 1.vesk"},
+                   {{"time", "01:00"}, {"date", date}, {"lines", 4}, {"right", 2}, {"wrong", 2}});
+    showFor("Anna");
+    const QTableWidget *grid = m_form->ScoresStringGrid;
+    QCOMPARE(grid->item(0, 0)->text(), date);
+    QVERIFY(grid->columnWidth(0) >= 81);
+    QVERIFY2(grid->fontMetrics().horizontalAdvance(date) + 6 <= grid->columnWidth(0),
+             qPrintable(QString::number(grid->columnWidth(0))));
+    int columns = 0;
+    for (int column = 0; column < grid->columnCount(); ++column)
+        columns += grid->columnWidth(column);
+    QCOMPARE(columns, 81 + 242 + 69 + 71 + 58 + 54);
 }
 
 void TestResultsUnit::showForWhileVisibleKeepsTheTables()

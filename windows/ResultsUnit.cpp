@@ -24,6 +24,19 @@ constexpr int RowHeight = 20;
 // results only when the store keeps saying so.
 constexpr int GetResultsAttempts = 11;
 
+// The first two columns of the scores; a date longer than its column (the
+// desktop's date format decides) takes the room it needs from the game's.
+constexpr int ScoresDateWidth = 81;
+constexpr int ScoresGameWidth = 242;
+
+void fitDateColumn(QTableWidget *grid)
+{
+    grid->resizeColumnToContents(0);
+    const int date = std::max(grid->columnWidth(0), ScoresDateWidth);
+    grid->setColumnWidth(0, date);
+    grid->setColumnWidth(1, ScoresGameWidth - (date - ScoresDateWidth));
+}
+
 QTableWidget *placeGrid(QWidget *parent, const QString &name, const QRect &geometry, const QList<int> &widths,
                         const QStringList &headings)
 {
@@ -118,10 +131,10 @@ void TResultsForm::buildLayout()
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setGeometry(0, 0, 602, 369);
-    ScoresStringGrid =
-        placeGrid(Panel1, QStringLiteral("ScoresStringGrid"), QRect(1, 1, 600, 368), {81, 242, 69, 71, 58, 54},
-                  {QStringLiteral("Date"), QStringLiteral("Game"), QStringLiteral("Time"), QStringLiteral("Questions"),
-                   QStringLiteral("Right"), QStringLiteral("Wrong")});
+    ScoresStringGrid = placeGrid(Panel1, QStringLiteral("ScoresStringGrid"), QRect(1, 1, 600, 368),
+                                 {ScoresDateWidth, ScoresGameWidth, 69, 71, 58, 54},
+                                 {QStringLiteral("Date"), QStringLiteral("Game"), QStringLiteral("Time"),
+                                  QStringLiteral("Questions"), QStringLiteral("Right"), QStringLiteral("Wrong")});
     ScoresStringGrid->setAccessibleName(QStringLiteral("Scores"));
     SetBackground(ScoresStringGrid, VeskColours::List);
 
@@ -221,6 +234,7 @@ void TResultsForm::fillScores(const QStringList &games, ResultSummary &summary)
                     {date, game, time, QString::number(lines), QString::number(right), QString::number(wrong)});
         summary.Add(game, lines, right, wrong);
     }
+    fitDateColumn(ScoresStringGrid);
 }
 
 void TResultsForm::fillAverages(const ResultSummary &summary)
