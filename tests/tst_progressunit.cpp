@@ -352,6 +352,12 @@ void TestProgressUnit::aidsStandBesideTheAnswersInView()
     QVERIFY(table->fontMetrics().horizontalAdvance(allAids) > header->sectionSize(aids));
     QVERIFY(table->wordWrap());
     QVERIFY(table->rowHeight(row) >= 2 * table->fontMetrics().lineSpacing());
+
+    // A narrower window gives the aids less room, and their row grows.
+    const int wide = table->rowHeight(row);
+    form.resize(form.width() - 250, form.height());
+    QCoreApplication::processEvents();
+    QVERIFY2(table->rowHeight(row) > wide, qPrintable(QStringLiteral("%1 %2").arg(wide).arg(table->rowHeight(row))));
 }
 
 void TestProgressUnit::emptyHistory()

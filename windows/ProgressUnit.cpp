@@ -18,7 +18,9 @@
 
 namespace {
 
-constexpr QSize StartSize(1000, 720);
+// Wide enough for the aids beside the answers, and for a 1,280-pixel
+// screen.
+constexpr QSize StartSize(1180, 720);
 
 } // namespace
 

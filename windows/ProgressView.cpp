@@ -6,14 +6,17 @@
 #include "TimeChart.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -34,10 +37,11 @@ QLabel *headingLabel(QWidget *parent)
     return label;
 }
 
-// A read-only table whose columns fit their texts; the stretched column
-// takes the width left over, so that no scrolling sideways is needed.
+// A read-only table whose columns fit their texts; the stretched column,
+// if any, takes the width left over, so that no scrolling sideways is
+// needed.
 QTableWidget *makeTable(QWidget *parent, const QString &accessibleName, const QStringList &headings,
-                        int stretchedColumn)
+                        std::optional<int> stretchedColumn)
 {
     auto *table = new QTableWidget(0, int(headings.size()), parent);
     table->setAccessibleName(accessibleName);
@@ -50,7 +54,8 @@ QTableWidget *makeTable(QWidget *parent, const QString &accessibleName, const QS
     table->verticalHeader()->setDefaultSectionSize(RowHeight);
     table->verticalHeader()->setMinimumSectionSize(RowHeight);
     table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    table->horizontalHeader()->setSectionResizeMode(stretchedColumn, QHeaderView::Stretch);
+    if (stretchedColumn)
+        table->horizontalHeader()->setSectionResizeMode(*stretchedColumn, QHeaderView::Stretch);
     SetBackground(table, VeskColours::List);
     return table;
 }
@@ -132,11 +137,10 @@ void ProgressView::buildLayout()
     // The aids stand beside the answers they go with (the history's own
     // order keeps them last) and take the width left over, wrapped over as
     // many lines as they need there; each cell's tooltip holds its text too.
-    LastGamesTable = makeTable(m_content, QStringLiteral("Last games"), HistoryHeadings(), aidsColumn());
+    LastGamesTable = makeTable(m_content, QStringLiteral("Last games"), HistoryHeadings(), std::nullopt);
     LastGamesTable->horizontalHeader()->moveSection(aidsColumn(), historyColumn("Wrong") + 1);
     LastGamesTable->setWordWrap(true);
-    connect(LastGamesTable->horizontalHeader(), &QHeaderView::sectionResized, LastGamesTable,
-            &QTableView::resizeRowsToContents);
+    LastGamesTable->viewport()->installEventFilter(this);
     HardestLabel = headingLabel(m_content);
     HardestTable = makeTable(m_content, QStringLiteral("Questions answered wrong most often"),
                              {QStringLiteral("Game"), QStringLiteral("Line"), QStringLiteral("Right answer"),
@@ -172,6 +176,36 @@ void ProgressView::buildLayout()
     layout->addLayout(top);
     layout->addWidget(EmptyLabel, 1);
     layout->addWidget(m_content, 1);
+}
+
+bool ProgressView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == LastGamesTable->viewport() && event->type() == QEvent::Resize)
+        fitAids();
+    return QWidget::eventFilter(watched, event);
+}
+
+// The aids' column takes what the others leave of the table's width (at
+// least its heading's), and each row grows as tall as its aids need there.
+void ProgressView::fitAids()
+{
+    const int column = aidsColumn();
+    const QHeaderView *header = LastGamesTable->horizontalHeader();
+    int others = 0;
+    for (int other = 0; other < LastGamesTable->columnCount(); ++other)
+        others += other == column ? 0 : header->sectionSize(other);
+    LastGamesTable->setColumnWidth(column,
+                                   std::max(header->sectionSizeHint(column),
+                                            LastGamesTable->viewport()->width() - others));
+    // The cell's text margins, as the style lays the text out.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, LastGamesTable) + 1;
+    const QRect room(0, 0, std::max(1, LastGamesTable->columnWidth(column) - 2 * margin), 1 << 20);
+    const QFontMetrics metrics(LastGamesTable->font());
+    for (int row = 0; row < LastGamesTable->rowCount(); ++row) {
+        const QTableWidgetItem *aids = LastGamesTable->item(row, column);
+        const int textHeight = aids ? metrics.boundingRect(room, Qt::TextWordWrap, aids->text()).height() : 0;
+        LastGamesTable->setRowHeight(row, std::max(RowHeight, textHeight + 2 * margin));
+    }
 }
 
 ProgressView::Chart ProgressView::makeChart(const QString &accessibleName, const QString &valueFormat)
@@ -237,7 +271,7 @@ void ProgressView::showChosenType()
     for (const AttemptSummary &game : lastGames)
         rows.append(HistoryCells(game));
     fillTable(LastGamesTable, rows);
-    LastGamesTable->resizeRowsToContents();
+    fitAids();
     fillHardest(filter);
     m_content->show();
 }

@@ -53,11 +53,15 @@ public:
     QLabel *HardestLabel = nullptr;
     QTableWidget *HardestTable = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildLayout();
     Chart makeChart(const QString &accessibleName, const QString &valueFormat);
     TypeFilter chosenFilter() const;
     void showChosenType();
+    void fitAids();
     void fillChart(Chart &chart, const QString &title, const ProgressSeries &series, const QString &summary,
                    double valueCeiling);
     void fillHardest(TypeFilter filter);
