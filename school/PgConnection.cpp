@@ -371,9 +371,9 @@ PgResult PgConnection::inOneTransaction(const char *sql, const QVector<QVector<P
 {
     qint64 until = deadline();
     const QByteArray timeout = QByteArray::number(qint64(m_timeouts.statementSeconds) * 1000);
-    std::vector<QVector<const char *>> values{{timeout.constData()}};
+    std::vector<QVector<const char *>> runs;
     for (const QVector<PgValue> &params : paramSets)
-        values.push_back(valuesOf(params));
+        runs.push_back(valuesOf(params));
     const char *const pinSettings = "SELECT pg_catalog.set_config('search_path', 'pg_catalog, pg_temp', true), "
                                     "pg_catalog.set_config('statement_timeout', $1, true)";
 
@@ -384,29 +384,30 @@ PgResult PgConnection::inOneTransaction(const char *sql, const QVector<QVector<P
         [&](const char *const *given, int count) {
             return pq().PQsendQueryParams(m_conn, pinSettings, count, nullptr, given, nullptr, nullptr, 0);
         },
-        values[0], until);
+        {timeout.constData()}, until);
     // The statement is parsed and planned once for all its runs, as the
     // unnamed statement, which lasts no longer than the pipeline.
     send([&](const char *const *, int) { return pq().PQsendPrepare(m_conn, "", sql, 0, nullptr); }, {}, until);
-    for (size_t run = 1; run < values.size(); ++run) {
+    for (const QVector<const char *> &run : runs) {
         until = deadline();
         send([&](const char *const *given,
                  int count) { return pq().PQsendQueryPrepared(m_conn, "", count, given, nullptr, nullptr, 0); },
-             values[run], until);
+             run, until);
     }
     send([&](const char *const *, int) { return pq().PQpipelineSync(m_conn); }, {}, until);
 
     std::optional<PgResult> answer;
     std::optional<ServerError> error;
-    // The settings' answer, the preparing's, then one for each run.
-    for (size_t query = 0; query < values.size() + 1; ++query) {
+    // The settings' answer and the preparing's come before the runs'.
+    constexpr size_t BeforeTheRuns = 2;
+    for (size_t query = 0; query < BeforeTheRuns + runs.size(); ++query) {
         until = deadline();
         while (pg_result *result = nextResult(until)) {
             PgResult owned(result);
             const ExecStatusType status = pq().PQresultStatus(result);
             if (status == PGRES_FATAL_ERROR && !error)
                 error = resultError(result, m_conn, m_timeouts.statementSeconds);
-            else if (query > 1 && (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK))
+            else if (query >= BeforeTheRuns && (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK))
                 answer = owned;
         }
     }

@@ -108,11 +108,7 @@ void TestAssignWindow::init()
     dialogs() = {};
     m_program.writeFile("exams/one/one animals.vesk", AnimalsGame);
     QVERIFY2(m_school.newDatabase(), qPrintable(m_school.error()));
-    const QString error = errorOf([&] {
-        ClassServer server = teacher();
-        enrolClasses(server);
-    });
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(enrolClasses(m_school), QString());
 }
 
 void TestAssignWindow::send(const QString &login, const QString &player, const Attempt &attempt)

@@ -165,11 +165,7 @@ void TestClassWindow::init()
     m_program.writeFile(OneWordFolder + "/animals.vesk", AnimalsAndHorses);
     QVERIFY(QDir(teachersOneWordFolder()).removeRecursively());
     QVERIFY2(m_school.newDatabase(), qPrintable(m_school.error()));
-    const QString error = errorOf([&] {
-        ClassServer teacher(m_school.connectionAs("teacher"));
-        enrolClasses(teacher);
-    });
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(enrolClasses(m_school), QString());
     const QVector<Given> strong = {{1, "dog", "cat"}, {2, "red", "red"}, {3, "sun", "sun"}};
     send("anna", "Anna", game(strong));
     send("ben", "Ben", game(strong));

@@ -122,11 +122,7 @@ void TestKeyboardClass::init()
     m_program = std::make_unique<ProgramFixture>();
     m_program->writeFile(AnimalsFile, AnimalsGame);
     QVERIFY2(m_school.newDatabase(), qPrintable(m_school.error()));
-    const QString error = errorOf([&] {
-        ClassServer teacher(m_school.connectionAs("teacher"));
-        enrolClasses(teacher);
-    });
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(enrolClasses(m_school), QString());
     const QVector<Given> strong = {{1, "dog", "cat"}, {2, "red", "red"}, {3, "sun", "sun"}};
     send("anna", "Anna", game(strong));
     send("ben", "Ben", game(strong));

@@ -12,6 +12,14 @@ Q_DECLARE_METATYPE(HiveValue)
 
 namespace {
 
+// A machine hive that is no SQLite file at all.
+bool writeDamagedMachineHive(const HivePaths &hives)
+{
+    QDir().mkpath(QFileInfo(hives.machine).path());
+    QFile machine(hives.machine);
+    return machine.open(QIODevice::WriteOnly) && machine.write(QByteArray(4096, 'x')) == 4096;
+}
+
 const QStringList MachineSettingsKey{"Software", "vezezude", "settings"};
 
 QStringList playerKey(const QString &player)
@@ -199,11 +207,7 @@ void tst_PlayerSettings::damagedMachineHiveLeavesThePlayersSettings()
 {
     TempHives temp;
     PlayerSettingsStore(temp.hives).write(QStringLiteral("Ana"), largeHighContrast());
-    QDir().mkpath(QFileInfo(temp.hives.machine).path());
-    QFile machine(temp.hives.machine);
-    QVERIFY(machine.open(QIODevice::WriteOnly));
-    machine.write(QByteArray(4096, 'x'));
-    machine.close();
+    QVERIFY(writeDamagedMachineHive(temp.hives));
 
     PlayerSettingsStore store(temp.hives);
     QCOMPARE(store.read(QStringLiteral("Ana")), largeHighContrast());
@@ -296,11 +300,7 @@ void tst_PlayerSettings::onlyTheMachineLetsTheQuestionTextBeRead()
 void tst_PlayerSettings::damagedMachineHiveForbidsTheQuestionText()
 {
     TempHives temp;
-    QDir().mkpath(QFileInfo(temp.hives.machine).path());
-    QFile machine(temp.hives.machine);
-    QVERIFY(machine.open(QIODevice::WriteOnly));
-    machine.write(QByteArray(4096, 'x'));
-    machine.close();
+    QVERIFY(writeDamagedMachineHive(temp.hives));
 
     PlayerSettingsStore store(temp.hives);
     QVERIFY(!store.questionTextReadAloud());
